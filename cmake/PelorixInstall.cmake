@@ -34,9 +34,26 @@ install(TARGETS pelorix_core Pelorix
                 NAMELINK_COMPONENT Development
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 
+# An installed tool finds the shared library of its own prefix.
+file(RELATIVE_PATH pelorix_bin_to_lib "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
 foreach(tool IN ITEMS pelorix-demo pelorix)
   if(TARGET ${tool})
+    if(APPLE)
+      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "@loader_path/${pelorix_bin_to_lib}")
+    elseif(UNIX)
+      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/${pelorix_bin_to_lib}")
+    endif()
     install(TARGETS ${tool} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime)
+  endif()
+endforeach()
+
+# The libraries are written in C++: a program linked by the C compiler driver needs the C++
+# runtime on its link line, that is the C++ compiler's implicit libraries that the C compiler
+# does not add (libstdc++ and libm with GCC).
+set(PELORIX_CXX_RUNTIME "")
+foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
+  if(NOT lib IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES AND NOT lib IN_LIST PELORIX_CXX_RUNTIME)
+    list(APPEND PELORIX_CXX_RUNTIME ${lib})
   endif()
 endforeach()
 
@@ -58,21 +75,14 @@ install(FILES "${PROJECT_BINARY_DIR}/PelorixConfig.cmake"
         DESTINATION "${PELORIX_INSTALL_CMAKEDIR}"
         COMPONENT Development)
 
-# pkg-config. The library is static and written in C++, so a C program linked with the C
-# driver needs the C++ runtime (the C++ compiler's implicit libraries that the C compiler
-# does not add), the maths library and the thread library on its link line.
-set(pelorix_pc_libs "")
-foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
-  if(NOT lib IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES AND NOT lib IN_LIST pelorix_pc_libs)
-    list(APPEND pelorix_pc_libs ${lib})
-  endif()
-endforeach()
+# pkg-config: the static library with the C++ runtime, the maths and the thread library.
+set(pelorix_pc_libs ${PELORIX_CXX_RUNTIME})
 if(NOT WIN32 AND NOT m IN_LIST pelorix_pc_libs)
   list(APPEND pelorix_pc_libs m)
 endif()
 set(PELORIX_PC_LIBS "")
 foreach(lib IN LISTS pelorix_pc_libs)
-  if(lib MATCHES "^-")
+  if(lib MATCHES "^-" OR IS_ABSOLUTE "${lib}")
     string(APPEND PELORIX_PC_LIBS " ${lib}")
   else()
     string(APPEND PELORIX_PC_LIBS " -l${lib}")
