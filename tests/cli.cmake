@@ -1,0 +1,14 @@
+# The pelorix program run on the sample files of tests/cli, compared with the library.
+if(NOT TARGET pelorix)
+  return()
+endif()
+find_package(nlohmann_json 3 REQUIRED)
+
+add_executable(pelorix_cli_tests cli/cli_test.cpp)
+target_link_libraries(pelorix_cli_tests PRIVATE
+  pelorix_core pelorix_warnings nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+target_compile_definitions(pelorix_cli_tests PRIVATE
+  PELORIX_CLI_BINARY="$<TARGET_FILE:pelorix>"
+  PELORIX_CLI_SAMPLES="${CMAKE_CURRENT_SOURCE_DIR}/cli")
+add_dependencies(pelorix_cli_tests pelorix)
+gtest_discover_tests(pelorix_cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)

@@ -1,0 +1,294 @@
+#include "batch.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "NGCal.h"
+#include "csv.hpp"
+#include "report.hpp"
+#include "run.hpp"
+
+namespace pelorix::cli {
+namespace {
+
+constexpr std::size_t kProgressMinRows = 500;  // smaller batches show no progress bar
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+struct Column {
+  std::string name;
+  Target target;
+};
+
+// The outcome of one row, filled by a worker and written by the main thread.
+struct Slot {
+  std::string line;   // the output record, newline included
+  std::string error;  // "" for a calculated row
+  bool doubtful = false;
+};
+
+class Progress {
+ public:
+  Progress(std::size_t total, bool enabled) : total_(total), enabled_(enabled), start_(clock::now()) {}
+  void update(std::size_t done, bool force = false) {
+    if (!enabled_) return;
+    const auto now = clock::now();
+    if (!force && now - last_ < kProgressInterval) return;
+    last_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const int barWidth = 30;
+    const int filled = static_cast<int>(barWidth * done / (total_ ? total_ : 1));
+    std::fprintf(stderr, "\r%zu/%zu [%s%s] %3d%%  %.0f rows/s", done, total_, std::string(filled, '#').c_str(),
+                 std::string(barWidth - filled, '.').c_str(), static_cast<int>(100 * done / (total_ ? total_ : 1)),
+                 seconds > 0 ? done / seconds : 0.0);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void clear() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+    shown_ = false;
+  }
+
+ private:
+  using clock = std::chrono::steady_clock;
+  std::size_t total_;
+  bool enabled_;
+  bool shown_ = false;
+  clock::time_point start_;
+  clock::time_point last_{};
+};
+
+std::string joinErrors(const std::vector<FieldError>& errors) {
+  std::string s;
+  for (const FieldError& e : errors) {
+    if (!s.empty()) s += "; ";
+    s += e.text();
+  }
+  return s;
+}
+
+// Calculates one row into its slot.
+void processRow(const CsvRecord& rec, const std::vector<Column>& columns, Slot& slot) {
+  std::vector<std::string> cells = rec.fields;
+  cells.resize(columns.size());
+  std::string error = rec.error;
+  if (error.empty() && rec.fields.size() != columns.size())
+    error = "expected " + std::to_string(columns.size()) + " fields, found " + std::to_string(rec.fields.size());
+  RunResult result;
+  if (error.empty()) {
+    RunInput input;
+    for (std::size_t k = 0; k < columns.size(); ++k) input.set(columns[k].target, columns[k].name, rec.fields[k]);
+    const std::vector<FieldError> errors = input.finish();
+    if (errors.empty())
+      result = computeRun(input.record());
+    else
+      error = joinErrors(errors);
+  }
+  if (error.empty()) {
+    appendResultCells(result, cells);
+    cells.emplace_back();
+    slot.doubtful = doubtful(result.flags, result.gas.lStatus);
+  } else {
+    appendEmptyResultCells(cells);
+    cells.push_back(error);
+  }
+  slot.error = std::move(error);
+  appendCsvRecord(slot.line, cells);
+}
+
+// Resolves the header; reports every bad column and returns false if any.
+bool readHeader(const CsvRecord& header, const std::string& file, std::vector<Column>& columns) {
+  bool ok = true;
+  std::vector<std::string> seen;  // canonical name of each column
+  for (const std::string& raw : header.fields) {
+    std::string reason;
+    const Target t = resolveKey(raw, &reason);
+    if (!t.field && t.component < 0) {
+      std::cerr << "pelorix: " << file << ":" << header.line << ": column '" << raw << "': " << reason << '\n';
+      ok = false;
+      continue;
+    }
+    const std::string canonical = t.field ? t.field->name : kComponents[t.component].name;
+    for (const std::string& s : seen)
+      if (s == canonical) {
+        std::cerr << "pelorix: " << file << ":" << header.line << ": column '" << raw << "': " << canonical
+                  << " given twice\n";
+        ok = false;
+      }
+    seen.push_back(canonical);
+    columns.push_back({raw, t});
+  }
+  bool anyComponent = false;
+  for (const Column& c : columns) anyComponent |= c.target.component >= 0;
+  auto has = [&](const char* name) {
+    for (const std::string& s : seen)
+      if (s == name) return true;
+    return false;
+  };
+  for (const char* name : {"dPf", "dTf", "dDp", "dPipeD", "dOrificeD"})
+    if (!has(name)) {
+      std::cerr << "pelorix: " << file << ":" << header.line << ": missing column " << name << '\n';
+      ok = false;
+    }
+  if (!anyComponent) {
+    std::cerr << "pelorix: " << file << ":" << header.line << ": no component column\n";
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& content, std::string& error) {
+  if (path == "-") {
+    content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read '" + path + "'";
+    return false;
+  }
+  content = ss.str();
+  return true;
+}
+
+int runBatch(const BatchOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string file = options.input == "-" ? "<stdin>" : options.input;
+
+  std::string text, error;
+  if (!readWholeFile(options.input, text, error)) {
+    std::cerr << "pelorix: --input: " << error << '\n';
+    return 2;
+  }
+  std::vector<CsvRecord> records = parseCsv(text);
+  text.clear();
+  if (records.empty()) {
+    std::cerr << "pelorix: " << file << ": no header line\n";
+    return 2;
+  }
+  std::vector<Column> columns;
+  if (!readHeader(records.front(), file, columns)) return 2;
+
+  std::FILE* out = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
+  if (!out) {
+    std::cerr << "pelorix: --output: cannot open '" << options.output << "': " << std::strerror(errno) << '\n';
+    return 2;
+  }
+
+  const std::size_t rows = records.size() - 1;
+  unsigned jobs = options.jobs ? options.jobs : std::thread::hardware_concurrency();
+  if (jobs == 0) jobs = 1;
+  if (jobs > rows) jobs = rows ? static_cast<unsigned>(rows) : 1;
+
+  std::string headerLine;
+  {
+    std::vector<std::string> cells = records.front().fields;
+    for (std::string& h : resultHeader()) cells.push_back(std::move(h));
+    cells.emplace_back("error");
+    appendCsvRecord(headerLine, cells);
+  }
+  std::fwrite(headerLine.data(), 1, headerLine.size(), out);
+
+  std::vector<Slot> slots(rows);
+  std::vector<std::atomic<bool>> done(rows);
+  for (auto& d : done) d.store(false, std::memory_order_relaxed);
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable ready;
+
+  auto worker = [&] {
+    for (;;) {
+      const std::size_t i = next.fetch_add(1);
+      if (i >= rows) break;
+      processRow(records[i + 1], columns, slots[i]);
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        done[i].store(true, std::memory_order_release);
+      }
+      ready.notify_one();
+    }
+    NGCal_UnInit();  // this thread's engine
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+
+  Progress progress(rows, rows > kProgressMinRows && isatty(fileno(stderr)));
+  std::size_t bad = 0, doubtfulRows = 0;
+  bool writeFailed = false;
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (!done[i].load(std::memory_order_acquire)) {
+      std::unique_lock<std::mutex> lock(mutex);
+      while (!done[i].load(std::memory_order_acquire))
+        ready.wait_for(lock, kProgressInterval, [&] { return done[i].load(std::memory_order_acquire); });
+    }
+    Slot& s = slots[i];
+    if (std::fwrite(s.line.data(), 1, s.line.size(), out) != s.line.size()) writeFailed = true;
+    if (!s.error.empty()) {
+      ++bad;
+      progress.clear();
+      std::cerr << "pelorix: " << file << ":" << records[i + 1].line << ": " << s.error << '\n';
+    } else if (s.doubtful) {
+      ++doubtfulRows;
+    }
+    std::string().swap(s.line);
+    progress.update(i + 1);
+  }
+  for (std::thread& t : threads) t.join();
+  progress.update(rows, true);
+  progress.clear();
+
+  if (std::fflush(out) != 0 || std::ferror(out)) writeFailed = true;
+  if (out != stdout && std::fclose(out) != 0) writeFailed = true;
+  if (writeFailed) {
+    std::cerr << "pelorix: --output: cannot write '" << options.output << "'\n";
+    return 2;
+  }
+
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double rate = seconds > 0 ? rows / seconds : 0.0;
+  std::ostream& summary = options.output == "-" ? std::cerr : std::cout;
+  if (options.json) {
+    summary << nlohmann::ordered_json{{"rows", rows},
+                              {"ok", rows - bad - doubtfulRows},
+                              {"doubtful", doubtfulRows},
+                              {"errors", bad},
+                              {"jobs", jobs},
+                              {"seconds", seconds},
+                              {"rows_per_second", rate}}
+                   .dump(2)
+            << '\n';
+  } else {
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "rows      %zu\nok        %zu\ndoubtful  %zu\nerrors    %zu\njobs      %u\nseconds   %.3f s\n"
+                  "rate      %.0f rows/s\n",
+                  rows, rows - bad - doubtfulRows, doubtfulRows, bad, jobs, seconds, rate);
+    summary << buf;
+  }
+  if (bad) return 2;
+  return doubtfulRows ? 1 : 0;
+}
+
+}  // namespace pelorix::cli

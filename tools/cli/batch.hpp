@@ -1,0 +1,23 @@
+// The batch command: one meter run per CSV row, calculated on several threads, written in
+// input order.
+#pragma once
+
+#include <string>
+
+namespace pelorix::cli {
+
+struct BatchOptions {
+  std::string input;   // CSV file, "-" for standard input
+  std::string output;  // CSV file, "-" for standard output
+  unsigned jobs = 0;   // 0: one per core
+  bool json = false;   // summary as JSON
+};
+
+// Runs the batch; returns the exit code: 0 every row fine, 1 a row doubtful, 2 a bad row or
+// a bad file (every row is written all the same, the bad ones with their error).
+int runBatch(const BatchOptions& options);
+
+// Whole content of a file, "-" for standard input; false with a reason on failure.
+bool readWholeFile(const std::string& path, std::string& content, std::string& error);
+
+}  // namespace pelorix::cli
