@@ -353,8 +353,12 @@ TEST_F(ThermRealGas, IsentropicSearchKeepsItsBounds) {
     EXPECT_LE(r.dPf, 2.0 * entry.dPf);
     EXPECT_LE(r.dTf, 1.5 * entry.dTf);
     EXPECT_GT(r.dTf, 0.67 * entry.dTf);
-    if (c.pRatio > 0.0) EXPECT_DOUBLE_EQ(r.dPf, c.pRatio * entry.dPf);
-    if (c.TRatio > 0.0) EXPECT_DOUBLE_EQ(r.dTf, c.TRatio * entry.dTf);
+    if (c.pRatio > 0.0) {
+      EXPECT_DOUBLE_EQ(r.dPf, c.pRatio * entry.dPf);
+    }
+    if (c.TRatio > 0.0) {
+      EXPECT_DOUBLE_EQ(r.dTf, c.TRatio * entry.dTf);
+    }
   }
 }
 
