@@ -1,1 +1,115 @@
 # Installation rules and package files.
+#
+#   include/pelorix/            public headers (NGCal.h, Detail.h, Therm.h, FlowCal.h, dll.h, RangeCheck.h)
+#   lib/libpelorix_core.a       every function of the headers          -> Pelorix::core
+#   lib/libPelorix.so.*         shared library, exports PelorixCal, Test -> Pelorix::Pelorix
+#   bin/pelorix-demo, pelorix   the tools, when they are built
+#   lib/cmake/Pelorix/          CMake package (find_package(Pelorix))
+#   lib/pkgconfig/pelorix.pc    pkg-config file for the static library
+
+option(PELORIX_INSTALL "Generate the install rules" ${PELORIX_TOP_LEVEL})
+if(NOT PELORIX_INSTALL)
+  return()
+endif()
+
+include(CMakePackageConfigHelpers)
+
+set(PELORIX_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/Pelorix"
+    CACHE STRING "Installation directory of the CMake package files, relative to the prefix")
+set(PELORIX_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+    CACHE STRING "Installation directory of pelorix.pc, relative to the prefix")
+
+# Exported as Pelorix::core and Pelorix::Pelorix, the names of the in-tree aliases.
+set_target_properties(pelorix_core PROPERTIES EXPORT_NAME core)
+set_target_properties(Pelorix PROPERTIES EXPORT_NAME Pelorix)
+
+install(FILES ${PELORIX_PUBLIC_HEADERS}
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/pelorix"
+        COMPONENT Development)
+
+install(TARGETS pelorix_core Pelorix
+        EXPORT PelorixTargets
+        RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
+        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
+                NAMELINK_COMPONENT Development
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
+
+# An installed tool finds the shared library of its own prefix.
+file(RELATIVE_PATH pelorix_bin_to_lib "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+foreach(tool IN ITEMS pelorix-demo pelorix)
+  if(TARGET ${tool})
+    if(APPLE)
+      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "@loader_path/${pelorix_bin_to_lib}")
+    elseif(UNIX)
+      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/${pelorix_bin_to_lib}")
+    endif()
+    install(TARGETS ${tool} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime)
+  endif()
+endforeach()
+
+# The libraries are written in C++: a program linked by the C compiler driver needs the C++
+# runtime on its link line, that is the C++ compiler's implicit libraries that the C compiler
+# does not add (libstdc++ and libm with GCC).
+set(PELORIX_CXX_RUNTIME "")
+foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
+  if(NOT lib IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES AND NOT lib IN_LIST PELORIX_CXX_RUNTIME)
+    list(APPEND PELORIX_CXX_RUNTIME ${lib})
+  endif()
+endforeach()
+
+install(EXPORT PelorixTargets
+        NAMESPACE Pelorix::
+        DESTINATION "${PELORIX_INSTALL_CMAKEDIR}"
+        COMPONENT Development)
+
+configure_package_config_file(
+  "${CMAKE_CURRENT_LIST_DIR}/PelorixConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/PelorixConfig.cmake"
+  INSTALL_DESTINATION "${PELORIX_INSTALL_CMAKEDIR}")
+write_basic_package_version_file(
+  "${PROJECT_BINARY_DIR}/PelorixConfigVersion.cmake"
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/PelorixConfig.cmake"
+              "${PROJECT_BINARY_DIR}/PelorixConfigVersion.cmake"
+        DESTINATION "${PELORIX_INSTALL_CMAKEDIR}"
+        COMPONENT Development)
+
+# pkg-config: the static library with the C++ runtime, the maths and the thread library.
+set(pelorix_pc_libs ${PELORIX_CXX_RUNTIME})
+if(NOT WIN32 AND NOT m IN_LIST pelorix_pc_libs)
+  list(APPEND pelorix_pc_libs m)
+endif()
+set(PELORIX_PC_LIBS "")
+foreach(lib IN LISTS pelorix_pc_libs)
+  if(lib MATCHES "^-" OR IS_ABSOLUTE "${lib}")
+    string(APPEND PELORIX_PC_LIBS " ${lib}")
+  else()
+    string(APPEND PELORIX_PC_LIBS " -l${lib}")
+  endif()
+endforeach()
+if(CMAKE_THREAD_LIBS_INIT)
+  string(APPEND PELORIX_PC_LIBS " ${CMAKE_THREAD_LIBS_INIT}")
+endif()
+
+# The prefix is found from the file's own place, so the file stays right after
+# `cmake --install --prefix` to another directory or a move of the whole tree.
+if(IS_ABSOLUTE "${PELORIX_INSTALL_PKGCONFIGDIR}")
+  set(PELORIX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH pelorix_pc_up "/prefix/${PELORIX_INSTALL_PKGCONFIGDIR}" "/prefix")
+  string(REGEX REPLACE "/$" "" pelorix_pc_up "${pelorix_pc_up}")
+  set(PELORIX_PC_PREFIX "\${pcfiledir}/${pelorix_pc_up}")
+endif()
+# Absolute install directories are kept as they are; relative ones hang below ${prefix}.
+foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(PELORIX_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(PELORIX_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/pelorix.pc.in" "${PROJECT_BINARY_DIR}/pelorix.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/pelorix.pc"
+        DESTINATION "${PELORIX_INSTALL_PKGCONFIGDIR}"
+        COMPONENT Development)
