@@ -313,7 +313,11 @@ TEST(OrificeFlow, DemonstrationSample) {
   const double Qb = Qf * flow.dFpv * flow.dFpv * (1578100 / 101325.0) * (293.15 / 288.15);
   EXPECT_NEAR(flow.dVFlowb, Qb, 1e-12 * Qb);
   EXPECT_NEAR(flow.dMFlowb, Qb * gas.dRhob, 1e-12 * flow.dMFlowb);
-  EXPECT_NEAR(flow.dEFlowb, flow.dMFlowb / gas.dMrx * gas.dHhvMol, 1e-12 * flow.dEFlowb);
+  // Energy flow with the real molar density at base conditions: mass flow over molar mass
+  // times the heating value (the ideal-gas density Pb/(R·Tb) would be low by the factor Zb).
+  // The tolerance allows for the rounding of the record's density ρb = Db·M.
+  EXPECT_NEAR(flow.dEFlowb, flow.dMFlowb / gas.dMrx * gas.dHhvMol, 1e-10 * flow.dEFlowb);
+  EXPECT_NEAR(flow.dEFlowb, Qb * gas.dDb * gas.dHhvMol, 1e-12 * flow.dEFlowb);
   EXPECT_NEAR(flow.dVelocityFlow, Qf / (kPi / 4 * std::pow(flow.dPipeD / 1000, 2)),
               1e-12 * flow.dVelocityFlow);
 
