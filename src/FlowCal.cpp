@@ -294,19 +294,14 @@ void OFlowCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar) {
   flow.dTf = tempTf;
   gas.dTf = tempTf;
 
+  // Base conditions of codes 0, 1, 2; for any other code the caller's values stay.
   gas.dCbtj = flow.dCbtj;
-  double Tb_K = 0;
-  switch (flow.dCbtj) {
-    case 0: Tb_K = 293.15; break;
-    case 1: Tb_K = 288.15; break;
-    case 2: Tb_K = 273.15; break;
-    default: break;
-  }
+  constexpr double kBaseTemperature_K[] = {293.15, 288.15, 273.15};
   if (flow.dCbtj >= 0 && flow.dCbtj <= 2) {
     gas.dPb = kStandardAtmosphere_Pa;
     flow.dPb_M = kStandardAtmosphere_Pa;
-    gas.dTb = Tb_K;
-    flow.dTb_M = Tb_K;
+    gas.dTb = kBaseTemperature_K[flow.dCbtj];
+    flow.dTb_M = kBaseTemperature_K[flow.dCbtj];
   }
 
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
