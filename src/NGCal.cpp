@@ -1,1 +1,130 @@
-// placeholder
+#include "NGCal.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Detail.h"
+#include "Therm.h"
+
+// The calculation engine of the calling thread: one AGA 8 and one AGA 10 state object,
+// created on first use by SOS and Crit and owned by this module. Each thread has its own
+// pair; a thread's pair is released when the thread ends, or earlier by NGCal_UnInit.
+thread_local Detail* ptDetail = nullptr;
+thread_local Therm* ptTherm = nullptr;
+
+// Test hook, declared by the tests themselves: makes one allocation of the calling thread's
+// next engine creation fail (0 = the Detail object, 1 = the Therm block; -1 = none).
+extern "C" void NGCal_TestFailAllocation(int which);
+
+namespace {
+
+// Releases the thread's engine when the thread ends.
+struct EngineGuard {
+  EngineGuard() = default;
+  EngineGuard(const EngineGuard&) = delete;
+  EngineGuard& operator=(const EngineGuard&) = delete;
+  ~EngineGuard() { NGCal_UnInit(); }
+};
+thread_local EngineGuard tlEngineGuard;
+
+thread_local int tlFailAllocation = -1;
+
+bool engineComplete() { return ptDetail != nullptr && ptTherm != nullptr; }
+
+// Creates the engine when it is absent or incomplete; false when creation failed.
+bool ensureEngine(NGParSTRUCT* ptNGPar) {
+  if (engineComplete()) return true;
+  NGCal_UnInit();
+  return NGCal_Init(ptNGPar) == NGCal_NGCal;
+}
+
+}  // namespace
+
+extern "C" void NGCal_TestFailAllocation(int which) { tlFailAllocation = which; }
+
+int NGCal_Init(NGParSTRUCT* /*ptNGPar*/) {
+  // Touching the guard registers its destructor for this thread.
+  static_cast<void>(&tlEngineGuard);
+  // A remaining engine is released rather than leaked.
+  NGCal_UnInit();
+
+  const int fail = tlFailAllocation;
+  tlFailAllocation = -1;
+
+  ptDetail = fail == 0 ? nullptr : Detail_Construct();
+  if (ptDetail == nullptr) return MEMORY_ALLOCATION_ERROR;
+  // An incomplete engine (Detail without Therm) is released by the next creation.
+  ptTherm = fail == 1 ? nullptr : static_cast<Therm*>(std::malloc(sizeof(Therm)));
+  if (ptTherm == nullptr) return MEMORY_ALLOCATION_ERROR;
+  Therm_Init(ptTherm);
+  return NGCal_NGCal;
+}
+
+int NGCal_UnInit(void) {
+  if (ptDetail != nullptr) std::free(ptDetail);
+  if (ptTherm != nullptr) std::free(ptTherm);
+  ptDetail = nullptr;
+  ptTherm = nullptr;
+  return 0;
+}
+
+double SOS(NGParSTRUCT* ptNGPar) {
+  if (!ensureEngine(ptNGPar)) {
+    ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
+    return 0.0;
+  }
+  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  ptNGPar->dCstar = 0.0;
+  return ptNGPar->dSOS;
+}
+
+// Critical flow function of a sonic nozzle fed from the flowing (stagnation) state:
+// the throat lies on the upstream isentrope where the enthalpy drop equals the kinetic
+// energy gained, h₀ + v²/2 = h* + c*²/2, and
+//   C* = ρ* c* / √(ρ₀ P₀ Z₀)                                                        [–]
+double Crit(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
+  if (!ensureEngine(ptNGPar)) {
+    ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
+    return 0.0;
+  }
+  const double v2 = dPlenumVelocity * dPlenumVelocity;  // [m²/s²]
+
+  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  double DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;  // enthalpy drop to the throat [J/kg]
+
+  const double S = ptNGPar->dS;
+  const double H = ptNGPar->dH;
+  const double R = ptNGPar->dRhof;
+  const double P = ptNGPar->dPf;
+  const double Z = ptNGPar->dZf;
+  const double T = ptNGPar->dTf;
+
+  for (int i = 1; i < MAX_NUM_OF_ITERATIONS; ++i) {
+    // Once the enthalpy drop is not a number every further pass yields not a number too.
+    if (std::isnan(DH)) break;
+    const double tolerance = 1.0;  // [J/kg]
+    Therm_HS_Mode(ptTherm, ptNGPar, ptDetail, H - DH, S, 1);
+    Therm_Run(ptTherm, ptNGPar, ptDetail);
+    const double DDH = DH;
+    DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;
+    if (std::fabs(DDH - DH) < tolerance) break;
+  }
+
+  ptNGPar->dCstar = (ptNGPar->dRhof * ptNGPar->dSOS) / std::sqrt(R * P * Z);
+
+  ptNGPar->dPf = P;
+  ptNGPar->dTf = T;
+  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  Detail_dhvMol(ptDetail, ptNGPar);
+  return ptNGPar->dCstar;
+}
+
+// Perfect-gas critical flow function with the isentropic exponent κ of the record:
+//   C*_perf = √(κ (2 / (κ + 1))^((κ + 1) / (κ − 1)))                               [–]
+double Cperf(const NGParSTRUCT* ptNGPar) {
+  const double k = ptNGPar->dKappa;
+  return std::sqrt(k * std::pow(2.0 / (k + 1.0), (k + 1.0) / (k - 1.0)));
+}
+
+// Real-gas estimate of the critical flow function, C*_perf / √Z_f                     [–]
+double CRi(const NGParSTRUCT* ptNGPar) { return Cperf(ptNGPar) / std::sqrt(ptNGPar->dZf); }

@@ -241,6 +241,14 @@ TEST(Aga8RelativeDensity, AirCompressibilityAtTheThreeBaseTemperatures) {
 // ---------------------------------------------------------------------------------------------
 // Derivatives of Z against central differences of Detail_zdetail.
 
+// Half hydrogen: the high-temperature parameter F enters the terms 13, 27, 30 and 35.
+NGParSTRUCT hydrogenMethane() {
+  double x[NUMBEROFCOMPONENTS] = {};
+  x[kMethane] = 0.5;
+  x[7] = 0.5;
+  return makeGas(x, 300.0, 1e6);
+}
+
 struct DerivativeCase {
   const char* name;
   NGParSTRUCT gas;
@@ -254,6 +262,7 @@ TEST(Aga8Derivatives, MatchCentralDifferences) {
       {"DemoGasFlowing", demoGas(), 288.15, 0.7},
       {"TwentyOneComponentsDense", makeGas(ref.x, ref.T_K, 1e6), ref.T_K, ref.d_molPerDm3},
       {"TwentyOneComponentsCold", makeGas(ref.x, 250.0, 1e6), 250.0, 3.0},
+      {"HydrogenMethane", hydrogenMethane(), 300.0, 8.0},
   };
   for (const DerivativeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,6 +363,23 @@ TEST(Aga8Status, ZeroTargetPressure) {
   Detail_ddetail(detail.get(), &gas);
   EXPECT_EQ(gas.lStatus, NEGATIVE_DENSITY_DERIVATIVE);
   EXPECT_EQ(detail->dRho, 0.0);
+}
+
+// When the first trial density already gives more than the target pressure the bracket starts
+// at zero density. Helium at 300 K and 50 MPa has |B| above 0.167 RT/P, so the first trial is
+// 1.15 times the ideal-gas density.
+TEST(Aga8Status, BracketFromZeroDensity) {
+  DetailPtr detail = makeDetail();
+  NGParSTRUCT gas = pureGas(19, 300.0, 5.0e7);
+  prepareState(detail.get(), &gas, 300.0);
+  detail->dP = 50.0;  // [MPa]
+  ASSERT_GE(std::fabs(detail->dB), 0.167 * RGASKJ * 300.0 / 50.0);
+  Detail_braket(detail.get(), &gas);
+  EXPECT_EQ(gas.lStatus, NORMAL);
+  EXPECT_EQ(detail->dRhoL, 0.0);
+  EXPECT_EQ(detail->dPRhoL, 0.0);
+  EXPECT_DOUBLE_EQ(detail->dRhoH, 1.15 / (300.0 * RGASKJ / 50.0));
+  EXPECT_GT(detail->dPRhoH, 50.0);
 }
 
 // A failed base-state search is not hidden by a successful flowing-state search in the same

@@ -1,1 +1,94 @@
-// placeholder
+#include "NGCal.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Detail.h"
+
+// The calling thread's engine.
+extern thread_local Detail* ptDetail;
+
+namespace {
+
+// Field-by-field bitwise equality (the record has padding after dCbtj).
+bool sameRecord(const NGParSTRUCT& a, const NGParSTRUCT& b) {
+  const size_t first = offsetof(NGParSTRUCT, dPb);
+  const size_t end = offsetof(NGParSTRUCT, dLhvMol) + sizeof(double);
+  return a.lStatus == b.lStatus && a.bForceUpdate == b.bForceUpdate && a.dCbtj == b.dCbtj &&
+         std::memcmp(a.adMixture, b.adMixture, sizeof a.adMixture) == 0 &&
+         std::memcmp(reinterpret_cast<const char*>(&a) + first,
+                     reinterpret_cast<const char*>(&b) + first, end - first) == 0;
+}
+
+NGParSTRUCT demonstrationGas() {
+  NGParSTRUCT r;
+  std::memset(&r, 0, sizeof r);
+  const std::pair<int, double> percent[] = {{0, 88.36}, {1, 0.68},  {2, 1.57},  {3, 6.25},
+                                            {4, 2.4},   {7, 0.04},  {10, 0.15}, {11, 0.35},
+                                            {12, 0.05}, {13, 0.1},  {14, 0.01}, {19, 0.04}};
+  for (const auto& [i, x] : percent) r.adMixture[i] = x / 100.0;
+  r.dCbtj = 0;
+  r.dPb = 101325.0;
+  r.dTb = 293.15;
+  r.dPf = 1578100.0;
+  r.dTf = 288.15;
+  return r;
+}
+
+// Spins until every participant has arrived.
+void arriveAndWait(std::atomic<int>& count, int participants) {
+  count.fetch_add(1);
+  while (count.load() < participants) std::this_thread::yield();
+}
+
+TEST(EngineThreads, EachThreadHasItsOwnEngineAndTheSameResults) {
+  NGParSTRUCT reference = demonstrationGas();
+  reference.bForceUpdate = 1;
+  Crit(&reference, 0.0);
+  const Detail* mainEngine = ptDetail;
+  ASSERT_NE(mainEngine, nullptr);
+
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 2;
+  std::vector<NGParSTRUCT> results(kThreads * kRounds);
+  std::vector<const Detail*> engines(kThreads, nullptr);
+  std::atomic<int> started{0}, finished{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      arriveAndWait(started, kThreads);
+      // A fresh engine per thread: the first record needs no force flag.
+      for (int round = 0; round < kRounds; ++round) {
+        NGParSTRUCT r = demonstrationGas();
+        r.bForceUpdate = round > 0;
+        Crit(&r, 0.0);
+        results[t * kRounds + round] = r;
+      }
+      engines[t] = ptDetail;
+      // Keep every engine alive until all threads are done, so their addresses differ.
+      arriveAndWait(finished, kThreads);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+
+  for (int n = 0; n < kThreads * kRounds; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(sameRecord(results[n], reference));
+    EXPECT_EQ(results[n].dCstar, reference.dCstar);
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_NE(engines[t], nullptr);
+    EXPECT_NE(engines[t], mainEngine);
+    for (int u = 0; u < t; ++u) EXPECT_NE(engines[t], engines[u]);
+  }
+  // The threads leave the engine of this thread alone.
+  EXPECT_EQ(ptDetail, mainEngine);
+}
+
+}  // namespace
