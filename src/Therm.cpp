@@ -81,6 +81,13 @@ struct IdealGasSums {
   double Cp, H, S;
 };
 
+// A hyperbolic term whose coefficient is 0 adds exactly zero while every function of its
+// argument θ/T stays finite, which holds for 0 < θ/T < 700; it is then left out. (The sums
+// start from B, A + B·T or K + B·ln T, which are never −0, so adding ±0 changes nothing.)
+bool vanishes(double coefficient, double argument) {
+  return coefficient == 0.0 && argument > 0.0 && argument < 700.0;
+}
+
 IdealGasSums idealGasSums(const Therm* therm, const NGParSTRUCT* ptNGPar, bool needCp,
                           bool needH, bool needS) {
   const double T = ptNGPar->dTf;
@@ -91,33 +98,40 @@ IdealGasSums idealGasSums(const Therm* therm, const NGParSTRUCT* ptNGPar, bool n
     if (!(x > 0.0)) continue;
     const IdealGasRow r = idealGasRow(therm, i);
     const double DT = r.D / T, FT = r.F / T, HT = r.H / T, JT = r.J / T;
-    double sinhD = 0.0, coshF = 0.0, sinhH = 0.0, coshJ = 0.0;
-    if (needCp || needS) {
-      sinhD = std::sinh(DT);
-      coshF = std::cosh(FT);
-      sinhH = std::sinh(HT);
-      coshJ = std::cosh(JT);
-    }
-    double cothD = 0.0, tanhF = 0.0, cothH = 0.0, tanhJ = 0.0;
-    if (needH || needS) {
-      cothD = 1.0 / std::tanh(DT);  // Therm_coth
-      tanhF = std::tanh(FT);
-      cothH = 1.0 / std::tanh(HT);
-      tanhJ = std::tanh(JT);
-    }
+    const bool useC = !vanishes(r.C, DT), useE = !vanishes(r.E, FT);
+    const bool useG = !vanishes(r.G, HT), useI = !vanishes(r.I, JT);
+    const bool hyperbolic = needCp || needS, tangent = needH || needS;
+    const double sinhD = hyperbolic && useC ? std::sinh(DT) : 0.0;
+    const double coshF = hyperbolic && useE ? std::cosh(FT) : 0.0;
+    const double sinhH = hyperbolic && useG ? std::sinh(HT) : 0.0;
+    const double coshJ = hyperbolic && useI ? std::cosh(JT) : 0.0;
+    const double cothD = tangent && useC ? 1.0 / std::tanh(DT) : 0.0;  // Therm_coth
+    const double tanhF = tangent && useE ? std::tanh(FT) : 0.0;
+    const double cothH = tangent && useG ? 1.0 / std::tanh(HT) : 0.0;
+    const double tanhJ = tangent && useI ? std::tanh(JT) : 0.0;
     if (needCp) {
-      const double sD = DT / sinhD, cF = FT / coshF, sH = HT / sinhH, cJ = JT / coshJ;
-      sums.Cp +=
-          x * (r.B + r.C * (sD * sD) + r.E * (cF * cF) + r.G * (sH * sH) + r.I * (cJ * cJ));
+      double term = r.B;
+      if (useC) term += r.C * ((DT / sinhD) * (DT / sinhD));
+      if (useE) term += r.E * ((FT / coshF) * (FT / coshF));
+      if (useG) term += r.G * ((HT / sinhH) * (HT / sinhH));
+      if (useI) term += r.I * ((JT / coshJ) * (JT / coshJ));
+      sums.Cp += x * term;
     }
     if (needH) {
-      sums.H += x * (r.A + r.B * T + r.C * r.D * cothD - r.E * r.F * tanhF + r.G * r.H * cothH -
-                     r.I * r.J * tanhJ);
+      double term = r.A + r.B * T;
+      if (useC) term += r.C * r.D * cothD;
+      if (useE) term -= r.E * r.F * tanhF;
+      if (useG) term += r.G * r.H * cothH;
+      if (useI) term -= r.I * r.J * tanhJ;
+      sums.H += x * term;
     }
     if (needS) {
-      sums.S += x * (r.K + r.B * lnT + r.C * (DT * cothD - std::log(sinhD)) -
-                     r.E * (FT * tanhF - std::log(coshF)) + r.G * (HT * cothH - std::log(sinhH)) -
-                     r.I * (JT * tanhJ - std::log(coshJ)));
+      double term = r.K + r.B * lnT;
+      if (useC) term += r.C * (DT * cothD - std::log(sinhD));
+      if (useE) term -= r.E * (FT * tanhF - std::log(coshF));
+      if (useG) term += r.G * (HT * cothH - std::log(sinhH));
+      if (useI) term -= r.I * (JT * tanhJ - std::log(coshJ));
+      sums.S += x * term;
     }
   }
   return sums;
@@ -146,10 +160,17 @@ struct Departures {
 // final evaluations at ρ overwrite.
 enum class Integrands { kEnthalpy, kEntropy, kAll };
 
-// Evaluates the needed Z, ∂Z/∂T and ∂²Z/∂T² at every node and then all three at ρ itself,
-// so that the Detail object describes the flowing state on return.
+// Z, ∂Z/∂T and ∂²Z/∂T² at the flowing density ρ, left in the Detail object.
+void flowingStateDerivatives(Detail* detail, double rho) {
+  Detail_zdetail(detail, rho);
+  Detail_dZdT(detail, rho);
+  Detail_d2ZdT2(detail, rho);
+}
+
+// Evaluates the needed Z, ∂Z/∂T and ∂²Z/∂T² at every node and then, with finish set, all
+// three at ρ itself, so that the Detail object describes the flowing state on return.
 Departures departures(const Therm* therm, Detail* detail, double rho, double T,
-                      Integrands needed) {
+                      Integrands needed, bool finish = true) {
   const bool needZ = needed != Integrands::kEnthalpy;
   const bool needCv = needed == Integrands::kAll;
   Departures sums{0.0, 0.0, 0.0};
@@ -166,9 +187,7 @@ Departures departures(const Therm* therm, Detail* detail, double rho, double T,
       if (needZ) sums.Sinc += w * (detail->dZ + T * detail->ddZdT - 1.0) / delta;
     }
   }
-  Detail_zdetail(detail, rho);
-  Detail_dZdT(detail, rho);
-  Detail_d2ZdT2(detail, rho);
+  if (finish) flowingStateDerivatives(detail, rho);
   return sums;
 }
 
@@ -298,10 +317,12 @@ double Therm_H(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
 
 namespace {
 
-// Therm_S, also handing back the enthalpy departure sum of the same nodes.
-double entropyAndHinc(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double* Hinc) {
+// Therm_S, also handing back the enthalpy departure sum of the same nodes. Without finish
+// the Detail object is left at the last node; the caller evaluates the flowing state later.
+double entropyAndHinc(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double* Hinc,
+                      bool finish) {
   const Departures sums =
-      departures(therm, detail, ptNGPar->dDf, ptNGPar->dTf, Integrands::kEntropy);
+      departures(therm, detail, ptNGPar->dDf, ptNGPar->dTf, Integrands::kEntropy, finish);
   // The ideal-gas entropy is cached for the last temperature and molar mass (exact match).
   if (therm->dTold != ptNGPar->dTf || therm->dMrxold != ptNGPar->dMrx) {
     therm->dSi = Therm_So(therm, ptNGPar);
@@ -317,13 +338,16 @@ double entropyAndHinc(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double
 
 double Therm_S(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
   double Hinc;
-  return entropyAndHinc(therm, ptNGPar, detail, &Hinc);
+  return entropyAndHinc(therm, ptNGPar, detail, &Hinc, true);
 }
 
 // Pressure and temperature with enthalpy H and entropy S: an outer secant search on the
 // temperature for the enthalpy, and for every trial temperature an inner secant search on
 // the pressure for the entropy. Both stop when the residual changes by less than 0.001 of
 // the target between two trials.
+// The entropy evaluations inside the search leave the flowing-state derivatives of the
+// Detail object unevaluated, since the next AGA 8 run and evaluation replace them; every
+// return evaluates them for the state left in the record.
 void Therm_HS_Mode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, double S,
                    int bGuess) {
   const double h0 = H;
@@ -360,11 +384,11 @@ void Therm_HS_Mode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H,
     double Hinc;
     ptNGPar->dPf = p1;
     Detail_Run(detail, ptNGPar);
-    double s1 = entropyAndHinc(therm, ptNGPar, detail, &Hinc) - s0;
+    double s1 = entropyAndHinc(therm, ptNGPar, detail, &Hinc, false) - s0;
     for (int j = 0; j < MAX_NUM_OF_ITERATIONS; ++j) {
       ptNGPar->dPf = p2;
       Detail_Run(detail, ptNGPar);
-      const double s2 = entropyAndHinc(therm, ptNGPar, detail, &Hinc) - s0;
+      const double s2 = entropyAndHinc(therm, ptNGPar, detail, &Hinc, false) - s0;
       const double delta2 = std::fabs(s1 - s2) / s0;
       if (delta2 < tolerance) break;
       const double p0 = p2;
@@ -375,14 +399,20 @@ void Therm_HS_Mode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H,
       s1 = s2;
     }
 
-    if (ptNGPar->lStatus == MAX_NUM_OF_ITERATIONS_EXCEEDED) return;
+    if (ptNGPar->lStatus == MAX_NUM_OF_ITERATIONS_EXCEEDED) {
+      flowingStateDerivatives(detail, ptNGPar->dDf);
+      return;
+    }
 
     // Therm_H at the state of the last entropy evaluation: its quadrature is that one's.
     ptNGPar->dHo = Therm_Ho(therm, ptNGPar);
     ptNGPar->dH = realEnthalpy(ptNGPar, ptNGPar->dHo, Hinc);
     double h2 = ptNGPar->dH - h0;
     const double delta1 = std::fabs(h1 - h2) / h0;
-    if (delta1 < tolerance && i > 0) return;
+    if (delta1 < tolerance && i > 0) {
+      flowingStateDerivatives(detail, ptNGPar->dDf);
+      return;
+    }
 
     const double t0 = t2;
     t2 = (t1 * h2 - t2 * h1) / (h2 - h1);
@@ -397,4 +427,5 @@ void Therm_HS_Mode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H,
     t1 = t0;
     h1 = h2;
   }
+  flowingStateDerivatives(detail, ptNGPar->dDf);
 }
