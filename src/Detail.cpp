@@ -386,6 +386,162 @@ bool movedBeyond(double now, double before, double tolerance) {
   return std::fabs(now - before) > tolerance;
 }
 
+// Detail_temp without its memo.
+void temperatureTerms(Detail* pDetail);
+
+// Exact key comparison: equal values of equal sign; a NaN never matches.
+inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+bool sameKeys(const double* a, const double* b, int n) {
+  bool same = true;
+  for (int i = 0; i < n; ++i) same &= sameKey(a[i], b[i]);
+  return same;
+}
+
+constexpr int kFirstDensityTerm = 12;  // adFn entries 12..57 are the density-term coefficients
+constexpr int kNumDensityTerms = kNumTerms - kFirstDensityTerm;
+
+// Restores the characterization of the record's composition when the memo holds it.
+bool restoreCharacterization(Detail* pDetail, NGParSTRUCT* ptNGPar) {
+  const DetailCharMemo& m = pDetail->tCharMemo;
+  if (!m.iValid || !sameKeys(m.adMixture, ptNGPar->adMixture, NUMBEROFCOMPONENTS)) return false;
+  const int n = m.iNCC;
+  pDetail->iNCC = n;
+  for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
+    pDetail->adTable5Qi[c] = kAga8Table5[c].Q;
+    pDetail->adTable5Fi[c] = kAga8Table5[c].F;
+    pDetail->adTable5Si[c] = kAga8Table5[c].S;
+    pDetail->adTable5Wi[c] = kAga8Table5[c].W;
+  }
+  const size_t row = sizeof(double) * static_cast<size_t>(n);
+  std::memcpy(pDetail->aiCID, m.aiCID, sizeof(int) * static_cast<size_t>(n));
+  std::memcpy(pDetail->dXi, m.dXi, row);
+  std::memcpy(pDetail->dMri, m.dMri, row);
+  std::memcpy(pDetail->dEi, m.dEi, row);
+  std::memcpy(pDetail->dKi, m.dKi, row);
+  std::memcpy(pDetail->dGi, m.dGi, row);
+  std::memcpy(pDetail->dQi, m.dQi, row);
+  std::memcpy(pDetail->dFi, m.dFi, row);
+  std::memcpy(pDetail->dSi, m.dSi, row);
+  std::memcpy(pDetail->dWi, m.dWi, row);
+  for (int p = 0; p < n; ++p) {
+    const size_t len = sizeof(double) * static_cast<size_t>(n - p);
+    std::memcpy(&pDetail->dEij[p][p], &m.dEij[p][p], len);
+    std::memcpy(&pDetail->dUij[p][p], &m.dUij[p][p], len);
+    std::memcpy(&pDetail->dKij[p][p], &m.dKij[p][p], len);
+    std::memcpy(&pDetail->dGij[p][p], &m.dGij[p][p], len);
+  }
+  std::memcpy(pDetail->adBcoef, m.adBcoef, sizeof pDetail->adBcoef);
+  pDetail->dW = m.dW;
+  pDetail->dF = m.dF;
+  pDetail->dKp3 = m.dKp3;
+  pDetail->dU = m.dU;
+  pDetail->dQp2 = m.dQp2;
+  ptNGPar->dMrx = m.dMrx;
+  ptNGPar->dHhvMol = 0.0;
+  ptNGPar->dLhvMol = 0.0;
+  return true;
+}
+
+void storeCharacterization(Detail* pDetail, const NGParSTRUCT* ptNGPar) {
+  DetailCharMemo& m = pDetail->tCharMemo;
+  const int n = pDetail->iNCC;
+  std::memcpy(m.adMixture, ptNGPar->adMixture, sizeof m.adMixture);
+  m.iNCC = n;
+  const size_t row = sizeof(double) * static_cast<size_t>(n);
+  std::memcpy(m.aiCID, pDetail->aiCID, sizeof(int) * static_cast<size_t>(n));
+  std::memcpy(m.dXi, pDetail->dXi, row);
+  std::memcpy(m.dMri, pDetail->dMri, row);
+  std::memcpy(m.dEi, pDetail->dEi, row);
+  std::memcpy(m.dKi, pDetail->dKi, row);
+  std::memcpy(m.dGi, pDetail->dGi, row);
+  std::memcpy(m.dQi, pDetail->dQi, row);
+  std::memcpy(m.dFi, pDetail->dFi, row);
+  std::memcpy(m.dSi, pDetail->dSi, row);
+  std::memcpy(m.dWi, pDetail->dWi, row);
+  for (int p = 0; p < n; ++p) {
+    const size_t len = sizeof(double) * static_cast<size_t>(n - p);
+    std::memcpy(&m.dEij[p][p], &pDetail->dEij[p][p], len);
+    std::memcpy(&m.dUij[p][p], &pDetail->dUij[p][p], len);
+    std::memcpy(&m.dKij[p][p], &pDetail->dKij[p][p], len);
+    std::memcpy(&m.dGij[p][p], &pDetail->dGij[p][p], len);
+  }
+  std::memcpy(m.adBcoef, pDetail->adBcoef, sizeof m.adBcoef);
+  m.dW = pDetail->dW;
+  m.dF = pDetail->dF;
+  m.dKp3 = pDetail->dKp3;
+  m.dU = pDetail->dU;
+  m.dQp2 = pDetail->dQp2;
+  m.dMrx = ptNGPar->dMrx;
+  m.iValid = 1;
+}
+
+// Slot of a two-entry memo to fill: an empty one, else the one not used last.
+int slotToFill(int valid0, int valid1, int last) {
+  if (!valid0) return 0;
+  if (!valid1) return 1;
+  return last ^ 1;
+}
+
+bool tempKeyMatches(const DetailTempMemo& m, const Detail* pDetail) {
+  return m.iValid && sameKey(m.dT, pDetail->dT) && sameKey(m.dU, pDetail->dU) &&
+         sameKey(m.dF, pDetail->dF) && sameKey(m.dQp2, pDetail->dQp2) &&
+         sameKey(m.dW, pDetail->dW) && sameKeys(m.adBcoef, pDetail->adBcoef, kNumVirialTerms);
+}
+
+bool densityKeyMatches(const DetailDensityMemo& m, const Detail* pDetail, int bMarked) {
+  return m.iValid && m.bEnteredMarked == bMarked && sameKey(m.dP, pDetail->dP) &&
+         sameKey(m.dT, pDetail->dT) && sameKey(m.dKp3, pDetail->dKp3) &&
+         sameKey(m.dU, pDetail->dU) && sameKey(m.dB, pDetail->dB) &&
+         sameKeys(m.adFn + kFirstDensityTerm, pDetail->adFn + kFirstDensityTerm,
+                  kNumDensityTerms);
+}
+
+// The density search of a run (Detail_ddetail) followed by Z at the density found; returns
+// that Z. A search whose inputs match a kept NORMAL search is restored instead.
+double densityAndZ(Detail* pDetail, NGParSTRUCT* ptNGPar) {
+  const int bMarked = ptNGPar->lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED ? 1 : 0;
+  for (int s = 0; s < 2; ++s) {
+    const DetailDensityMemo& m = pDetail->atDensityMemo[s];
+    if (!densityKeyMatches(m, pDetail, bMarked)) continue;
+    pDetail->dRho = m.dRho;
+    pDetail->dRhoL = m.dRhoL;
+    pDetail->dRhoH = m.dRhoH;
+    pDetail->dPRhoL = m.dPRhoL;
+    pDetail->dPRhoH = m.dPRhoH;
+    pDetail->dPCalc = m.dPCalc;
+    pDetail->dZ = m.dZ;
+    ptNGPar->lStatus = NORMAL;
+    pDetail->iDensityMemoLast = s;
+    return m.dZ;
+  }
+  Detail_ddetail(pDetail, ptNGPar);
+  const int32_t status = ptNGPar->lStatus;
+  const double Z = Detail_zdetail(pDetail, pDetail->dRho);
+  if (status != NORMAL) return Z;
+  const int s = slotToFill(pDetail->atDensityMemo[0].iValid, pDetail->atDensityMemo[1].iValid,
+                           pDetail->iDensityMemoLast);
+  DetailDensityMemo& m = pDetail->atDensityMemo[s];
+  m.bEnteredMarked = bMarked;
+  m.dP = pDetail->dP;
+  m.dT = pDetail->dT;
+  m.dKp3 = pDetail->dKp3;
+  m.dU = pDetail->dU;
+  m.dB = pDetail->dB;
+  std::memcpy(m.adFn + kFirstDensityTerm, pDetail->adFn + kFirstDensityTerm,
+              sizeof(double) * kNumDensityTerms);
+  m.dRho = pDetail->dRho;
+  m.dRhoL = pDetail->dRhoL;
+  m.dRhoH = pDetail->dRhoH;
+  m.dPRhoL = pDetail->dPRhoL;
+  m.dPRhoH = pDetail->dPRhoH;
+  m.dPCalc = pDetail->dPCalc;
+  m.dZ = Z;
+  m.iValid = 1;
+  pDetail->iDensityMemoLast = s;
+  return Z;
+}
+
 }  // namespace
 
 extern "C" {
@@ -416,6 +572,15 @@ void Detail_Destroy(Detail* pDetail) { std::free(pDetail); }
 
 int Detail_table(Detail* pDetail) {
   if (pDetail == nullptr) return -1;
+  // Every memo was made with the tables as they stood.
+  pDetail->tCharMemo.iValid = 0;
+  pDetail->atTempMemo[0].iValid = 0;
+  pDetail->atTempMemo[1].iValid = 0;
+  pDetail->atDensityMemo[0].iValid = 0;
+  pDetail->atDensityMemo[1].iValid = 0;
+  pDetail->iTempMemoLast = 0;
+  pDetail->iDensityMemoLast = 0;
+  pDetail->iExpMemoValid = 0;
   for (int n = 0; n < kNumTerms; ++n) {
     pDetail->adAn[n] = kAga8Table4[n].a;
     pDetail->adUn[n] = kAga8Table4[n].u;
@@ -655,6 +820,41 @@ void Detail_bvir(Detail* pDetail) {
 // AGA 8 DETAIL, temperature-dependent coefficients of the density terms n = 13..58:
 //   C_n = a_n (G + 1 - g_n)^g_n (Q² + 1 - q_n)^q_n (F + 1 - f_n)^f_n (U/T)^u_n
 void Detail_temp(Detail* pDetail) {
+  for (int s = 0; s < 2; ++s) {
+    const DetailTempMemo& m = pDetail->atTempMemo[s];
+    if (!tempKeyMatches(m, pDetail)) continue;
+    pDetail->dB = m.dB;
+    pDetail->ddBdT = m.ddBdT;
+    pDetail->dd2BdT2 = m.dd2BdT2;
+    std::memcpy(pDetail->adFn + kFirstDensityTerm, m.adFn + kFirstDensityTerm,
+                sizeof(double) * kNumDensityTerms);
+    pDetail->iTempMemoLast = s;
+    return;
+  }
+  temperatureTerms(pDetail);
+  const int s = slotToFill(pDetail->atTempMemo[0].iValid, pDetail->atTempMemo[1].iValid,
+                           pDetail->iTempMemoLast);
+  DetailTempMemo& m = pDetail->atTempMemo[s];
+  m.dT = pDetail->dT;
+  m.dU = pDetail->dU;
+  m.dF = pDetail->dF;
+  m.dQp2 = pDetail->dQp2;
+  m.dW = pDetail->dW;
+  std::memcpy(m.adBcoef, pDetail->adBcoef, sizeof m.adBcoef);
+  m.dB = pDetail->dB;
+  m.ddBdT = pDetail->ddBdT;
+  m.dd2BdT2 = pDetail->dd2BdT2;
+  std::memcpy(m.adFn + kFirstDensityTerm, pDetail->adFn + kFirstDensityTerm,
+              sizeof(double) * kNumDensityTerms);
+  m.iValid = 1;
+  pDetail->iTempMemoLast = s;
+}
+
+}  // extern "C"
+
+namespace {
+
+void temperatureTerms(Detail* pDetail) {
   Detail_bvir(pDetail);
   const double tr = pDetail->dT / pDetail->dU;
   const double tr0p5 = std::sqrt(tr);
@@ -724,6 +924,10 @@ void Detail_temp(Detail* pDetail) {
   C[56] = a[56] / tr;
   C[57] = a[57] * Q2;
 }
+
+}  // namespace
+
+extern "C" {
 
 // AGA 8 DETAIL, compressibility factor at molar density d [mol/dm³], D = K³·d:
 //   Z = 1 + B d - D Σ_{13..18} C_n + Σ_{13..58} C_n D^b_n (b_n - c_n k_n D^k_n) exp(-c_n D^k_n)
@@ -918,10 +1122,11 @@ void Detail_Run(Detail* pDetail, NGParSTRUCT* ptNGPar) {
   const int bCompChange = Detail_compositionchange(pDetail, ptNGPar);
   ptNGPar->bForceUpdate = (ptNGPar->bForceUpdate != 0 || bCompChange == 1) ? 1 : 0;
 
-  if (ptNGPar->bForceUpdate == 1) {
+  if (ptNGPar->bForceUpdate == 1 && !restoreCharacterization(pDetail, ptNGPar)) {
     selectComponents(pDetail, ptNGPar);
     Detail_paramdl(pDetail);
     Detail_chardl(pDetail, ptNGPar);
+    storeCharacterization(pDetail, ptNGPar);
   }
 
   int32_t baseFailure = 0;
@@ -930,12 +1135,12 @@ void Detail_Run(Detail* pDetail, NGParSTRUCT* ptNGPar) {
     pDetail->dP = ptNGPar->dPb / kPaPerMPa;
     pDetail->dT = ptNGPar->dTb;
     Detail_temp(pDetail);
-    Detail_ddetail(pDetail, ptNGPar);
+    const double Zb = densityAndZ(pDetail, ptNGPar);
     if (ptNGPar->lStatus == MAX_NUM_OF_ITERATIONS_EXCEEDED ||
         ptNGPar->lStatus == NEGATIVE_DENSITY_DERIVATIVE)
       baseFailure = ptNGPar->lStatus;
     ptNGPar->dDb = pDetail->dRho;
-    ptNGPar->dZb = Detail_zdetail(pDetail, pDetail->dRho);
+    ptNGPar->dZb = Zb;
     pDetail->dRhoTP = pDetail->dP * ptNGPar->dMrx / (ptNGPar->dZb * RGASKJ * pDetail->dT);
     Detail_relativedensity(pDetail, ptNGPar);
     ptNGPar->dRhob = pDetail->dRhoTP;
@@ -951,10 +1156,10 @@ void Detail_Run(Detail* pDetail, NGParSTRUCT* ptNGPar) {
     ptNGPar->bForceUpdate = 1;
   }
   if (movedBeyond(ptNGPar->dPf, pDetail->dOldPf, P_CHG_TOL) || ptNGPar->bForceUpdate == 1) {
-    Detail_ddetail(pDetail, ptNGPar);
+    const double Zf = densityAndZ(pDetail, ptNGPar);
     if (baseFailure != 0) ptNGPar->lStatus = baseFailure;
     ptNGPar->dDf = pDetail->dRho;
-    ptNGPar->dZf = Detail_zdetail(pDetail, pDetail->dRho);
+    ptNGPar->dZf = Zf;
     pDetail->dRhoTP = pDetail->dP * ptNGPar->dMrx / (ptNGPar->dZf * RGASKJ * pDetail->dT);
     ptNGPar->dRhof = pDetail->dRhoTP;
     pDetail->dOldTf = ptNGPar->dTf;
