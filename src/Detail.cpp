@@ -282,15 +282,42 @@ int heatingValueColumn(int dCbtj) {
 // x^2.5 by multiplication and one square root.
 inline double pow2p5(double x) { return x * x * std::sqrt(x); }
 
+// Exact key comparison: equal values of equal sign; a NaN never matches.
+inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+bool sameKeys(const double* a, const double* b, int n) {
+  bool same = true;
+  for (int i = 0; i < n; ++i) same &= sameKey(a[i], b[i]);
+  return same;
+}
+
 // Powers D^1..D^10 of the reduced density D = K³·d and the exponentials exp(-D^k), k = 1..4.
 struct Reduced {
   double D1, D2, D3, D4, D5, D6, D7, D8, D9, D10;
   double exp1, exp2, exp3, exp4;
 };
 
-inline Reduced reducedDensity(double Kp3, double d) {
+// exp(-D), exp(-D²), exp(-D³), exp(-D⁴) of the reduced density D, taken from the object's
+// memo when the last evaluation was made at the same D (the derivatives at a density follow
+// the equation of state at that density), else computed and kept.
+inline void densityExponentials(Detail* pDetail, double D1, double D2, double D3, double D4,
+                                double e[4]) {
+  if (pDetail->iExpMemoValid && sameKey(pDetail->dExpMemoD1, D1)) {
+    std::memcpy(e, pDetail->adExpMemo, sizeof(double) * 4);
+    return;
+  }
+  e[0] = std::exp(-D1);
+  e[1] = std::exp(-D2);
+  e[2] = std::exp(-D3);
+  e[3] = std::exp(-D4);
+  pDetail->dExpMemoD1 = D1;
+  std::memcpy(pDetail->adExpMemo, e, sizeof(double) * 4);
+  pDetail->iExpMemoValid = 1;
+}
+
+inline Reduced reducedDensity(Detail* pDetail, double d) {
   Reduced r;
-  r.D1 = Kp3 * d;
+  r.D1 = pDetail->dKp3 * d;
   r.D2 = r.D1 * r.D1;
   r.D3 = r.D2 * r.D1;
   r.D4 = r.D3 * r.D1;
@@ -300,10 +327,12 @@ inline Reduced reducedDensity(double Kp3, double d) {
   r.D8 = r.D7 * r.D1;
   r.D9 = r.D1 * r.D8;
   r.D10 = r.D2 * r.D8;
-  r.exp1 = std::exp(-r.D1);
-  r.exp2 = std::exp(-r.D2);
-  r.exp3 = std::exp(-r.D3);
-  r.exp4 = std::exp(-r.D4);
+  double e[4];
+  densityExponentials(pDetail, r.D1, r.D2, r.D3, r.D4, e);
+  r.exp1 = e[0];
+  r.exp2 = e[1];
+  r.exp3 = e[2];
+  r.exp4 = e[3];
   return r;
 }
 
@@ -388,15 +417,6 @@ bool movedBeyond(double now, double before, double tolerance) {
 
 // Detail_temp without its memo.
 void temperatureTerms(Detail* pDetail);
-
-// Exact key comparison: equal values of equal sign; a NaN never matches.
-inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
-
-bool sameKeys(const double* a, const double* b, int n) {
-  bool same = true;
-  for (int i = 0; i < n; ++i) same &= sameKey(a[i], b[i]);
-  return same;
-}
 
 constexpr int kFirstDensityTerm = 12;  // adFn entries 12..57 are the density-term coefficients
 constexpr int kNumDensityTerms = kNumTerms - kFirstDensityTerm;
@@ -943,10 +963,12 @@ double Detail_zdetail(Detail* pDetail, double d) {
   const double D7 = D6 * D1;
   const double D8 = D7 * D1;
   const double D9 = D8 * D1;
-  const double exp1 = std::exp(-D1);
-  const double exp2 = std::exp(-D2);
-  const double exp3 = std::exp(-D3);
-  const double exp4 = std::exp(-D4);
+  double e[4];
+  densityExponentials(pDetail, D1, D2, D3, D4, e);
+  const double exp1 = e[0];
+  const double exp2 = e[1];
+  const double exp3 = e[2];
+  const double exp4 = e[3];
   double Z = 1.0 + pDetail->dB * d;
   Z += C[12] * D1 * ((exp3 - 1.0) - D3 * 3.0 * exp3);
   Z += (C[13] + C[14] + C[15]) * D1 * ((exp2 - 1.0) - D2 * 2.0 * exp2);
@@ -1189,13 +1211,16 @@ void Detail_relativedensity(const Detail* pDetail, NGParSTRUCT* ptNGPar) {
 // AGA 8 DETAIL, first temperature derivative of Z at constant density   [1/K]
 //   dZ/dT = d dB/dT - Σ_{13..58} u_n C_n / T · (density part of term n), with dC_n/dT = -u_n C_n/T
 double Detail_dZdT(Detail* pDetail, double d) {
-  const Reduced r = reducedDensity(pDetail->dKp3, d);
+  const Reduced r = reducedDensity(pDetail, d);
   const double* const C = pDetail->adFn;
   const double* const u = pDetail->adUn;
   double* const fx = pDetail->fx;
   const double T = pDetail->dT;
+  // Quotients of every term first (one branch-free pass), then kept where u and C are not 0.
+  double f[kNumDensityTerms];
+  for (int i = 0; i < kNumDensityTerms; ++i) f[i] = (C[i + 12] * u[i + 12] * r.D1) / T;
   for (int i = 12; i < kNumTerms; ++i)
-    fx[i] = (u[i] != 0.0 && C[i] != 0.0) ? (C[i] * u[i] * r.D1) / T : 0.0;
+    fx[i] = ((u[i] != 0.0) & (C[i] != 0.0)) ? f[i - 12] : 0.0;
   double dZdT = pDetail->ddBdT * d;
   dZdT = combinedTemperatureTerms<true>(dZdT, fx, r, pDetail->dF);
   dZdT = temperatureRows<true>(dZdT, fx, r);
@@ -1206,13 +1231,17 @@ double Detail_dZdT(Detail* pDetail, double d) {
 // AGA 8 DETAIL, second temperature derivative of Z at constant density   [1/K²]
 //   d²Z/dT² = d d²B/dT² + Σ_{13..58} u_n (u_n + 1) C_n / T² · (density part of term n)
 double Detail_d2ZdT2(Detail* pDetail, double d) {
-  const Reduced r = reducedDensity(pDetail->dKp3, d);
+  const Reduced r = reducedDensity(pDetail, d);
   const double* const C = pDetail->adFn;
   const double* const u = pDetail->adUn;
   double* const fx = pDetail->fx;
   const double T = pDetail->dT;
+  const double T2 = T * T;
+  double f[kNumDensityTerms];
+  for (int i = 0; i < kNumDensityTerms; ++i)
+    f[i] = (C[i + 12] * r.D1 * u[i + 12] * (u[i + 12] + 1.0)) / T2;
   for (int i = 12; i < kNumTerms; ++i)
-    fx[i] = (u[i] != 0.0 && C[i] != 0.0) ? (C[i] * r.D1 * u[i] * (u[i] + 1.0)) / (T * T) : 0.0;
+    fx[i] = ((u[i] != 0.0) & (C[i] != 0.0)) ? f[i - 12] : 0.0;
   double d2ZdT2 = pDetail->dd2BdT2 * d;
   d2ZdT2 = combinedTemperatureTerms<false>(d2ZdT2, fx, r, pDetail->dF);
   d2ZdT2 = temperatureRows<false>(d2ZdT2, fx, r);
@@ -1223,7 +1252,7 @@ double Detail_d2ZdT2(Detail* pDetail, double d) {
 // AGA 8 DETAIL, density derivative of Z at constant temperature   [dm³/mol]
 //   dZ/dd = B + K³ Σ_{13..58} C_n ∂z_n/∂D
 double Detail_dZdD(Detail* pDetail, double d) {
-  const Reduced r = reducedDensity(pDetail->dKp3, d);
+  const Reduced r = reducedDensity(pDetail, d);
   double* const fx = pDetail->fx;
   for (int i = 12; i < kNumTerms; ++i) fx[i] = pDetail->adFn[i];
   double dZdD = pDetail->dB / pDetail->dKp3;
