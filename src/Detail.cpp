@@ -1219,8 +1219,10 @@ double Detail_dZdT(Detail* pDetail, double d) {
   // Quotients of every term first (one branch-free pass), then kept where u and C are not 0.
   double f[kNumDensityTerms];
   for (int i = 0; i < kNumDensityTerms; ++i) f[i] = (C[i + 12] * u[i + 12] * r.D1) / T;
-  for (int i = 12; i < kNumTerms; ++i)
-    fx[i] = ((u[i] != 0.0) & (C[i] != 0.0)) ? f[i - 12] : 0.0;
+  for (int i = 12; i < kNumTerms; ++i) {
+    const double keptForU = u[i] != 0.0 ? f[i - 12] : 0.0;
+    fx[i] = C[i] != 0.0 ? keptForU : 0.0;
+  }
   double dZdT = pDetail->ddBdT * d;
   dZdT = combinedTemperatureTerms<true>(dZdT, fx, r, pDetail->dF);
   dZdT = temperatureRows<true>(dZdT, fx, r);
@@ -1240,8 +1242,10 @@ double Detail_d2ZdT2(Detail* pDetail, double d) {
   double f[kNumDensityTerms];
   for (int i = 0; i < kNumDensityTerms; ++i)
     f[i] = (C[i + 12] * r.D1 * u[i + 12] * (u[i + 12] + 1.0)) / T2;
-  for (int i = 12; i < kNumTerms; ++i)
-    fx[i] = ((u[i] != 0.0) & (C[i] != 0.0)) ? f[i - 12] : 0.0;
+  for (int i = 12; i < kNumTerms; ++i) {
+    const double keptForU = u[i] != 0.0 ? f[i - 12] : 0.0;
+    fx[i] = C[i] != 0.0 ? keptForU : 0.0;
+  }
   double d2ZdT2 = pDetail->dd2BdT2 * d;
   d2ZdT2 = combinedTemperatureTerms<false>(d2ZdT2, fx, r, pDetail->dF);
   d2ZdT2 = temperatureRows<false>(d2ZdT2, fx, r);

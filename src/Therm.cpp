@@ -1,6 +1,7 @@
 #include "Therm.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -137,13 +138,44 @@ IdealGasSums idealGasSums(const Therm* therm, const NGParSTRUCT* ptNGPar, bool n
   return sums;
 }
 
-// Entropy of mixing sum Σ x ln x over the fractions that are not zero [–].
-double mixingSum(const NGParSTRUCT* ptNGPar) {
+// Exact key comparison: equal values of equal sign; a NaN never matches.
+bool sameKeys(const double* a, const double* b, int n) {
+  bool same = true;
+  for (int i = 0; i < n; ++i) same &= a[i] == b[i] && std::signbit(a[i]) == std::signbit(b[i]);
+  return same;
+}
+
+// The three ideal-gas sums at dTf, taken from the memo when composition and temperature
+// recur bit for bit. Each sum is formed the same way whichever of them is asked for, so
+// forming all three at once changes none of them.
+IdealGasSums memoIdealGasSums(Therm* therm, const NGParSTRUCT* ptNGPar) {
+  if (therm->iIdealMemoValid && sameKeys(&therm->dIdealMemoT, &ptNGPar->dTf, 1) &&
+      sameKeys(therm->adIdealMemoMixture, ptNGPar->adMixture, NUMBEROFCOMPONENTS))
+    return {therm->dIdealMemoCp, therm->dIdealMemoH, therm->dIdealMemoS};
+  const IdealGasSums sums = idealGasSums(therm, ptNGPar, true, true, true);
+  std::memcpy(therm->adIdealMemoMixture, ptNGPar->adMixture, sizeof therm->adIdealMemoMixture);
+  therm->dIdealMemoT = ptNGPar->dTf;
+  therm->dIdealMemoCp = sums.Cp;
+  therm->dIdealMemoH = sums.H;
+  therm->dIdealMemoS = sums.S;
+  therm->iIdealMemoValid = 1;
+  return sums;
+}
+
+// Entropy of mixing sum Σ x ln x over the fractions that are not zero [–], kept for the
+// composition it was formed for.
+double mixingSum(Therm* therm, const NGParSTRUCT* ptNGPar) {
+  if (therm->iMixingMemoValid &&
+      sameKeys(therm->adMixingMemoMixture, ptNGPar->adMixture, NUMBEROFCOMPONENTS))
+    return therm->dMixingMemo;
   double sum = 0.0;
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
     const double x = ptNGPar->adMixture[i];
     if (x != 0.0) sum += x * std::log(x);
   }
+  std::memcpy(therm->adMixingMemoMixture, ptNGPar->adMixture, sizeof therm->adMixingMemoMixture);
+  therm->dMixingMemo = sum;
+  therm->iMixingMemoValid = 1;
   return sum;
 }
 
@@ -202,9 +234,9 @@ double realEnthalpy(const NGParSTRUCT* ptNGPar, double Ho, double Hinc) {
 // Real-gas entropy from the ideal-gas value at the reference pressure, the entropy of mixing
 // and the departure sum [J/(kg·K)]:
 //   s = s° − R Σ x ln x / M − R [ln(P/P0) − ln Z + ∫₀^ρ (Z + T ∂Z/∂T − 1) dδ/δ] / M
-double realEntropy(const NGParSTRUCT* ptNGPar, double Si, double Sinc) {
+double realEntropy(Therm* therm, const NGParSTRUCT* ptNGPar, double Si, double Sinc) {
   const double rho = ptNGPar->dDf;
-  const double Smixing = mixingSum(ptNGPar) * RGAS;  // [J/(mol·K)]
+  const double Smixing = mixingSum(therm, ptNGPar) * RGAS;  // [J/(mol·K)]
   return (Si - Smixing * 1000.0 / ptNGPar->dMrx) -
          kRgasPerKmol *
              (std::log(ptNGPar->dPf / kEntropyRefPressure_Pa) - std::log(ptNGPar->dZf) +
@@ -232,6 +264,8 @@ void Therm_Init(Therm* therm) {
   therm->dSi = 0.0;
   therm->dTold = 0.0;
   therm->dMrxold = 0.0;
+  therm->iIdealMemoValid = 0;
+  therm->iMixingMemoValid = 0;
   therm->GK_points = kGaussPairs;
   for (int i = 0; i < kGaussPairs; ++i) {
     therm->GK_root[i] = kGaussRoot[i];
@@ -245,7 +279,7 @@ void Therm_Init(Therm* therm) {
 //   Cp° = Σ x [B + C (D/T / sinh(D/T))² + E (F/T / cosh(F/T))²
 //              + G (H/T / sinh(H/T))² + I (J/T / cosh(J/T))²] · CAL_TH
 double Therm_CpiMolar(Therm* therm, NGParSTRUCT* ptNGPar) {
-  return idealGasSums(therm, ptNGPar, true, false, false).Cp * therm->CAL_TH;
+  return memoIdealGasSums(therm, ptNGPar).Cp * therm->CAL_TH;
 }
 
 double Therm_coth(double x) { return 1.0 / std::tanh(x); }
@@ -254,7 +288,7 @@ double Therm_coth(double x) { return 1.0 / std::tanh(x); }
 //   h° = Σ x [A + B T + C D coth(D/T) − E F tanh(F/T) + G H coth(H/T) − I J tanh(J/T)]
 //        · CAL_TH / M · 1000
 double Therm_Ho(Therm* therm, NGParSTRUCT* ptNGPar) {
-  const double sum = idealGasSums(therm, ptNGPar, false, true, false).H;
+  const double sum = memoIdealGasSums(therm, ptNGPar).H;
   return sum * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
 }
 
@@ -264,7 +298,7 @@ double Therm_Ho(Therm* therm, NGParSTRUCT* ptNGPar) {
 //             + G (H/T coth(H/T) − ln sinh(H/T)) − I (J/T tanh(J/T) − ln cosh(J/T))]
 //        · CAL_TH / M · 1000
 double Therm_So(Therm* therm, NGParSTRUCT* ptNGPar) {
-  const double sum = idealGasSums(therm, ptNGPar, false, false, true).S;
+  const double sum = memoIdealGasSums(therm, ptNGPar).S;
   return sum * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
 }
 
@@ -276,7 +310,7 @@ void Therm_CprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
   const double T = ptNGPar->dTf;
   const double rho = ptNGPar->dDf;
   // Therm_CpiMolar, Therm_Ho and Therm_So in one pass over the components.
-  const IdealGasSums ideal = idealGasSums(therm, ptNGPar, true, true, true);
+  const IdealGasSums ideal = memoIdealGasSums(therm, ptNGPar);
   const double Cpo = ideal.Cp * therm->CAL_TH;  // [J/(mol·K)]
   ptNGPar->dHo = ideal.H * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
   const double Si = ideal.S * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
@@ -291,7 +325,7 @@ void Therm_CprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
   ptNGPar->dCv = Cv / ptNGPar->dMrx * 1000.0;
   ptNGPar->dCp = Cp / ptNGPar->dMrx * 1000.0;
   ptNGPar->dH = realEnthalpy(ptNGPar, ptNGPar->dHo, sums.Hinc);
-  ptNGPar->dS = realEntropy(ptNGPar, Si, sums.Sinc);
+  ptNGPar->dS = realEntropy(therm, ptNGPar, Si, sums.Sinc);
 }
 
 // AGA 10 properties at the flowing state; speed of sound [m/s] and isentropic exponent:
@@ -329,7 +363,7 @@ double entropyAndHinc(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double
     therm->dTold = ptNGPar->dTf;
     therm->dMrxold = ptNGPar->dMrx;
   }
-  ptNGPar->dS = realEntropy(ptNGPar, therm->dSi, sums.Sinc);
+  ptNGPar->dS = realEntropy(therm, ptNGPar, therm->dSi, sums.Sinc);
   *Hinc = sums.Hinc;
   return ptNGPar->dS;
 }
