@@ -1,0 +1,242 @@
+// Reuse of earlier results: a call whose inputs recur must leave exactly what a recomputation
+// leaves, in the record and in every field of the Detail object before its memos. The reference
+// is a twin object whose memos are emptied before every call (Detail_table reloads the same
+// constants and drops the memos; the Therm memos are marked empty), so it recomputes everything.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "Detail.h"
+#include "NGCal.h"
+#include "Therm.h"
+
+namespace {
+
+constexpr size_t kObservableDetail = offsetof(Detail, tCharMemo);
+
+struct DetailDeleter {
+  void operator()(Detail* p) const { Detail_Destroy(p); }
+};
+using DetailPtr = std::unique_ptr<Detail, DetailDeleter>;
+
+// Byte equality of the record, padding left out.
+bool sameRecord(const NGParSTRUCT& a, const NGParSTRUCT& b) {
+  const size_t head = offsetof(NGParSTRUCT, dCbtj) + sizeof(int);
+  const size_t tail = offsetof(NGParSTRUCT, dPb);
+  return std::memcmp(&a, &b, head) == 0 &&
+         std::memcmp(reinterpret_cast<const char*>(&a) + tail,
+                     reinterpret_cast<const char*>(&b) + tail, sizeof a - tail) == 0;
+}
+
+NGParSTRUCT record(const double* x, double Tf, double Pf) {
+  NGParSTRUCT r;
+  std::memset(&r, 0, sizeof r);
+  std::memcpy(r.adMixture, x, sizeof(double) * NUMBEROFCOMPONENTS);
+  r.dTb = 293.15;
+  r.dPb = 101325.0;
+  r.dTf = Tf;
+  r.dPf = Pf;
+  r.bForceUpdate = 1;
+  return r;
+}
+
+// Demonstration gas, and two gases whose signatures Σ (i + 2)·x_i are equal.
+constexpr double kDemo[NUMBEROFCOMPONENTS] = {0.8836, 0.0068, 0.0157, 0.0625, 0.024, 0, 0,
+                                              0.0004, 0,      0,      0.0015, 0.0035, 0.0005,
+                                              0.001,  0.0001, 0,      0,      0,      0,
+                                              0.0004, 0};
+constexpr double kGasA[NUMBEROFCOMPONENTS] = {0.9, 0.05, 0, 0.05};   // 1.8 + 0.15 + 0.25
+constexpr double kGasB[NUMBEROFCOMPONENTS] = {0.9, 0.1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                                              0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                                              0.0, 0.0, 0.0, 0.0, 0.0};  // 1.8 + 0.3
+constexpr double kRich[NUMBEROFCOMPONENTS] = {0.6, 0.02, 0.05, 0.1, 0.03, 0.01, 0.01, 0.15,
+                                              0.01, 0.005, 0.005, 0.01};
+
+// One object with its memos and one recomputing twin, driven through the same calls.
+class Twins {
+ public:
+  Twins() : memo_(Detail_Construct()), ref_(Detail_Construct()) {
+    Therm_Init(&thermMemo_);
+    Therm_Init(&thermRef_);
+  }
+
+  // Applies the same call to both objects and their records; the twin forgets first.
+  void step(const char* what, const std::function<void(Detail*, Therm*, NGParSTRUCT*)>& call) {
+    Detail_table(ref_.get());
+    thermRef_.iIdealMemoValid = 0;  // Therm_Init would also reset the entropy cache
+    thermRef_.iMixingMemoValid = 0;
+    call(memo_.get(), &thermMemo_, &recMemo_);
+    call(ref_.get(), &thermRef_, &recRef_);
+    EXPECT_EQ(std::memcmp(memo_.get(), ref_.get(), kObservableDetail), 0) << what;
+    EXPECT_TRUE(sameRecord(recMemo_, recRef_)) << what;
+    EXPECT_EQ(std::memcmp(&thermMemo_.dSi, &thermRef_.dSi, sizeof(double)), 0) << what;
+    EXPECT_EQ(std::memcmp(&thermMemo_.dTold, &thermRef_.dTold, sizeof(double)), 0) << what;
+    EXPECT_EQ(std::memcmp(&thermMemo_.dMrxold, &thermRef_.dMrxold, sizeof(double)), 0) << what;
+  }
+
+  void setRecord(const NGParSTRUCT& r) {
+    recMemo_ = r;
+    recRef_ = r;
+  }
+  // Changes both records the same way.
+  void edit(const std::function<void(NGParSTRUCT*)>& change) {
+    change(&recMemo_);
+    change(&recRef_);
+  }
+
+ private:
+  DetailPtr memo_, ref_;
+  Therm thermMemo_, thermRef_;
+  NGParSTRUCT recMemo_, recRef_;
+};
+
+void run(Detail* d, Therm*, NGParSTRUCT* r) { Detail_Run(d, r); }
+
+TEST(Memo, AlternatingCompositionsWithAndWithoutForceFlag) {
+  Twins t;
+  t.setRecord(record(kGasA, 288.15, 5e6));
+  const double* gases[] = {kGasA, kGasB, kDemo, kGasA, kRich, kGasB};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const double* x : gases) {
+      t.edit([&](NGParSTRUCT* r) {
+        std::memcpy(r->adMixture, x, sizeof r->adMixture);
+        r->bForceUpdate = pass;
+      });
+      t.step("run", run);
+      // The characterization clears the heating values, also when it is restored.
+      t.step("heating values", [](Detail* d, Therm*, NGParSTRUCT* r) { Detail_dhvMol(d, r); });
+      t.edit([](NGParSTRUCT* r) { r->bForceUpdate = 1; });
+      t.step("forced repeat", run);
+    }
+  }
+  // A NaN fraction never matches a kept characterization.
+  t.edit([](NGParSTRUCT* r) { r->adMixture[3] = std::numeric_limits<double>::quiet_NaN(); });
+  t.step("NaN fraction", run);
+  t.step("NaN fraction again", run);
+}
+
+TEST(Memo, DirectCharacterizationOfAnotherMixtureBetweenRuns) {
+  Twins t;
+  t.setRecord(record(kDemo, 288.15, 1578100.0));
+  t.step("first run", run);
+  // Methane and carbon dioxide characterized directly into the object.
+  t.step("direct characterization", [](Detail* d, Therm*, NGParSTRUCT*) {
+    NGParSTRUCT scratch = record(kGasA, 300.0, 1e6);
+    d->iNCC = 2;
+    d->aiCID[0] = 0;
+    d->aiCID[1] = 2;
+    d->dXi[0] = 0.7;
+    d->dXi[1] = 0.3;
+    Detail_paramdl(d);
+    Detail_chardl(d, &scratch);
+  });
+  // Flag cleared, base pressure moved: the base state is solved with the object as it stands.
+  t.edit([](NGParSTRUCT* r) {
+    r->bForceUpdate = 0;
+    r->dPb = 101000.0;
+  });
+  t.step("base state with the direct characterization", run);
+  t.edit([](NGParSTRUCT* r) {
+    r->bForceUpdate = 1;
+    r->dPb = 101325.0;
+  });
+  t.step("forced run of the first gas again", run);
+}
+
+TEST(Memo, DirectTemperatureTermsBetweenRuns) {
+  Twins t;
+  t.setRecord(record(kDemo, 288.15, 1578100.0));
+  t.step("first run", run);
+  t.step("temperature terms at another temperature", [](Detail* d, Therm*, NGParSTRUCT*) {
+    d->dT = 350.0;
+    Detail_temp(d);
+  });
+  // Flag cleared and only the flowing pressure moved: the search uses the terms in the object.
+  t.edit([](NGParSTRUCT* r) {
+    r->bForceUpdate = 0;
+    r->dPf = 2e6;
+  });
+  t.step("flowing search with those terms", run);
+  t.edit([](NGParSTRUCT* r) { r->dPf = 1578100.0; });
+  t.step("back to the first pressure", run);
+  t.edit([](NGParSTRUCT* r) { r->bForceUpdate = 1; });
+  t.step("forced", run);
+}
+
+TEST(Memo, AlternatingBaseAndFlowingStatesAndFailedSearches) {
+  Twins t;
+  t.setRecord(record(kDemo, 288.15, 1578100.0));
+  struct State {
+    double Pb, Tb, Pf, Tf;
+  };
+  const State states[] = {
+      {101325.0, 293.15, 1578100.0, 288.15}, {101325.0, 288.15, 1578100.0, 288.15},
+      {101325.0, 293.15, 6e6, 250.0},        {0.0, 293.15, 1578100.0, 288.15},
+      {101325.0, 293.15, 1578100.0, 288.15}, {101325.0, 293.15, 1e9, 288.15},
+      {101325.0, 293.15, 6e6, 250.0},        {101325.0, 293.15, 1578100.0, 288.15},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const State& s : states) {
+      t.edit([&](NGParSTRUCT* r) {
+        r->dPb = s.Pb;
+        r->dTb = s.Tb;
+        r->dPf = s.Pf;
+        r->dTf = s.Tf;
+        r->bForceUpdate = 1;
+        // The bracketing reads an entering 9006, so that entry is part of what recurs.
+        if (pass == 1) r->lStatus = MAX_DENSITY_IN_BRAKET_EXCEEDED;
+      });
+      t.step("state", run);
+    }
+  }
+}
+
+TEST(Memo, PropertiesAlternatingCompositionsAndTemperatures) {
+  Twins t;
+  t.setRecord(record(kDemo, 288.15, 1578100.0));
+  const double* gases[] = {kDemo, kRich, kDemo, kGasA};
+  const double temperatures[] = {288.15, 310.0, 288.15};
+  for (const double* x : gases) {
+    for (const double T : temperatures) {
+      t.edit([&](NGParSTRUCT* r) {
+        std::memcpy(r->adMixture, x, sizeof r->adMixture);
+        r->dTf = T;
+        r->bForceUpdate = 1;
+      });
+      t.step("Therm_Run", [](Detail* d, Therm* th, NGParSTRUCT* r) { Therm_Run(th, r, d); });
+      t.step("Therm_H", [](Detail* d, Therm* th, NGParSTRUCT* r) { Therm_H(th, r, d); });
+      t.step("Therm_S", [](Detail* d, Therm* th, NGParSTRUCT* r) { Therm_S(th, r, d); });
+      t.step("Therm_CpiMolar of another record", [](Detail*, Therm* th, NGParSTRUCT*) {
+        NGParSTRUCT other = record(kGasB, 400.0, 1e6);
+        Therm_CpiMolar(th, &other);
+      });
+      t.step("Therm_HS_Mode", [](Detail* d, Therm* th, NGParSTRUCT* r) {
+        const double H = r->dH, S = r->dS;
+        r->dTf += 5.0;
+        Therm_HS_Mode(th, r, d, H, S, 1);
+      });
+    }
+  }
+}
+
+TEST(Memo, CritOfAlternatingGasesMatchesAFreshEngine) {
+  const double* gases[] = {kDemo, kRich, kDemo};
+  for (const double* x : gases) {
+    // The engine still holds the previous gas, then this one; a fresh engine holds nothing.
+    NGParSTRUCT afterOther = record(x, 288.15, 1578100.0);
+    NGParSTRUCT afterSame = afterOther;
+    NGParSTRUCT fresh = afterOther;
+    Crit(&afterOther, 0.0);
+    Crit(&afterSame, 0.0);
+    NGCal_UnInit();
+    Crit(&fresh, 0.0);
+    EXPECT_TRUE(sameRecord(afterOther, fresh));
+    EXPECT_TRUE(sameRecord(afterSame, fresh));
+  }
+}
+
+}  // namespace
