@@ -294,6 +294,20 @@ TEST(Cli, DoubtfulResultExitsOneAndIsPrinted) {
   EXPECT_EQ(gas.exitCode, 1) << gas.err;
   EXPECT_EQ(parsed(gas)["flags"][0]["code"], "oxygen_range");
 
+  // A batch with a doubtful row exits 1 and still writes every row.
+  const std::string csv = tempPath("runs.csv"), out = tempPath("out.csv");
+  writeFile(csv,
+            " dPatm , dPf ,dDp,dTf,dPipeD,dOrificeD,methane\n"
+            "0.1,1.5,12.5,15,259.38,150.25,100\n"
+            "0.1,1.5,12.5,15,259.38,200,100\n");
+  const Output batch = run({"batch", "--input", csv, "--output", out});
+  EXPECT_EQ(batch.exitCode, 1) << batch.err;
+  const std::string results = readFile(out);
+  EXPECT_NE(results.find(",beta_range,doubtful,"), std::string::npos) << results;
+  EXPECT_NE(results.find(",,ok,"), std::string::npos) << results;
+  std::remove(csv.c_str());
+  std::remove(out.c_str());
+
   // Outside the range of lowest uncertainty only: a note, not a doubtful result.
   const Output cold = run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "-10C", "--json"});
   EXPECT_EQ(cold.exitCode, 0) << cold.err;
