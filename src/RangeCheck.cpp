@@ -1,7 +1,6 @@
 #include "RangeCheck.h"
 
 #include <cmath>
-#include <cstddef>
 
 namespace {
 

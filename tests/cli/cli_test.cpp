@@ -252,6 +252,10 @@ TEST(Cli, GasJsonEqualsLibraryResults) {
   Crit(&gas, 0.0);
   expectGasMatches(j["gas"], gas, 0.0);
   EXPECT_TRUE(j["flags"].empty()) << j["flags"].dump();
+
+  const Output file = run({"gas", "--gas-file", sample("demo_gas.json"), "-p", "1578100", "-t", "288.15", "--json"});
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  expectGasMatches(parsed(file)["gas"], gas, 0.0);
 }
 
 TEST(Cli, GasUnitSuffixes) {
