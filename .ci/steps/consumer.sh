@@ -106,6 +106,8 @@ out=$("$work/cmake-cxx/consumer_sos") || fail "consumer_sos (C and C++ project) 
 check_value Z "$out" 0.95 0.97
 
 echo "-- pkg-config"
+[[ $(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --modversion pelorix) == "$version" ]] ||
+  fail "pkg-config finds no pelorix $version in $prefix/$libdir/pkgconfig"
 mkdir -p "$work/pkgconfig"
 PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" \
   quiet make -C "$work/pkgconfig" -f "$src/tests/consumer/pkgconfig/Makefile"
@@ -114,8 +116,6 @@ check_value Z "$out" 0.95 0.97
 check_value Zb "$out" 0.99 1.0
 check_value Hs "$out" 960.4263065 960.4263075
 check_value Hi "$out" 866.4092265 866.4092275
-[[ $(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --modversion pelorix) == "$version" ]] ||
-  fail "pelorix.pc does not carry version $version"
 
 echo "-- C program on the installed headers"
 quiet "${CC:-cc}" -std=c11 -Wall -Wextra -Wpedantic -Werror -I"$prefix/include" \
