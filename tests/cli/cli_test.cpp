@@ -18,8 +18,11 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "support/samples.h"
 
 namespace {
+
+using pelorix::sample::demonstrationRun;
 
 using nlohmann::json;
 
@@ -86,27 +89,6 @@ json parsed(const Output& o) {
   return j;
 }
 
-// The demonstration meter run in the units of the flow record.
-FlowParSTRUCT demonstrationRun() {
-  FlowParSTRUCT f;
-  std::memset(&f, 0, sizeof f);
-  f.dPatm = 0.0981;
-  f.dPf = 1.48;
-  f.dPfType = 0;
-  f.dDp = 12.5;
-  f.dTf = 15.0;
-  f.dCbtj = 0;
-  f.dPipeD = 259.38;
-  f.dOrificeD = 150.25;
-  f.dPipeType = 0;
-  f.dPtmode = 0;
-  f.dPipeMaterial = 2;
-  f.dOrificeMaterial = 9;
-  const std::pair<int, double> pct[] = {{0, 88.36}, {1, 0.68}, {2, 1.57},  {3, 6.25},  {4, 2.4},  {7, 0.04},
-                                        {10, 0.15}, {11, 0.35}, {12, 0.05}, {13, 0.1}, {14, 0.01}, {19, 0.04}};
-  for (auto [i, v] : pct) f.dNG_Compents[i] = v;
-  return f;
-}
 
 const char* const kDemoGas =
     "methane=88.36,nitrogen=0.68,carbon dioxide=1.57,ethane=6.25,propane=2.4,hydrogen=0.04,"
