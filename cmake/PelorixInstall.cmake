@@ -34,15 +34,48 @@ install(TARGETS pelorix_core Pelorix
                 NAMELINK_COMPONENT Development
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 
-# An installed tool finds the shared library of its own prefix.
+# An installed tool finds the shared library of its own prefix through its run path.
 file(RELATIVE_PATH pelorix_bin_to_lib "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
-foreach(tool IN ITEMS pelorix-demo pelorix)
-  if(TARGET ${tool})
-    if(APPLE)
-      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "@loader_path/${pelorix_bin_to_lib}")
-    elseif(UNIX)
-      set_target_properties(${tool} PROPERTIES INSTALL_RPATH "$ORIGIN/${pelorix_bin_to_lib}")
+if(APPLE)
+  set(pelorix_tool_rpath "@loader_path/${pelorix_bin_to_lib}")
+elseif(UNIX)
+  set(pelorix_tool_rpath "$ORIGIN/${pelorix_bin_to_lib}")
+else()
+  set(pelorix_tool_rpath "")
+endif()
+
+# pelorix-demo of the build tree loads the shared library by its absolute path in the build
+# tree (which also works under the sanitizers, whose dlopen ignores the caller's run path).
+# The installed program is a second build of the same sources without that path, so that it
+# loads the library by its soname from its own prefix.
+set(pelorix_installed_tools pelorix)
+if(TARGET pelorix-demo AND UNIX)
+  get_target_property(demo_dir pelorix-demo SOURCE_DIR)
+  get_target_property(demo_sources pelorix-demo SOURCES)
+  list(TRANSFORM demo_sources PREPEND "${demo_dir}/" REGEX "^[^/$]")
+  add_executable(pelorix-demo-installed ${demo_sources})
+  foreach(property IN ITEMS INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_LIBRARIES LINK_OPTIONS)
+    get_target_property(value pelorix-demo ${property})
+    if(value)
+      set_property(TARGET pelorix-demo-installed PROPERTY ${property} "${value}")
     endif()
+  endforeach()
+  get_target_property(demo_definitions pelorix-demo COMPILE_DEFINITIONS)
+  if(demo_definitions)
+    list(FILTER demo_definitions EXCLUDE REGEX "^PELORIX_DEFAULT_LIBRARY=")
+    set_property(TARGET pelorix-demo-installed PROPERTY COMPILE_DEFINITIONS "${demo_definitions}")
+  endif()
+  add_dependencies(pelorix-demo-installed Pelorix)
+  set_target_properties(pelorix-demo-installed PROPERTIES
+    OUTPUT_NAME pelorix-demo
+    RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/installed-tools")
+  list(APPEND pelorix_installed_tools pelorix-demo-installed)
+elseif(TARGET pelorix-demo)
+  list(APPEND pelorix_installed_tools pelorix-demo)
+endif()
+foreach(tool IN LISTS pelorix_installed_tools)
+  if(TARGET ${tool})
+    set_target_properties(${tool} PROPERTIES INSTALL_RPATH "${pelorix_tool_rpath}")
     install(TARGETS ${tool} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime)
   endif()
 endforeach()

@@ -1,7 +1,6 @@
 #include "FlowCal.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cfloat>
 #include <cmath>
@@ -11,29 +10,12 @@
 
 #include "NGCal.h"
 #include "reference/iso5167_orifice.h"
+#include "support/gbk.h"
+#include "support/samples.h"
 
 namespace {
 
-// UTF-8 text in the GBK bytes that the library writes (glibc iconv).
-std::string gbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "no UTF-8 to GBK converter";
-    return {};
-  }
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 1, '\0');
-  char* inPtr = in.data();
-  size_t inLeft = in.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-    ADD_FAILURE() << "cannot convert " << utf8;
-  }
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using pelorix::sample::gbk;
 
 // The demonstration meter run: orifice plate with flange tappings, 21-component gas.
 struct Sample {
@@ -42,28 +24,7 @@ struct Sample {
 };
 
 Sample demonstrationSample() {
-  Sample s;
-  std::memset(&s, 0, sizeof s);
-  s.flow.dPatm = 0.0981;
-  s.flow.dPf = 1.48;
-  s.flow.dPfType = 0;
-  s.flow.dDp = 12.5;
-  s.flow.dTf = 15.0;
-  s.flow.dCbtj = 0;
-  s.flow.dPipeD = 259.38;
-  s.flow.dOrificeD = 150.25;
-  s.flow.dPipeType = 0;
-  s.flow.dPtmode = 0;
-  s.flow.dPipeMaterial = 2;
-  s.flow.dOrificeMaterial = 9;
-  const struct {
-    int index;
-    double percent;
-  } kComposition[] = {{0, 88.36}, {1, 0.68},   {2, 1.57},  {3, 6.25},  {4, 2.4},  {7, 0.04},
-                      {10, 0.15}, {11, 0.35},  {12, 0.05}, {13, 0.1},  {14, 0.01}, {19, 0.04}};
-  for (const auto& c : kComposition) s.flow.dNG_Compents[c.index] = c.percent;
-  s.gas.bForceUpdate = 1;
-  return s;
+  return {pelorix::sample::demonstrationRun(), pelorix::sample::freshGasRecord()};
 }
 
 // Runs OFlowCal on the sample and returns what it wrote to standard error.

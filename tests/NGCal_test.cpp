@@ -9,6 +9,7 @@
 
 #include "Detail.h"
 #include "Therm.h"
+#include "support/samples.h"
 
 // The calling thread's engine and the allocation-failure hook of the engine module.
 extern thread_local Detail* ptDetail;
@@ -17,34 +18,8 @@ extern "C" void NGCal_TestFailAllocation(int which);
 
 namespace {
 
-// Field-by-field bitwise equality (the record has padding after dCbtj).
-bool sameRecord(const NGParSTRUCT& a, const NGParSTRUCT& b) {
-  const size_t first = offsetof(NGParSTRUCT, dPb);
-  const size_t end = offsetof(NGParSTRUCT, dLhvMol) + sizeof(double);
-  return a.lStatus == b.lStatus && a.bForceUpdate == b.bForceUpdate && a.dCbtj == b.dCbtj &&
-         std::memcmp(a.adMixture, b.adMixture, sizeof a.adMixture) == 0 &&
-         std::memcmp(reinterpret_cast<const char*>(&a) + first,
-                     reinterpret_cast<const char*>(&b) + first, end - first) == 0;
-}
-
-// The demonstration gas as the orifice calculation hands it over: composition in mole
-// fractions, reference condition 0, flowing state 1578100 Pa and 288.15 K. The force flag
-// is set, so that an engine that has seen the gas before recomputes every result.
-NGParSTRUCT demonstrationGas() {
-  NGParSTRUCT r;
-  std::memset(&r, 0, sizeof r);
-  const std::pair<int, double> percent[] = {{0, 88.36}, {1, 0.68},  {2, 1.57},  {3, 6.25},
-                                            {4, 2.4},   {7, 0.04},  {10, 0.15}, {11, 0.35},
-                                            {12, 0.05}, {13, 0.1},  {14, 0.01}, {19, 0.04}};
-  for (const auto& [i, x] : percent) r.adMixture[i] = x / 100.0;
-  r.dCbtj = 0;
-  r.dPb = 101325.0;
-  r.dTb = 293.15;
-  r.dPf = 1578100.0;
-  r.dTf = 288.15;
-  r.bForceUpdate = 1;
-  return r;
-}
+using pelorix::sample::demonstrationGas;
+using pelorix::sample::sameRecord;
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -12,6 +12,7 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "support/samples.h"
 
 namespace {
 
@@ -306,26 +307,8 @@ TEST(RangeCheck, EveryFlagHasItsOwnCodeAndAMessage) {
 
 // The demonstration meter run, calculated by OFlowCal, lies inside every range.
 TEST(RangeCheck, DemonstrationRunRaisesNoFlag) {
-  FlowParSTRUCT flow;
-  NGParSTRUCT gas;
-  std::memset(&flow, 0, sizeof flow);
-  std::memset(&gas, 0, sizeof gas);
-  gas.bForceUpdate = 1;
-  flow.dPatm = 0.0981;
-  flow.dPf = 1.48;
-  flow.dPfType = 0;
-  flow.dDp = 12.5;
-  flow.dTf = 15.0;
-  flow.dCbtj = 0;
-  flow.dPipeD = 259.38;
-  flow.dOrificeD = 150.25;
-  flow.dPipeType = 0;
-  flow.dPtmode = 0;
-  flow.dPipeMaterial = 2;
-  flow.dOrificeMaterial = 9;
-  const std::pair<int, double> pct[] = {{0, 88.36}, {1, 0.68}, {2, 1.57},  {3, 6.25},  {4, 2.4},  {7, 0.04},
-                                        {10, 0.15}, {11, 0.35}, {12, 0.05}, {13, 0.1}, {14, 0.01}, {19, 0.04}};
-  for (auto [i, v] : pct) flow.dNG_Compents[i] = v;
+  FlowParSTRUCT flow = pelorix::sample::demonstrationRun();
+  NGParSTRUCT gas = pelorix::sample::freshGasRecord();
 
   OFlowCal(&flow, &gas);
 

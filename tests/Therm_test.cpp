@@ -1,4 +1,5 @@
 #include "Therm.h"
+#include "support/samples.h"
 
 #include <gtest/gtest.h>
 
@@ -9,25 +10,11 @@
 
 namespace {
 
+using pelorix::sample::demonstrationGas;
+
 NGParSTRUCT zeroRecord() {
   NGParSTRUCT r;
   std::memset(&r, 0, sizeof r);
-  return r;
-}
-
-// The demonstration gas (mole percent by component index) at its flowing state.
-NGParSTRUCT demonstrationGas(double p_Pa = 1578100.0, double T_K = 288.15) {
-  NGParSTRUCT r = zeroRecord();
-  const std::pair<int, double> percent[] = {{0, 88.36}, {1, 0.68},  {2, 1.57},  {3, 6.25},
-                                            {4, 2.4},   {7, 0.04},  {10, 0.15}, {11, 0.35},
-                                            {12, 0.05}, {13, 0.1},  {14, 0.01}, {19, 0.04}};
-  for (const auto& [i, x] : percent) r.adMixture[i] = x / 100.0;
-  r.dCbtj = 0;
-  r.dPb = 101325.0;
-  r.dTb = 293.15;
-  r.dPf = p_Pa;
-  r.dTf = T_K;
-  r.bForceUpdate = 1;
   return r;
 }
 

@@ -10,5 +10,6 @@ target_link_libraries(pelorix_cli_tests PRIVATE
 target_compile_definitions(pelorix_cli_tests PRIVATE
   PELORIX_CLI_BINARY="$<TARGET_FILE:pelorix>"
   PELORIX_CLI_SAMPLES="${CMAKE_CURRENT_SOURCE_DIR}/cli")
+target_include_directories(pelorix_cli_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(pelorix_cli_tests pelorix)
 gtest_discover_tests(pelorix_cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)

@@ -1,7 +1,6 @@
 #include "dll.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -10,29 +9,12 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "support/gbk.h"
+#include "support/samples.h"
 
 namespace {
 
-// UTF-8 text in the GBK bytes that the library writes (glibc iconv).
-std::string gbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "no UTF-8 to GBK converter";
-    return {};
-  }
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 1, '\0');
-  char* inPtr = in.data();
-  size_t inLeft = in.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-    ADD_FAILURE() << "cannot convert " << utf8;
-  }
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using pelorix::sample::gbk;
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
   char buffer[512];
@@ -41,26 +23,6 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
   std::vsnprintf(buffer, sizeof buffer, fmt, args);
   va_end(args);
   return buffer;
-}
-
-// The demonstration sample, as the report describes it.
-void fillSample(FlowParSTRUCT& flow) {
-  flow.dPatm = 0.0981;
-  flow.dPf = 1.48;
-  flow.dPfType = 0;
-  flow.dDp = 12.5;
-  flow.dTf = 15.0;
-  flow.dCbtj = 0;
-  flow.dPipeD = 259.38;
-  flow.dOrificeD = 150.25;
-  flow.dPipeType = 0;
-  flow.dPtmode = 0;
-  flow.dPipeMaterial = 2;
-  flow.dOrificeMaterial = 9;
-  const double kPercent[NUMBEROFCOMPONENTS] = {88.36, 0.68, 1.57, 6.25, 2.4,  0, 0,
-                                               0.04,  0,    0,    0.15, 0.35, 0.05, 0.1,
-                                               0.01,  0,    0,    0,    0,    0.04, 0};
-  std::memcpy(flow.dNG_Compents, kPercent, sizeof kPercent);
 }
 
 // The report of both records in the order and formats of the demonstration (UTF-8).
@@ -157,12 +119,8 @@ std::string capturedReport(int* result) {
 }  // namespace
 
 TEST(Demonstration, ReportOfTheSample) {
-  FlowParSTRUCT flow;
-  NGParSTRUCT gas;
-  std::memset(&flow, 0, sizeof flow);
-  std::memset(&gas, 0, sizeof gas);
-  fillSample(flow);
-  gas.bForceUpdate = 1;
+  FlowParSTRUCT flow = pelorix::sample::demonstrationRun();
+  NGParSTRUCT gas = pelorix::sample::freshGasRecord();
   OFlowCal(&flow, &gas);
 
   int result = 0;

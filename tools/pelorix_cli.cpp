@@ -1,5 +1,6 @@
 // pelorix: gas properties (AGA 8 DETAIL, AGA 10, heating values) and orifice flow
 // (ISO 5167-2) from the command line.
+#include <cctype>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -26,6 +27,11 @@ constexpr int kExitBadInput = 2;
 int reportErrors(const std::string& source, const std::vector<FieldError>& errors) {
   for (const FieldError& e : errors) std::cerr << "pelorix: " << source << (source.empty() ? "" : ": ") << e.text() << '\n';
   return kExitBadInput;
+}
+
+std::string lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 // A JSON value as the text a person would have written.
@@ -154,7 +160,7 @@ int runOrifice(const std::string& path, bool asJson) {
   std::vector<FieldError>& errors = input.errors();
   for (const auto& [key, value] : doc.items()) {
     std::string text;
-    if (key == "dNG_Compents") {
+    if (findComponent(key) < 0 && !findFlowInput(key) && lowered(key) == "dng_compents") {
       if (!value.is_object()) {
         errors.push_back({key, "must be an object of component names and mole percent"});
         continue;

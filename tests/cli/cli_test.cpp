@@ -18,8 +18,11 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "support/samples.h"
 
 namespace {
+
+using pelorix::sample::demonstrationRun;
 
 using nlohmann::json;
 
@@ -86,27 +89,6 @@ json parsed(const Output& o) {
   return j;
 }
 
-// The demonstration meter run in the units of the flow record.
-FlowParSTRUCT demonstrationRun() {
-  FlowParSTRUCT f;
-  std::memset(&f, 0, sizeof f);
-  f.dPatm = 0.0981;
-  f.dPf = 1.48;
-  f.dPfType = 0;
-  f.dDp = 12.5;
-  f.dTf = 15.0;
-  f.dCbtj = 0;
-  f.dPipeD = 259.38;
-  f.dOrificeD = 150.25;
-  f.dPipeType = 0;
-  f.dPtmode = 0;
-  f.dPipeMaterial = 2;
-  f.dOrificeMaterial = 9;
-  const std::pair<int, double> pct[] = {{0, 88.36}, {1, 0.68}, {2, 1.57},  {3, 6.25},  {4, 2.4},  {7, 0.04},
-                                        {10, 0.15}, {11, 0.35}, {12, 0.05}, {13, 0.1}, {14, 0.01}, {19, 0.04}};
-  for (auto [i, v] : pct) f.dNG_Compents[i] = v;
-  return f;
-}
 
 const char* const kDemoGas =
     "methane=88.36,nitrogen=0.68,carbon dioxide=1.57,ethane=6.25,propane=2.4,hydrogen=0.04,"
@@ -293,6 +275,20 @@ TEST(Cli, DoubtfulResultExitsOneAndIsPrinted) {
   const Output gas = run({"gas", "--gas", "methane=99,oxygen=1", "-p", "1MPa", "-t", "15C", "--json"});
   EXPECT_EQ(gas.exitCode, 1) << gas.err;
   EXPECT_EQ(parsed(gas)["flags"][0]["code"], "oxygen_range");
+
+  // A batch with a doubtful row exits 1 and still writes every row.
+  const std::string csv = tempPath("runs.csv"), out = tempPath("out.csv");
+  writeFile(csv,
+            " dPatm , dPf ,dDp,dTf,dPipeD,dOrificeD,methane\n"
+            "0.1,1.5,12.5,15,259.38,150.25,100\n"
+            "0.1,1.5,12.5,15,259.38,200,100\n");
+  const Output batch = run({"batch", "--input", csv, "--output", out});
+  EXPECT_EQ(batch.exitCode, 1) << batch.err;
+  const std::string results = readFile(out);
+  EXPECT_NE(results.find(",beta_range,doubtful,"), std::string::npos) << results;
+  EXPECT_NE(results.find(",,ok,"), std::string::npos) << results;
+  std::remove(csv.c_str());
+  std::remove(out.c_str());
 
   // Outside the range of lowest uncertainty only: a note, not a doubtful result.
   const Output cold = run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "-10C", "--json"});

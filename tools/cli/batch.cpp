@@ -114,7 +114,9 @@ void processRow(const CsvRecord& rec, const std::vector<Column>& columns, Slot& 
 bool readHeader(const CsvRecord& header, const std::string& file, std::vector<Column>& columns) {
   bool ok = true;
   std::vector<std::string> seen;  // canonical name of each column
-  for (const std::string& raw : header.fields) {
+  for (std::string raw : header.fields) {
+    raw.erase(0, raw.find_first_not_of(" \t"));
+    raw.erase(raw.find_last_not_of(" \t") + 1);
     std::string reason;
     const Target t = resolveKey(raw, &reason);
     if (!t.field && t.component < 0) {
