@@ -124,8 +124,8 @@ typedef struct tagDetail {
   DetailDensityMemo atDensityMemo[2];                    /* density searches of two states */
   int iTempMemoLast;                                     /* slot of the last temperature-term use */
   int iDensityMemoLast;                                  /* slot of the last density-search use */
-  double dExpMemoD1;                                     /* reduced density of the exponentials below */
-  double adExpMemo[4];                                   /* exp(-D1^k), k = 1..4, at dExpMemoD1 */
+  double adExpMemoD[4];                                  /* key: D, D², D³, D⁴ of the exponentials */
+  double adExpMemo[4];                                   /* exp(-D), exp(-D²), exp(-D³), exp(-D⁴) */
   int iExpMemoValid;                                     /* 1 while adExpMemo holds */
   int iExpMemoPad;
 } Detail;

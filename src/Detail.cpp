@@ -298,11 +298,14 @@ struct Reduced {
 };
 
 // exp(-D), exp(-D²), exp(-D³), exp(-D⁴) of the reduced density D, taken from the object's
-// memo when the last evaluation was made at the same D (the derivatives at a density follow
-// the equation of state at that density), else computed and kept.
+// memo when the last evaluation was made at the same powers (the derivatives at a density
+// follow the equation of state at that density), else computed and kept. Every argument is
+// part of the key, which holds also where intermediate results carry extra precision.
 inline void densityExponentials(Detail* pDetail, double D1, double D2, double D3, double D4,
                                 double e[4]) {
-  if (pDetail->iExpMemoValid && sameKey(pDetail->dExpMemoD1, D1)) {
+  const double* const key = pDetail->adExpMemoD;
+  if (pDetail->iExpMemoValid && sameKey(key[0], D1) && sameKey(key[1], D2) &&
+      sameKey(key[2], D3) && sameKey(key[3], D4)) {
     std::memcpy(e, pDetail->adExpMemo, sizeof(double) * 4);
     return;
   }
@@ -310,7 +313,10 @@ inline void densityExponentials(Detail* pDetail, double D1, double D2, double D3
   e[1] = std::exp(-D2);
   e[2] = std::exp(-D3);
   e[3] = std::exp(-D4);
-  pDetail->dExpMemoD1 = D1;
+  pDetail->adExpMemoD[0] = D1;
+  pDetail->adExpMemoD[1] = D2;
+  pDetail->adExpMemoD[2] = D3;
+  pDetail->adExpMemoD[3] = D4;
   std::memcpy(pDetail->adExpMemo, e, sizeof(double) * 4);
   pDetail->iExpMemoValid = 1;
 }
