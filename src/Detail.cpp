@@ -439,23 +439,25 @@ bool restoreCharacterization(Detail* pDetail, NGParSTRUCT* ptNGPar) {
     pDetail->adTable5Si[c] = kAga8Table5[c].S;
     pDetail->adTable5Wi[c] = kAga8Table5[c].W;
   }
-  const size_t row = sizeof(double) * static_cast<size_t>(n);
-  std::memcpy(pDetail->aiCID, m.aiCID, sizeof(int) * static_cast<size_t>(n));
-  std::memcpy(pDetail->dXi, m.dXi, row);
-  std::memcpy(pDetail->dMri, m.dMri, row);
-  std::memcpy(pDetail->dEi, m.dEi, row);
-  std::memcpy(pDetail->dKi, m.dKi, row);
-  std::memcpy(pDetail->dGi, m.dGi, row);
-  std::memcpy(pDetail->dQi, m.dQi, row);
-  std::memcpy(pDetail->dFi, m.dFi, row);
-  std::memcpy(pDetail->dSi, m.dSi, row);
-  std::memcpy(pDetail->dWi, m.dWi, row);
+  // Element by element: the rows are short, and only positions 0..n-1 (pairs q >= p) are
+  // what a recomputation writes.
   for (int p = 0; p < n; ++p) {
-    const size_t len = sizeof(double) * static_cast<size_t>(n - p);
-    std::memcpy(&pDetail->dEij[p][p], &m.dEij[p][p], len);
-    std::memcpy(&pDetail->dUij[p][p], &m.dUij[p][p], len);
-    std::memcpy(&pDetail->dKij[p][p], &m.dKij[p][p], len);
-    std::memcpy(&pDetail->dGij[p][p], &m.dGij[p][p], len);
+    pDetail->aiCID[p] = m.aiCID[p];
+    pDetail->dXi[p] = m.dXi[p];
+    pDetail->dMri[p] = m.dMri[p];
+    pDetail->dEi[p] = m.dEi[p];
+    pDetail->dKi[p] = m.dKi[p];
+    pDetail->dGi[p] = m.dGi[p];
+    pDetail->dQi[p] = m.dQi[p];
+    pDetail->dFi[p] = m.dFi[p];
+    pDetail->dSi[p] = m.dSi[p];
+    pDetail->dWi[p] = m.dWi[p];
+    for (int q = p; q < n; ++q) {
+      pDetail->dEij[p][q] = m.dEij[p][q];
+      pDetail->dUij[p][q] = m.dUij[p][q];
+      pDetail->dKij[p][q] = m.dKij[p][q];
+      pDetail->dGij[p][q] = m.dGij[p][q];
+    }
   }
   std::memcpy(pDetail->adBcoef, m.adBcoef, sizeof pDetail->adBcoef);
   pDetail->dW = m.dW;
