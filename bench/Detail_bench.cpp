@@ -5,29 +5,14 @@
 #include <cstring>
 
 #include "Detail.h"
+#include "support/samples.h"
 
 namespace {
-
-NGParSTRUCT demoGas() {
-  // Demonstration gas, mole percent in the component order of NGCal.h.
-  const double kMolePercent[NUMBEROFCOMPONENTS] = {88.36, 0.68, 1.57, 6.25, 2.4, 0.0,  0.0,
-                                                   0.04,  0.0,  0.0,  0.15, 0.35, 0.05, 0.1,
-                                                   0.01,  0.0,  0.0,  0.0,  0.0,  0.04, 0.0};
-  NGParSTRUCT gas;
-  std::memset(&gas, 0, sizeof gas);
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) gas.adMixture[i] = kMolePercent[i] / 100.0;
-  gas.dTb = 293.15;
-  gas.dPb = 101325.0;
-  gas.dTf = 288.15;
-  gas.dPf = 1578100.0;
-  gas.bForceUpdate = 1;
-  return gas;
-}
 
 // One evaluation of the equation of state at the flowing density.
 void BM_Detail_zdetail(benchmark::State& state) {
   Detail* pDetail = Detail_Construct();
-  NGParSTRUCT gas = demoGas();
+  NGParSTRUCT gas = pelorix::sample::demonstrationGas();
   Detail_Run(pDetail, &gas);
   double d = gas.dDf;
   for (auto _ : state) {
@@ -41,7 +26,7 @@ BENCHMARK(BM_Detail_zdetail);
 // Density search (bracketing and refinement) at the flowing pressure and temperature.
 void BM_Detail_ddetail(benchmark::State& state) {
   Detail* pDetail = Detail_Construct();
-  NGParSTRUCT gas = demoGas();
+  NGParSTRUCT gas = pelorix::sample::demonstrationGas();
   Detail_Run(pDetail, &gas);
   for (auto _ : state) {
     Detail_ddetail(pDetail, &gas);
@@ -55,7 +40,7 @@ BENCHMARK(BM_Detail_ddetail);
 // Full run: characterization, base state and flowing state.
 void BM_Detail_Run_Forced(benchmark::State& state) {
   Detail* pDetail = Detail_Construct();
-  NGParSTRUCT gas = demoGas();
+  NGParSTRUCT gas = pelorix::sample::demonstrationGas();
   for (auto _ : state) {
     gas.bForceUpdate = 1;
     Detail_Run(pDetail, &gas);
@@ -69,7 +54,7 @@ BENCHMARK(BM_Detail_Run_Forced);
 // Run with the force flag cleared and nothing changed: only Fpv is recomputed.
 void BM_Detail_Run_Unchanged(benchmark::State& state) {
   Detail* pDetail = Detail_Construct();
-  NGParSTRUCT gas = demoGas();
+  NGParSTRUCT gas = pelorix::sample::demonstrationGas();
   Detail_Run(pDetail, &gas);
   for (auto _ : state) {
     gas.bForceUpdate = 0;

@@ -7,25 +7,11 @@
 
 #include "Detail.h"
 #include "Therm.h"
+#include "support/samples.h"
 
 namespace {
 
-// The demonstration gas at its flowing state, force flag set.
-NGParSTRUCT demonstrationGas() {
-  NGParSTRUCT r;
-  std::memset(&r, 0, sizeof r);
-  const std::pair<int, double> percent[] = {{0, 88.36}, {1, 0.68},  {2, 1.57},  {3, 6.25},
-                                            {4, 2.4},   {7, 0.04},  {10, 0.15}, {11, 0.35},
-                                            {12, 0.05}, {13, 0.1},  {14, 0.01}, {19, 0.04}};
-  for (const auto& [i, x] : percent) r.adMixture[i] = x / 100.0;
-  r.dCbtj = 0;
-  r.dPb = 101325.0;
-  r.dTb = 293.15;
-  r.dPf = 1578100.0;
-  r.dTf = 288.15;
-  r.bForceUpdate = 1;
-  return r;
-}
+using pelorix::sample::demonstrationGas;
 
 void BM_SOS(benchmark::State& state) {
   const NGParSTRUCT gas = demonstrationGas();
@@ -77,5 +63,17 @@ void BM_Crit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Crit)->Unit(benchmark::kMicrosecond);
+
+// A new flowing state on every call (two temperatures in turn): the full isentropic search.
+void BM_Crit_NewState(benchmark::State& state) {
+  const NGParSTRUCT gas = demonstrationGas();
+  int n = 0;
+  for (auto _ : state) {
+    NGParSTRUCT r = gas;
+    r.dTf += 0.01 * (n++ & 1);
+    benchmark::DoNotOptimize(Crit(&r, 0.0));
+  }
+}
+BENCHMARK(BM_Crit_NewState)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

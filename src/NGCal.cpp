@@ -1,7 +1,9 @@
 #include "NGCal.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "Detail.h"
 #include "Therm.h"
@@ -28,6 +30,45 @@ struct EngineGuard {
 thread_local EngineGuard tlEngineGuard;
 
 thread_local int tlFailAllocation = -1;
+
+// The complete inputs and outputs of one Crit call: the entry and exit states of the gas
+// record and of both engine objects, and the plenum velocity. Crit reads nothing else, so a
+// call whose inputs equal these byte for byte has exactly the stored outcome. Part of the
+// calling thread's engine, created and released with it; null while no call was stored.
+struct CritMemo {
+  NGParSTRUCT recordIn, recordOut;
+  Detail detailIn, detailOut;
+  Therm thermIn, thermOut;
+  double velocity;
+  double cstar;
+  bool valid;
+};
+thread_local CritMemo* ptCritMemo = nullptr;
+// Entry record and plenum velocity of the calling thread's last Crit call: a call repeating
+// them is stored in the memo, so that the next repetition is answered from it.
+thread_local NGParSTRUCT tlLastCritRecord;
+thread_local double tlLastCritVelocity;
+thread_local bool tlLastCritValid = false;
+
+// Byte equality of two gas records over their fields (not the padding after dCbtj).
+bool sameFields(const NGParSTRUCT& a, const NGParSTRUCT& b) {
+  const char* pa = reinterpret_cast<const char*>(&a);
+  const char* pb = reinterpret_cast<const char*>(&b);
+  const std::size_t cbtjEnd = offsetof(NGParSTRUCT, dCbtj) + sizeof a.dCbtj;
+  const std::size_t pbStart = offsetof(NGParSTRUCT, dPb);
+  return std::memcmp(pa, pb, cbtjEnd) == 0 &&
+         std::memcmp(pa + pbStart, pb + pbStart, sizeof(NGParSTRUCT) - pbStart) == 0;
+}
+
+bool sameBytes(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// True when the stored call had exactly these inputs and this engine state.
+bool critMemoHolds(const NGParSTRUCT* ptNGPar, double v) {
+  return ptCritMemo != nullptr && ptCritMemo->valid && sameBytes(ptCritMemo->velocity, v) &&
+         sameFields(ptCritMemo->recordIn, *ptNGPar) &&
+         std::memcmp(&ptCritMemo->detailIn, ptDetail, sizeof(Detail)) == 0 &&
+         std::memcmp(&ptCritMemo->thermIn, ptTherm, sizeof(Therm)) == 0;
+}
 
 bool engineComplete() { return ptDetail != nullptr && ptTherm != nullptr; }
 
@@ -56,6 +97,7 @@ int NGCal_Init(NGParSTRUCT* /*ptNGPar*/) {
   // An incomplete engine (Detail without Therm) is released by the next creation.
   ptTherm = fail == 1 ? nullptr : static_cast<Therm*>(std::malloc(sizeof(Therm)));
   if (ptTherm == nullptr) return MEMORY_ALLOCATION_ERROR;
+  std::memset(ptTherm, 0, sizeof(Therm));  // defined padding: the engine state is compared bytewise
   Therm_Init(ptTherm);
   return NGCal_NGCal;
 }
@@ -63,8 +105,11 @@ int NGCal_Init(NGParSTRUCT* /*ptNGPar*/) {
 int NGCal_UnInit(void) {
   if (ptDetail != nullptr) std::free(ptDetail);
   if (ptTherm != nullptr) std::free(ptTherm);
+  std::free(ptCritMemo);
   ptDetail = nullptr;
   ptTherm = nullptr;
+  ptCritMemo = nullptr;
+  tlLastCritValid = false;
   return 0;
 }
 
@@ -87,6 +132,28 @@ double Crit(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return 0.0;
   }
+  if (critMemoHolds(ptNGPar, dPlenumVelocity)) {
+    *ptNGPar = ptCritMemo->recordOut;
+    std::memcpy(ptDetail, &ptCritMemo->detailOut, sizeof(Detail));
+    std::memcpy(ptTherm, &ptCritMemo->thermOut, sizeof(Therm));
+    return ptCritMemo->cstar;
+  }
+  // A call that repeats the previous one is stored with its entry state.
+  const bool store = tlLastCritValid && sameBytes(tlLastCritVelocity, dPlenumVelocity) &&
+                     sameFields(tlLastCritRecord, *ptNGPar);
+  tlLastCritRecord = *ptNGPar;
+  tlLastCritVelocity = dPlenumVelocity;
+  tlLastCritValid = true;
+  if (store && ptCritMemo == nullptr) {
+    ptCritMemo = static_cast<CritMemo*>(std::malloc(sizeof(CritMemo)));
+  }
+  if (store && ptCritMemo != nullptr) {
+    ptCritMemo->recordIn = *ptNGPar;
+    std::memcpy(&ptCritMemo->detailIn, ptDetail, sizeof(Detail));
+    std::memcpy(&ptCritMemo->thermIn, ptTherm, sizeof(Therm));
+    ptCritMemo->valid = false;  // until the outcome is stored
+  }
+
   const double v2 = dPlenumVelocity * dPlenumVelocity;  // [m²/s²]
 
   Therm_Run(ptTherm, ptNGPar, ptDetail);
@@ -116,6 +183,15 @@ double Crit(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
   ptNGPar->dTf = T;
   Therm_Run(ptTherm, ptNGPar, ptDetail);
   Detail_dhvMol(ptDetail, ptNGPar);
+
+  if (store && ptCritMemo != nullptr) {
+    ptCritMemo->recordOut = *ptNGPar;
+    std::memcpy(&ptCritMemo->detailOut, ptDetail, sizeof(Detail));
+    std::memcpy(&ptCritMemo->thermOut, ptTherm, sizeof(Therm));
+    ptCritMemo->cstar = ptNGPar->dCstar;
+    ptCritMemo->velocity = dPlenumVelocity;
+    ptCritMemo->valid = true;
+  }
   return ptNGPar->dCstar;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "Detail.h"
@@ -113,6 +114,60 @@ TEST(NGCalCrit, PlenumVelocityLowersTheEnthalpyDrop) {
 }
 
 // Engine creation that fails at the AGA 8 object (0) or at the AGA 10 block (1).
+// Crit of a record on an engine of its own thread, created for this one call.
+NGParSTRUCT critOnFreshEngine(NGParSTRUCT r, double v_mPerS) {
+  std::thread([&r, v_mPerS] { Crit(&r, v_mPerS); }).join();
+  return r;
+}
+
+// Calls that repeat their predecessor's record and engine state are answered from the stored
+// outcome; whatever the history, each result equals that of a fresh engine.
+TEST(NGCalCrit, RepeatedCallsEqualAFreshEngine) {
+  NGCal_UnInit();
+  NGParSTRUCT methane;
+  std::memset(&methane, 0, sizeof methane);
+  methane.adMixture[0] = 1.0;
+  methane.dPb = 101325.0;
+  methane.dTb = 288.15;
+  methane.dPf = 5.0e6;
+  methane.dTf = 300.0;
+  methane.bForceUpdate = 1;
+  const NGParSTRUCT demo = demonstrationGas();
+  const NGParSTRUCT demoWant = critOnFreshEngine(demo, 0.0);
+  const NGParSTRUCT demoMovingWant = critOnFreshEngine(demo, 10.0);
+  const NGParSTRUCT methaneWant = critOnFreshEngine(methane, 0.0);
+
+  struct Call {
+    const NGParSTRUCT* in;
+    double v_mPerS;
+    const NGParSTRUCT* want;
+  };
+  const Call calls[] = {{&demo, 0.0, &demoWant},       {&demo, 0.0, &demoWant},
+                        {&demo, 0.0, &demoWant},       {&demo, 0.0, &demoWant},
+                        {&demo, 10.0, &demoMovingWant}, {&demo, 10.0, &demoMovingWant},
+                        {&demo, 10.0, &demoMovingWant}, {&demo, 0.0, &demoWant},
+                        {&methane, 0.0, &methaneWant}, {&methane, 0.0, &methaneWant},
+                        {&methane, 0.0, &methaneWant}, {&demo, 0.0, &demoWant},
+                        {&demo, 0.0, &demoWant}};
+  int n = 0;
+  for (const Call& call : calls) {
+    SCOPED_TRACE(n++);
+    NGParSTRUCT r = *call.in;
+    const double cstar = Crit(&r, call.v_mPerS);
+    EXPECT_TRUE(sameRecord(r, *call.want));
+    EXPECT_TRUE(sameBits(cstar, call.want->dCstar));
+  }
+
+  // An engine changed between two equal calls is not taken for the stored one.
+  NGParSTRUCT r = demo;
+  Crit(&r, 0.0);
+  r = methane;
+  SOS(&r);
+  r = demo;
+  Crit(&r, 0.0);
+  EXPECT_TRUE(sameRecord(r, demoWant));
+}
+
 TEST(NGCalEngine, CreationFailureIsReportedAndTouchesNothingElse) {
   for (const int which : {0, 1}) {
     for (const bool crit : {false, true}) {
