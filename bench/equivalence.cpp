@@ -20,6 +20,7 @@
 #include "FlowCal.h"
 #include "NGCal.h"
 #include "Therm.h"
+#include "support/samples.h"
 
 extern thread_local Detail* ptDetail;
 extern thread_local Therm* ptTherm;
@@ -84,9 +85,8 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 std::vector<std::vector<double>> gases() {
   std::vector<std::vector<double>> g;
-  std::vector<double> demo(NUMBEROFCOMPONENTS, 0.0);
-  const double pc[] = {88.36, 0.68, 1.57, 6.25, 2.4, 0, 0, 0.04, 0, 0, 0.15, 0.35, 0.05, 0.1, 0.01, 0, 0, 0, 0, 0.04, 0};
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) demo[i] = pc[i] / 100.0;
+  const NGParSTRUCT demoGas = pelorix::sample::demonstrationGas();
+  const std::vector<double> demo(demoGas.adMixture, demoGas.adMixture + NUMBEROFCOMPONENTS);
   g.push_back(demo);
   g.push_back({0.77824, 0.02, 0.06, 0.08, 0.03, 0.0001, 0.0025, 0.004, 0.002, 0.005, 0.0015, 0.003, 0.0005,
                0.00165, 0.00215, 0.00088, 0.00024, 0.00015, 0.00009, 0.007, 0.001});
@@ -310,20 +310,8 @@ void engineSequence(NGParSTRUCT& r, Rng& rng, const std::vector<std::vector<doub
 }
 
 void fillSample(FlowParSTRUCT& flow, NGParSTRUCT& gas, Rng& rng, const std::vector<double>& x, bool vary) {
-  std::memset(&flow, 0, sizeof flow);
-  std::memset(&gas, 0, sizeof gas);
-  flow.dPatm = 0.0981;
-  flow.dPf = 1.48;
-  flow.dPfType = 0;
-  flow.dDp = 12.5;
-  flow.dTf = 15.0;
-  flow.dCbtj = 0;
-  flow.dPipeD = 259.38;
-  flow.dOrificeD = 150.25;
-  flow.dPipeType = 0;
-  flow.dPtmode = 0;
-  flow.dPipeMaterial = 2;
-  flow.dOrificeMaterial = 9;
+  flow = pelorix::sample::demonstrationRun();
+  gas = pelorix::sample::freshGasRecord();
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) flow.dNG_Compents[i] = x[i] * 100.0;
   if (vary) {
     flow.dPf = rng.range(0.1, 8.0);
@@ -332,7 +320,6 @@ void fillSample(FlowParSTRUCT& flow, NGParSTRUCT& gas, Rng& rng, const std::vect
     flow.dCbtj = rng.below(4);
     flow.dPtmode = rng.below(3);
   }
-  gas.bForceUpdate = 1;
 }
 
 }  // namespace

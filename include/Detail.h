@@ -13,27 +13,12 @@ extern "C" {
  * the cache keys of the run cycle. Term n of AGA 8 Table 4 (n = 1..58) is at index n - 1.
  * A position is an index 0..iNCC-1 into the list of components present.
  */
-/* Characterization of the composition adMixture (key): what the selection of the components
-   present, Detail_paramdl and Detail_chardl write. */
+/* Mixture characterization of the composition adMixture (key): what Detail_chardl writes. */
 typedef struct tagDetailCharMemo {
   int iValid;
-  int iNCC;
-  int aiCID[NUMBEROFCOMPONENTS];
   int iPad;
   double adMixture[NUMBEROFCOMPONENTS];                  /* key */
-  double dXi[NUMBEROFCOMPONENTS];
-  double dMri[NUMBEROFCOMPONENTS];
-  double dEi[NUMBEROFCOMPONENTS];
-  double dKi[NUMBEROFCOMPONENTS];
-  double dGi[NUMBEROFCOMPONENTS];
-  double dQi[NUMBEROFCOMPONENTS];
-  double dFi[NUMBEROFCOMPONENTS];
-  double dSi[NUMBEROFCOMPONENTS];
-  double dWi[NUMBEROFCOMPONENTS];
-  double dEij[NUMBEROFCOMPONENTS][NUMBEROFCOMPONENTS];
-  double dUij[NUMBEROFCOMPONENTS][NUMBEROFCOMPONENTS];
-  double dKij[NUMBEROFCOMPONENTS][NUMBEROFCOMPONENTS];
-  double dGij[NUMBEROFCOMPONENTS][NUMBEROFCOMPONENTS];
+  double dXi[NUMBEROFCOMPONENTS];                        /* normalized fractions by position */
   double adBcoef[18];
   double dW, dF, dKp3, dU, dQp2;
   double dMrx;                                           /* molar mass written to the record */

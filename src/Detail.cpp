@@ -342,6 +342,15 @@ inline Reduced reducedDensity(Detail* pDetail, double d) {
   return r;
 }
 
+// Coefficients of the temperature derivatives: fx[i] = f[i - 12] for the density terms whose
+// exponent u and coefficient C are both non-zero, 0 for the others (computed branch-free first).
+inline void keepWeightedTerms(double* fx, const double* f, const double* C, const double* u) {
+  for (int i = 12; i < kNumTerms; ++i) {
+    const double keptForU = u[i] != 0.0 ? f[i - 12] : 0.0;
+    fx[i] = C[i] != 0.0 ? keptForU : 0.0;
+  }
+}
+
 // Density factor of the temperature derivatives for a term with c = 1:
 //   D^(b-1) (b - k D^k) exp(-D^k), multiplied by S first.
 inline double rowT(double S, double Dbm1, double b, double k, double Dk, double e) {
@@ -427,38 +436,13 @@ void temperatureTerms(Detail* pDetail);
 constexpr int kFirstDensityTerm = 12;  // adFn entries 12..57 are the density-term coefficients
 constexpr int kNumDensityTerms = kNumTerms - kFirstDensityTerm;
 
-// Restores the characterization of the record's composition when the memo holds it.
+// Restores the mixture characterization (Detail_chardl) of the record's composition when the
+// memo holds it; the component selection and parameter lookup before it are cheap table reads
+// and are always redone.
 bool restoreCharacterization(Detail* pDetail, NGParSTRUCT* ptNGPar) {
   const DetailCharMemo& m = pDetail->tCharMemo;
   if (!m.iValid || !sameKeys(m.adMixture, ptNGPar->adMixture, NUMBEROFCOMPONENTS)) return false;
-  const int n = m.iNCC;
-  pDetail->iNCC = n;
-  for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
-    pDetail->adTable5Qi[c] = kAga8Table5[c].Q;
-    pDetail->adTable5Fi[c] = kAga8Table5[c].F;
-    pDetail->adTable5Si[c] = kAga8Table5[c].S;
-    pDetail->adTable5Wi[c] = kAga8Table5[c].W;
-  }
-  // Element by element: the rows are short, and only positions 0..n-1 (pairs q >= p) are
-  // what a recomputation writes.
-  for (int p = 0; p < n; ++p) {
-    pDetail->aiCID[p] = m.aiCID[p];
-    pDetail->dXi[p] = m.dXi[p];
-    pDetail->dMri[p] = m.dMri[p];
-    pDetail->dEi[p] = m.dEi[p];
-    pDetail->dKi[p] = m.dKi[p];
-    pDetail->dGi[p] = m.dGi[p];
-    pDetail->dQi[p] = m.dQi[p];
-    pDetail->dFi[p] = m.dFi[p];
-    pDetail->dSi[p] = m.dSi[p];
-    pDetail->dWi[p] = m.dWi[p];
-    for (int q = p; q < n; ++q) {
-      pDetail->dEij[p][q] = m.dEij[p][q];
-      pDetail->dUij[p][q] = m.dUij[p][q];
-      pDetail->dKij[p][q] = m.dKij[p][q];
-      pDetail->dGij[p][q] = m.dGij[p][q];
-    }
-  }
+  std::memcpy(pDetail->dXi, m.dXi, sizeof(double) * static_cast<size_t>(pDetail->iNCC));
   std::memcpy(pDetail->adBcoef, m.adBcoef, sizeof pDetail->adBcoef);
   pDetail->dW = m.dW;
   pDetail->dF = m.dF;
@@ -473,27 +457,8 @@ bool restoreCharacterization(Detail* pDetail, NGParSTRUCT* ptNGPar) {
 
 void storeCharacterization(Detail* pDetail, const NGParSTRUCT* ptNGPar) {
   DetailCharMemo& m = pDetail->tCharMemo;
-  const int n = pDetail->iNCC;
   std::memcpy(m.adMixture, ptNGPar->adMixture, sizeof m.adMixture);
-  m.iNCC = n;
-  const size_t row = sizeof(double) * static_cast<size_t>(n);
-  std::memcpy(m.aiCID, pDetail->aiCID, sizeof(int) * static_cast<size_t>(n));
-  std::memcpy(m.dXi, pDetail->dXi, row);
-  std::memcpy(m.dMri, pDetail->dMri, row);
-  std::memcpy(m.dEi, pDetail->dEi, row);
-  std::memcpy(m.dKi, pDetail->dKi, row);
-  std::memcpy(m.dGi, pDetail->dGi, row);
-  std::memcpy(m.dQi, pDetail->dQi, row);
-  std::memcpy(m.dFi, pDetail->dFi, row);
-  std::memcpy(m.dSi, pDetail->dSi, row);
-  std::memcpy(m.dWi, pDetail->dWi, row);
-  for (int p = 0; p < n; ++p) {
-    const size_t len = sizeof(double) * static_cast<size_t>(n - p);
-    std::memcpy(&m.dEij[p][p], &pDetail->dEij[p][p], len);
-    std::memcpy(&m.dUij[p][p], &pDetail->dUij[p][p], len);
-    std::memcpy(&m.dKij[p][p], &pDetail->dKij[p][p], len);
-    std::memcpy(&m.dGij[p][p], &pDetail->dGij[p][p], len);
-  }
+  std::memcpy(m.dXi, pDetail->dXi, sizeof(double) * static_cast<size_t>(pDetail->iNCC));
   std::memcpy(m.adBcoef, pDetail->adBcoef, sizeof m.adBcoef);
   m.dW = pDetail->dW;
   m.dF = pDetail->dF;
@@ -1152,11 +1117,13 @@ void Detail_Run(Detail* pDetail, NGParSTRUCT* ptNGPar) {
   const int bCompChange = Detail_compositionchange(pDetail, ptNGPar);
   ptNGPar->bForceUpdate = (ptNGPar->bForceUpdate != 0 || bCompChange == 1) ? 1 : 0;
 
-  if (ptNGPar->bForceUpdate == 1 && !restoreCharacterization(pDetail, ptNGPar)) {
+  if (ptNGPar->bForceUpdate == 1) {
     selectComponents(pDetail, ptNGPar);
     Detail_paramdl(pDetail);
-    Detail_chardl(pDetail, ptNGPar);
-    storeCharacterization(pDetail, ptNGPar);
+    if (!restoreCharacterization(pDetail, ptNGPar)) {
+      Detail_chardl(pDetail, ptNGPar);
+      storeCharacterization(pDetail, ptNGPar);
+    }
   }
 
   int32_t baseFailure = 0;
@@ -1224,13 +1191,9 @@ double Detail_dZdT(Detail* pDetail, double d) {
   const double* const u = pDetail->adUn;
   double* const fx = pDetail->fx;
   const double T = pDetail->dT;
-  // Quotients of every term first (one branch-free pass), then kept where u and C are not 0.
   double f[kNumDensityTerms];
   for (int i = 0; i < kNumDensityTerms; ++i) f[i] = (C[i + 12] * u[i + 12] * r.D1) / T;
-  for (int i = 12; i < kNumTerms; ++i) {
-    const double keptForU = u[i] != 0.0 ? f[i - 12] : 0.0;
-    fx[i] = C[i] != 0.0 ? keptForU : 0.0;
-  }
+  keepWeightedTerms(fx, f, C, u);
   double dZdT = pDetail->ddBdT * d;
   dZdT = combinedTemperatureTerms<true>(dZdT, fx, r, pDetail->dF);
   dZdT = temperatureRows<true>(dZdT, fx, r);
@@ -1250,10 +1213,7 @@ double Detail_d2ZdT2(Detail* pDetail, double d) {
   double f[kNumDensityTerms];
   for (int i = 0; i < kNumDensityTerms; ++i)
     f[i] = (C[i + 12] * r.D1 * u[i + 12] * (u[i + 12] + 1.0)) / T2;
-  for (int i = 12; i < kNumTerms; ++i) {
-    const double keptForU = u[i] != 0.0 ? f[i - 12] : 0.0;
-    fx[i] = C[i] != 0.0 ? keptForU : 0.0;
-  }
+  keepWeightedTerms(fx, f, C, u);
   double d2ZdT2 = pDetail->dd2BdT2 * d;
   d2ZdT2 = combinedTemperatureTerms<false>(d2ZdT2, fx, r, pDetail->dF);
   d2ZdT2 = temperatureRows<false>(d2ZdT2, fx, r);

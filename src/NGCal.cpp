@@ -31,10 +31,10 @@ thread_local EngineGuard tlEngineGuard;
 
 thread_local int tlFailAllocation = -1;
 
-// The complete inputs and outputs of one Crit call: the entry and exit states of the gas
-// record and of both engine objects, and the plenum velocity. Crit reads nothing else, so a
-// call whose inputs equal these byte for byte has exactly the stored outcome. Part of the
-// calling thread's engine, created and released with it; null while no call was stored.
+// The complete inputs and outputs of the calling thread's last Crit call: the entry and exit
+// states of the gas record and of both engine objects, and the plenum velocity. Crit reads
+// nothing else, so a call whose inputs equal the stored ones byte for byte has exactly the
+// stored outcome. Part of the thread's engine, released with it; null until the first call.
 struct CritMemo {
   NGParSTRUCT recordIn, recordOut;
   Detail detailIn, detailOut;
@@ -44,11 +44,6 @@ struct CritMemo {
   bool valid;
 };
 thread_local CritMemo* ptCritMemo = nullptr;
-// Entry record and plenum velocity of the calling thread's last Crit call: a call repeating
-// them is stored in the memo, so that the next repetition is answered from it.
-thread_local NGParSTRUCT tlLastCritRecord;
-thread_local double tlLastCritVelocity;
-thread_local bool tlLastCritValid = false;
 
 // Byte equality of two gas records over their fields (not the padding after dCbtj).
 bool sameFields(const NGParSTRUCT& a, const NGParSTRUCT& b) {
@@ -63,11 +58,47 @@ bool sameFields(const NGParSTRUCT& a, const NGParSTRUCT& b) {
 bool sameBytes(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // True when the stored call had exactly these inputs and this engine state.
-bool critMemoHolds(const NGParSTRUCT* ptNGPar, double v) {
-  return ptCritMemo != nullptr && ptCritMemo->valid && sameBytes(ptCritMemo->velocity, v) &&
-         sameFields(ptCritMemo->recordIn, *ptNGPar) &&
-         std::memcmp(&ptCritMemo->detailIn, ptDetail, sizeof(Detail)) == 0 &&
-         std::memcmp(&ptCritMemo->thermIn, ptTherm, sizeof(Therm)) == 0;
+bool critMemoHolds(const CritMemo& m, const NGParSTRUCT* ptNGPar, double v) {
+  return m.valid && sameBytes(m.velocity, v) && sameFields(m.recordIn, *ptNGPar) &&
+         std::memcmp(&m.detailIn, ptDetail, sizeof(Detail)) == 0 &&
+         std::memcmp(&m.thermIn, ptTherm, sizeof(Therm)) == 0;
+}
+
+// Critical flow function of a sonic nozzle fed from the flowing (stagnation) state:
+// the throat lies on the upstream isentrope where the enthalpy drop equals the kinetic
+// energy gained, h₀ + v²/2 = h* + c*²/2, and
+//   C* = ρ* c* / √(ρ₀ P₀ Z₀)                                                        [–]
+double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
+  const double v2 = dPlenumVelocity * dPlenumVelocity;  // [m²/s²]
+
+  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  double DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;  // enthalpy drop to the throat [J/kg]
+
+  const double S = ptNGPar->dS;
+  const double H = ptNGPar->dH;
+  const double R = ptNGPar->dRhof;
+  const double P = ptNGPar->dPf;
+  const double Z = ptNGPar->dZf;
+  const double T = ptNGPar->dTf;
+
+  for (int i = 1; i < MAX_NUM_OF_ITERATIONS; ++i) {
+    // Once the enthalpy drop is not a number every further pass yields not a number too.
+    if (std::isnan(DH)) break;
+    const double tolerance = 1.0;  // [J/kg]
+    Therm_HS_Mode(ptTherm, ptNGPar, ptDetail, H - DH, S, 1);
+    Therm_Run(ptTherm, ptNGPar, ptDetail);
+    const double DDH = DH;
+    DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;
+    if (std::fabs(DDH - DH) < tolerance) break;
+  }
+
+  ptNGPar->dCstar = (ptNGPar->dRhof * ptNGPar->dSOS) / std::sqrt(R * P * Z);
+
+  ptNGPar->dPf = P;
+  ptNGPar->dTf = T;
+  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  Detail_dhvMol(ptDetail, ptNGPar);
+  return ptNGPar->dCstar;
 }
 
 bool engineComplete() { return ptDetail != nullptr && ptTherm != nullptr; }
@@ -109,7 +140,6 @@ int NGCal_UnInit(void) {
   ptDetail = nullptr;
   ptTherm = nullptr;
   ptCritMemo = nullptr;
-  tlLastCritValid = false;
   return 0;
 }
 
@@ -123,76 +153,38 @@ double SOS(NGParSTRUCT* ptNGPar) {
   return ptNGPar->dSOS;
 }
 
-// Critical flow function of a sonic nozzle fed from the flowing (stagnation) state:
-// the throat lies on the upstream isentrope where the enthalpy drop equals the kinetic
-// energy gained, h₀ + v²/2 = h* + c*²/2, and
-//   C* = ρ* c* / √(ρ₀ P₀ Z₀)                                                        [–]
+// Critical flow function with the flowing-state properties and the heating values; a call
+// that repeats the previous one (record, plenum velocity and engine state) gets its outcome.
 double Crit(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
   if (!ensureEngine(ptNGPar)) {
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return 0.0;
   }
-  if (critMemoHolds(ptNGPar, dPlenumVelocity)) {
-    *ptNGPar = ptCritMemo->recordOut;
-    std::memcpy(ptDetail, &ptCritMemo->detailOut, sizeof(Detail));
-    std::memcpy(ptTherm, &ptCritMemo->thermOut, sizeof(Therm));
-    return ptCritMemo->cstar;
+  if (ptCritMemo == nullptr) {
+    ptCritMemo = static_cast<CritMemo*>(std::calloc(1, sizeof(CritMemo)));
   }
-  // A call that repeats the previous one is stored with its entry state.
-  const bool store = tlLastCritValid && sameBytes(tlLastCritVelocity, dPlenumVelocity) &&
-                     sameFields(tlLastCritRecord, *ptNGPar);
-  tlLastCritRecord = *ptNGPar;
-  tlLastCritVelocity = dPlenumVelocity;
-  tlLastCritValid = true;
-  if (store && ptCritMemo == nullptr) {
-    ptCritMemo = static_cast<CritMemo*>(std::malloc(sizeof(CritMemo)));
+  CritMemo* const m = ptCritMemo;  // none when it could not be allocated
+  if (m != nullptr && critMemoHolds(*m, ptNGPar, dPlenumVelocity)) {
+    *ptNGPar = m->recordOut;
+    std::memcpy(ptDetail, &m->detailOut, sizeof(Detail));
+    std::memcpy(ptTherm, &m->thermOut, sizeof(Therm));
+    return m->cstar;
   }
-  if (store && ptCritMemo != nullptr) {
-    ptCritMemo->recordIn = *ptNGPar;
-    std::memcpy(&ptCritMemo->detailIn, ptDetail, sizeof(Detail));
-    std::memcpy(&ptCritMemo->thermIn, ptTherm, sizeof(Therm));
-    ptCritMemo->valid = false;  // until the outcome is stored
+  if (m != nullptr) {
+    m->recordIn = *ptNGPar;
+    std::memcpy(&m->detailIn, ptDetail, sizeof(Detail));
+    std::memcpy(&m->thermIn, ptTherm, sizeof(Therm));
+    m->velocity = dPlenumVelocity;
   }
-
-  const double v2 = dPlenumVelocity * dPlenumVelocity;  // [m²/s²]
-
-  Therm_Run(ptTherm, ptNGPar, ptDetail);
-  double DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;  // enthalpy drop to the throat [J/kg]
-
-  const double S = ptNGPar->dS;
-  const double H = ptNGPar->dH;
-  const double R = ptNGPar->dRhof;
-  const double P = ptNGPar->dPf;
-  const double Z = ptNGPar->dZf;
-  const double T = ptNGPar->dTf;
-
-  for (int i = 1; i < MAX_NUM_OF_ITERATIONS; ++i) {
-    // Once the enthalpy drop is not a number every further pass yields not a number too.
-    if (std::isnan(DH)) break;
-    const double tolerance = 1.0;  // [J/kg]
-    Therm_HS_Mode(ptTherm, ptNGPar, ptDetail, H - DH, S, 1);
-    Therm_Run(ptTherm, ptNGPar, ptDetail);
-    const double DDH = DH;
-    DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;
-    if (std::fabs(DDH - DH) < tolerance) break;
+  const double cstar = criticalFlowFunction(ptNGPar, dPlenumVelocity);
+  if (m != nullptr) {
+    m->recordOut = *ptNGPar;
+    std::memcpy(&m->detailOut, ptDetail, sizeof(Detail));
+    std::memcpy(&m->thermOut, ptTherm, sizeof(Therm));
+    m->cstar = cstar;
+    m->valid = true;
   }
-
-  ptNGPar->dCstar = (ptNGPar->dRhof * ptNGPar->dSOS) / std::sqrt(R * P * Z);
-
-  ptNGPar->dPf = P;
-  ptNGPar->dTf = T;
-  Therm_Run(ptTherm, ptNGPar, ptDetail);
-  Detail_dhvMol(ptDetail, ptNGPar);
-
-  if (store && ptCritMemo != nullptr) {
-    ptCritMemo->recordOut = *ptNGPar;
-    std::memcpy(&ptCritMemo->detailOut, ptDetail, sizeof(Detail));
-    std::memcpy(&ptCritMemo->thermOut, ptTherm, sizeof(Therm));
-    ptCritMemo->cstar = ptNGPar->dCstar;
-    ptCritMemo->velocity = dPlenumVelocity;
-    ptCritMemo->valid = true;
-  }
-  return ptNGPar->dCstar;
+  return cstar;
 }
 
 // Perfect-gas critical flow function with the isentropic exponent κ of the record:

@@ -13,8 +13,11 @@
 #include "Detail.h"
 #include "NGCal.h"
 #include "Therm.h"
+#include "support/samples.h"
 
 namespace {
+
+using pelorix::sample::sameRecord;
 
 constexpr size_t kObservableDetail = offsetof(Detail, tCharMemo);
 
@@ -22,15 +25,6 @@ struct DetailDeleter {
   void operator()(Detail* p) const { Detail_Destroy(p); }
 };
 using DetailPtr = std::unique_ptr<Detail, DetailDeleter>;
-
-// Byte equality of the record, padding left out.
-bool sameRecord(const NGParSTRUCT& a, const NGParSTRUCT& b) {
-  const size_t head = offsetof(NGParSTRUCT, dCbtj) + sizeof(int);
-  const size_t tail = offsetof(NGParSTRUCT, dPb);
-  return std::memcmp(&a, &b, head) == 0 &&
-         std::memcmp(reinterpret_cast<const char*>(&a) + tail,
-                     reinterpret_cast<const char*>(&b) + tail, sizeof a - tail) == 0;
-}
 
 NGParSTRUCT record(const double* x, double Tf, double Pf) {
   NGParSTRUCT r;
@@ -45,10 +39,8 @@ NGParSTRUCT record(const double* x, double Tf, double Pf) {
 }
 
 // Demonstration gas, and two gases whose signatures Σ (i + 2)·x_i are equal.
-constexpr double kDemo[NUMBEROFCOMPONENTS] = {0.8836, 0.0068, 0.0157, 0.0625, 0.024, 0, 0,
-                                              0.0004, 0,      0,      0.0015, 0.0035, 0.0005,
-                                              0.001,  0.0001, 0,      0,      0,      0,
-                                              0.0004, 0};
+const NGParSTRUCT kDemoGas = pelorix::sample::demonstrationGas();
+const double* const kDemo = kDemoGas.adMixture;
 constexpr double kGasA[NUMBEROFCOMPONENTS] = {0.9, 0.05, 0, 0.05};   // 1.8 + 0.15 + 0.25
 constexpr double kGasB[NUMBEROFCOMPONENTS] = {0.9, 0.1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
                                               0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
