@@ -1,0 +1,226 @@
+// Gas properties and orifice flow with a choice of methods: the records mapped onto the
+// specified entry points or onto the exact Helmholtz-energy functions.
+#include "PelorixMethods.h"
+
+#include <cmath>
+
+#include "Detail.h"
+#include "ExactGas.hpp"
+#include "OrificeFlow.hpp"
+#include "Therm.h"
+
+// The calling thread's engine (defined with the engine functions).
+extern thread_local Detail* ptDetail;
+extern thread_local Therm* ptTherm;
+
+namespace {
+
+using pelorix::exact::Mixture;
+using pelorix::exact::Properties;
+
+constexpr double kRefPressure_Pa = 101325.0;
+constexpr double kPaPerMPa = 1.0e6;
+
+bool ensureEngine(NGParSTRUCT* ptNGPar) {
+  if (ptDetail != nullptr && ptTherm != nullptr) return true;
+  NGCal_UnInit();
+  return NGCal_Init(ptNGPar) == NGCal_NGCal;
+}
+
+bool knownMethods(const PelorixMethods& m) {
+  return (m.iProperties == PELORIX_PROPERTIES_EXACT ||
+          m.iProperties == PELORIX_PROPERTIES_QUADRATURE) &&
+         (m.iCstar == PELORIX_CSTAR_NONE || m.iCstar == PELORIX_CSTAR_EXACT ||
+          m.iCstar == PELORIX_CSTAR_SEARCH);
+}
+
+// Exact properties at the record's flowing state (after an AGA 8 run of that state), into the
+// record on the scales of SOS: the entropy with the pressure term ln(p/p°) − ln Z of the record
+// and the entropy of mixing R Σ x ln x.
+void writeExactProperties(NGParSTRUCT& g, const Mixture& mix, const Properties& pr) {
+  const double perKg = 1000.0 / g.dMrx;
+  const double R = RGAS;
+  g.dHo = pr.hi * perKg;
+  g.dCpi = pr.cpi * perKg;
+  g.dCv = pr.cv * perKg;
+  g.dCp = pr.cp * perKg;
+  g.dH = pr.h * perKg;
+  g.dS = (pr.id.s * perKg - R * mix.mixingSum * perKg) -
+         R * perKg *
+             (std::log(g.dPf / kRefPressure_Pa) - std::log(g.dZf) + pr.a.A00 + pr.a.A10);
+  g.dk = g.dCp / g.dCv;
+  g.dSOS = std::sqrt(pr.w2);
+  g.dKappa = g.dRhof * pr.w2 / g.dPf;
+}
+
+bool isFiniteResult(double x) { return std::isfinite(x); }
+
+// A NORMAL status beside a non-finite or non-physical result becomes a failure.
+void honestGasStatus(NGParSTRUCT& g) {
+  if (g.lStatus != NORMAL) return;
+  const double results[] = {g.dMrx, g.dZb, g.dZf, g.dFpv, g.dDb,  g.dDf, g.dRhob, g.dRhof,
+                            g.dHo,  g.dH,  g.dS,  g.dCpi, g.dCp, g.dCv, g.dk,    g.dKappa,
+                            g.dSOS, g.dCstar};
+  for (double x : results) {
+    if (!isFiniteResult(x)) {
+      g.lStatus = GENERAL_CALCULATION_FAILURE;
+      return;
+    }
+  }
+  if (!(g.dCv > 0.0) || !(g.dSOS > 0.0)) g.lStatus = GENERAL_CALCULATION_FAILURE;
+}
+
+// Exact C* from the upstream state of the record:
+//   C* = ρ* w* / √(ρ₀ p₀ Z₀)   (mass densities)
+void exactCstar(NGParSTRUCT& g, const Mixture& mix, const Properties& up, double v,
+                PelorixThroat* ptThroat) {
+  const pelorix::exact::Throat t = pelorix::exact::throat(mix, up, v);
+  const double rhoMass = t.rho * g.dMrx;  // mol/dm³ · g/mol = kg/m³
+  if (t.status == NORMAL) {
+    g.dCstar = rhoMass * t.w / std::sqrt(g.dRhof * g.dPf * g.dZf);
+  } else {
+    g.dCstar = std::nan("");
+    if (g.lStatus == NORMAL) g.lStatus = t.status;
+  }
+  if (ptThroat != nullptr) {
+    ptThroat->dP = t.p;
+    ptThroat->dT = t.T;
+    ptThroat->dD = t.rho;
+    ptThroat->dRho = rhoMass;
+    ptThroat->dW = t.w;
+    ptThroat->iSteps = t.steps;
+  }
+}
+
+// The heating values, as a single sum of the record's composition at its reference condition.
+void heatingValues(NGParSTRUCT& g) {
+  g.dHhvMol = 0.0;
+  g.dLhvMol = 0.0;
+  Detail_dhvMol(ptDetail, &g);
+}
+
+// Properties at the upstream state of a recomputed AGA 8 run, by the chosen method, and C*
+// (none or exact). The record's AGA 8 results are those of that run.
+void gasWithoutSearch(NGParSTRUCT& g, const PelorixMethods& m, double v, PelorixThroat* ptThroat) {
+  if (m.iProperties == PELORIX_PROPERTIES_QUADRATURE) {
+    Therm_Run(ptTherm, &g, ptDetail);
+  } else {
+    Detail_Run(ptDetail, &g);
+  }
+  heatingValues(g);
+  g.dCstar = 0.0;
+  const bool needExact = m.iProperties == PELORIX_PROPERTIES_EXACT || m.iCstar == PELORIX_CSTAR_EXACT;
+  if (!needExact) return;
+  const Mixture mix = pelorix::exact::mixtureOf(*ptDetail, *ptTherm, g);
+  const Properties up = pelorix::exact::properties(mix, g.dTf, g.dDf);
+  if (m.iProperties == PELORIX_PROPERTIES_EXACT) writeExactProperties(g, mix, up);
+  if (m.iCstar == PELORIX_CSTAR_EXACT) exactCstar(g, mix, up, v, ptThroat);
+}
+
+// C* by the isentropic search of Crit, with exact properties written over Crit's when asked.
+void gasWithSearch(NGParSTRUCT& g, const PelorixMethods& m, double v) {
+  Crit(&g, v);
+  if (m.iProperties != PELORIX_PROPERTIES_EXACT) return;
+  const Mixture mix = pelorix::exact::mixtureOf(*ptDetail, *ptTherm, g);
+  writeExactProperties(g, mix, pelorix::exact::properties(mix, g.dTf, g.dDf));
+}
+
+struct OrificeContext {
+  PelorixMethods methods;
+};
+
+// The gas step of the orifice road without the isentropic search: the upstream state computed
+// afresh (force flag set), as Crit leaves it after its final run. A record that enters with the
+// bracketing marker has it consumed by a first run, as Crit's first run does.
+void orificeGasStep(NGParSTRUCT* gas, void* context) {
+  const PelorixMethods& m = static_cast<OrificeContext*>(context)->methods;
+  if (m.iCstar == PELORIX_CSTAR_SEARCH) {
+    gasWithSearch(*gas, m, 0.0);
+    return;
+  }
+  if (gas->lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED) Detail_Run(ptDetail, gas);
+  gas->bForceUpdate = 1;
+  gasWithoutSearch(*gas, m, 0.0, nullptr);
+}
+
+}  // namespace
+
+int GasCal(NGParSTRUCT* ptNGPar, double dPlenumVelocity, PelorixMethods tMethods,
+           PelorixThroat* ptThroat) {
+  if (!knownMethods(tMethods)) return PELORIX_UNKNOWN_METHOD;
+  if (!ensureEngine(ptNGPar)) {
+    ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
+    return MEMORY_ALLOCATION_ERROR;
+  }
+  NGParSTRUCT& g = *ptNGPar;
+  if (tMethods.iCstar == PELORIX_CSTAR_SEARCH) {
+    gasWithSearch(g, tMethods, dPlenumVelocity);
+  } else {
+    gasWithoutSearch(g, tMethods, dPlenumVelocity, ptThroat);
+  }
+  honestGasStatus(g);
+  return g.lStatus;
+}
+
+int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tMethods) {
+  if (!knownMethods(tMethods)) return PELORIX_UNKNOWN_METHOD;
+  if (!ensureEngine(ptNGPar)) {
+    ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
+    return MEMORY_ALLOCATION_ERROR;
+  }
+  OrificeContext context{tMethods};
+  pelorixOrificeFlow(ptFlowPar, ptNGPar, orificeGasStep, &context);
+  NGParSTRUCT& g = *ptNGPar;
+  const FlowParSTRUCT& f = *ptFlowPar;
+  honestGasStatus(g);
+  if (g.lStatus == NORMAL) {
+    if (f.dPtmode < 0 || f.dPtmode > 2 || f.dPipeType < 0 || f.dPipeType > 11) {
+      g.lStatus = FLOW_CALC_ERROR;
+    } else {
+      const double flows[] = {f.dVFlowf, f.dVFlowb, f.dMFlowb, f.dEFlowb, f.dVelocityFlow,
+                              f.dCd,     f.dRnPipe};
+      for (double x : flows) {
+        if (!isFiniteResult(x)) {
+          g.lStatus = FLOW_CALC_DIEDAI_ERROR;
+          break;
+        }
+      }
+    }
+  }
+  return g.lStatus;
+}
+
+int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptState) {
+  if (!ensureEngine(ptNGPar)) {
+    ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
+    return MEMORY_ALLOCATION_ERROR;
+  }
+  NGParSTRUCT& g = *ptNGPar;
+  Detail_Run(ptDetail, &g);
+  const Mixture mix = pelorix::exact::mixtureOf(*ptDetail, *ptTherm, g);
+  const Properties pr = pelorix::exact::properties(mix, dT, dD);
+  const double perKg = 1000.0 / g.dMrx;
+  PelorixState& s = *ptState;
+  s.dT = dT;
+  s.dD = dD;
+  s.dP = pr.p;
+  s.dZ = pr.Z;
+  s.dH = pr.h * perKg;
+  s.dS = (pr.s - RGAS * mix.mixingSum) * perKg;
+  s.dCv = pr.cv * perKg;
+  s.dCp = pr.cp * perKg;
+  s.dW = pr.w2 > 0.0 ? std::sqrt(pr.w2) : std::nan("");
+  s.dKappa = dD * g.dMrx * pr.w2 / pr.p;
+  s.dJT = pr.jt * kPaPerMPa;
+  s.dDPDD = pr.dpdrho * RGAS * dT * 1000.0;
+  const double all[] = {s.dP, s.dZ, s.dH, s.dS, s.dCv, s.dCp, s.dW, s.dKappa, s.dJT, s.dDPDD};
+  if (g.lStatus == NORMAL) {
+    for (double x : all) {
+      if (!isFiniteResult(x)) {
+        g.lStatus = GENERAL_CALCULATION_FAILURE;
+        break;
+      }
+    }
+  }
+  return g.lStatus;
+}
