@@ -64,6 +64,7 @@ typedef struct tagPelorixState {
   double dKappa;  /* isentropic exponent ρ w² / p */
   double dJT;     /* Joule-Thomson coefficient (∂T/∂p) at constant enthalpy [K/MPa] */
   double dDPDD;   /* (∂p/∂ρ) at constant temperature [Pa·dm³/mol] */
+  double dDPDT;   /* (∂p/∂T) at constant density [Pa/K] */
 } PelorixState;
 
 /// Every AGA 8 and AGA 10 result at the record's flowing state (record filled as for SOS),

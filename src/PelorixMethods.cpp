@@ -213,7 +213,8 @@ int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptStat
   s.dKappa = dD * g.dMrx * pr.w2 / pr.p;
   s.dJT = pr.jt * kPaPerMPa;
   s.dDPDD = pr.dpdrho * RGAS * dT * 1000.0;
-  const double all[] = {s.dP, s.dZ, s.dH, s.dS, s.dCv, s.dCp, s.dW, s.dKappa, s.dJT, s.dDPDD};
+  s.dDPDT = dD * 1000.0 * RGAS * (1.0 + pr.a.A01 + pr.a.A11);
+  const double all[] = {s.dP, s.dZ, s.dH, s.dS, s.dCv, s.dCp, s.dW, s.dKappa, s.dJT, s.dDPDD, s.dDPDT};
   if (g.lStatus == NORMAL) {
     for (double x : all) {
       if (!isFiniteResult(x)) {
