@@ -2,6 +2,7 @@
 #include "Detail.h"
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "Therm.h"
 #include "dll.h"
