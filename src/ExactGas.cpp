@@ -274,18 +274,56 @@ bool physical(const Properties& pr) {
 
 }  // namespace
 
-// Residuals, scaled to be dimensionless, F1 = (s − s0)/R and F2 = (h0 + M v²/2 − h − M w²/2)/(R T0),
+// Residuals of the throat, scaled to be dimensionless,
+//   F1 = (s − s0)/R,  F2 = (h0 + M v²/2 − h − M w²/2)/(R T0),
 // and their derivatives T∂/∂T and ρ∂/∂ρ. With P = 1 + 2 A01 + A02, Q = 1 + A01 + A11 and
 // M w² = R T (P + R Q²/cv):
 //   T∂s/∂T = cv,  ρ∂s/∂ρ = −R Q,  T∂h/∂T = T (cv + R Q),  ρ∂h/∂ρ = R T (A01 + A02 − A11)
 //   T∂P/∂T = 2 A11 + A12,  ρ∂P/∂ρ = 2 A01 + 4 A02 + A03
 //   T∂Q/∂T = 2 A11 + A21,  ρ∂Q/∂ρ = A01 + A02 + A11 + A12
 //   T∂cv/∂T = T dcp°/dT − R (2 A10 + 4 A20 + A30),  ρ∂cv/∂ρ = −R (2 A11 + A21)
+namespace {
+
+struct ThroatEquations {
+  double F1, F2;
+  double J11, J12, J21, J22;  // ∂F/∂ln T, ∂F/∂ln ρ
+  double norm() const { return std::hypot(F1, F2); }
+};
+
+ThroatEquations throatEquations(const Properties& pr, double s0, double Htot, double T0) {
+  const double R = RGAS;
+  const Residual& a = pr.a;
+  const double T = pr.T;
+  const double P = pr.dpdrho;
+  const double Q = 1.0 + a.A01 + a.A11;
+  const double cv = pr.cv;
+  const double G = R * T * (P + R * Q * Q / cv);
+  const double Ts = cv, Rs = -R * Q;
+  const double Th = T * (cv + R * Q), Rh = R * T * (a.A01 + a.A02 - a.A11);
+  const double TP = 2.0 * a.A11 + a.A12, RP = 2.0 * a.A01 + 4.0 * a.A02 + a.A03;
+  const double TQ = 2.0 * a.A11 + a.A21, RQ = a.A01 + a.A02 + a.A11 + a.A12;
+  const double Tcv = pr.id.Tdcp - R * (2.0 * a.A10 + 4.0 * a.A20 + a.A30);
+  const double Rcv = -R * (2.0 * a.A11 + a.A21);
+  const double Tinner = TP + R * (2.0 * Q * TQ / cv - Q * Q * Tcv / (cv * cv));
+  const double Rinner = RP + R * (2.0 * Q * RQ / cv - Q * Q * Rcv / (cv * cv));
+  const double TG = G + R * T * Tinner, RG = R * T * Rinner;
+  ThroatEquations e{};
+  e.F1 = (pr.s - s0) / R;
+  e.F2 = (Htot - pr.h - 0.5 * G) / (R * T0);
+  e.J11 = Ts / R;
+  e.J12 = Rs / R;
+  e.J21 = -(Th + 0.5 * TG) / (R * T0);
+  e.J22 = -(Rh + 0.5 * RG) / (R * T0);
+  return e;
+}
+
+}  // namespace
+
 Throat throat(const Mixture& mix, const Properties& up, double v) {
-  constexpr int kMaxSteps = 40;
-  constexpr int kMaxHalvings = 30;
+  constexpr int kMaxSteps = 60;
+  constexpr int kMaxHalvings = 40;
   constexpr double kTolerance = 1e-12;
-  constexpr double kMaxRelativeStep = 0.5;
+  constexpr double kMaxRelativeStep = 0.25;
   const double R = RGAS;
   const double Mkg = mix.M / 1000.0;
   const double T0 = up.T;
@@ -294,94 +332,77 @@ Throat throat(const Mixture& mix, const Properties& up, double v) {
 
   Throat out{};
   out.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
+  out.T = out.rho = out.p = out.w = std::nan("");
   if (!physical(up)) {
     out.status = NEGATIVE_DENSITY_DERIVATIVE;
-    out.T = out.rho = out.p = out.w = std::nan("");
     return out;
   }
 
-  // Ideal-gas throat with the upstream isentropic exponent.
+  // Start: the density of a perfect-gas throat with the upstream isentropic exponent κ, and the
+  // temperature on the isentrope to first order, ρ (∂T/∂ρ)_s = T R Q / cv (= (κ − 1) T for a
+  // perfect gas).
   double kappa = Mkg * up.w2 * up.rho * kLitrePerCubicMetre / up.p;
-  if (!(kappa > 1.0 && kappa < 3.0)) kappa = 1.3;
-  const double ratio = 2.0 / (kappa + 1.0);
+  if (!(kappa > 1.0) || !std::isfinite(kappa)) kappa = 1.3;
+  const double lnRatio = std::log(2.0 / (kappa + 1.0)) / (kappa - 1.0);
+  const double Q0 = 1.0 + up.a.A01 + up.a.A11;
   const double stagnation = 1.0 + 0.5 * Mkg * v * v / (up.cp * T0);
-  double T = T0 * stagnation * ratio;
-  double rho = up.rho * std::pow(ratio, 1.0 / (kappa - 1.0));
+  double T = T0 * stagnation * std::exp(R * Q0 / up.cv * lnRatio);
+  double rho = up.rho * std::exp(lnRatio);
   Properties pr = properties(mix, T, rho);
   if (!physical(pr)) {
     T = T0;
     rho = up.rho;
     pr = up;
   }
+  ThroatEquations eq = throatEquations(pr, s0, Htot, T0);
 
+  // A Newton step that leaves the region and cannot be damped into a decrease of the residuals
+  // within it means that the isentrope meets the unstable region before the throat.
+  bool fullStepLeftRegion = false;
   for (int step = 0; step < kMaxSteps; ++step) {
-    const Residual& a = pr.a;
-    const double P = pr.dpdrho;
-    const double Q = 1.0 + a.A01 + a.A11;
-    const double cv = pr.cv;
-    const double inner = P + R * Q * Q / cv;
-    const double G = R * T * inner;
-    const double F1 = (pr.s - s0) / R;
-    const double F2 = (Htot - pr.h - 0.5 * G) / (R * T0);
-
-    const double Ts = cv, Rs = -R * Q;
-    const double Th = T * (cv + R * Q), Rh = R * T * (a.A01 + a.A02 - a.A11);
-    const double TP = 2.0 * a.A11 + a.A12, RP = 2.0 * a.A01 + 4.0 * a.A02 + a.A03;
-    const double TQ = 2.0 * a.A11 + a.A21, RQ = a.A01 + a.A02 + a.A11 + a.A12;
-    const double Tcv = pr.id.Tdcp - R * (2.0 * a.A10 + 4.0 * a.A20 + a.A30);
-    const double Rcv = -R * (2.0 * a.A11 + a.A21);
-    const double Tinner = TP + R * (2.0 * Q * TQ / cv - Q * Q * Tcv / (cv * cv));
-    const double Rinner = RP + R * (2.0 * Q * RQ / cv - Q * Q * Rcv / (cv * cv));
-    const double TG = G + R * T * Tinner, RG = R * T * Rinner;
-
-    const double J11 = Ts / R, J12 = Rs / R;
-    const double J21 = -(Th + 0.5 * TG) / (R * T0), J22 = -(Rh + 0.5 * RG) / (R * T0);
-    const double det = J11 * J22 - J12 * J21;
-    double dt = (-F1 * J22 + F2 * J12) / det;
-    double dr = (-F2 * J11 + F1 * J21) / det;
-    if (!std::isfinite(dt) || !std::isfinite(dr)) {
-      out.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
-      break;
-    }
+    const double det = eq.J11 * eq.J22 - eq.J12 * eq.J21;
+    double dt = (-eq.F1 * eq.J22 + eq.F2 * eq.J12) / det;
+    double dr = (-eq.F2 * eq.J11 + eq.F1 * eq.J21) / det;
+    if (!std::isfinite(dt) || !std::isfinite(dr)) break;
     const double largest = std::fmax(std::fabs(dt), std::fabs(dr));
     if (largest > kMaxRelativeStep) {
       dt *= kMaxRelativeStep / largest;
       dr *= kMaxRelativeStep / largest;
     }
-
-    // Backtrack while the trial state leaves the region where the equation is physical.
+    // Damped step: halve while the trial state leaves the region where the equation is
+    // physical ((∂p/∂ρ)_T > 0, cv > 0) or the residuals do not decrease.
     Properties trial{};
-    bool inside = false;
-    for (int h = 0; h < kMaxHalvings; ++h) {
+    ThroatEquations trialEq{};
+    bool accepted = false;
+    const bool converging = largest <= kTolerance;
+    for (int h = 0; h < kMaxHalvings && !accepted; ++h, dt *= 0.5, dr *= 0.5) {
       const double Tt = T * (1.0 + dt), rt = rho * (1.0 + dr);
-      if (Tt > 0.0 && rt > 0.0) {
-        trial = properties(mix, Tt, rt);
-        if (physical(trial)) {
-          inside = true;
-          break;
-        }
-      }
-      dt *= 0.5;
-      dr *= 0.5;
+      trial = properties(mix, Tt, rt);
+      const bool inside = Tt > 0.0 && rt > 0.0 && physical(trial);
+      if (h == 0) fullStepLeftRegion = !inside;
+      if (!inside) continue;
+      trialEq = throatEquations(trial, s0, Htot, T0);
+      accepted = converging || trialEq.norm() < eq.norm();
     }
     out.steps = step + 1;
-    if (!inside) {
-      out.status = NEGATIVE_DENSITY_DERIVATIVE;
-      break;
-    }
+    if (!accepted) break;
     T = trial.T;
     rho = trial.rho;
     pr = trial;
-    if (std::fmax(std::fabs(dt), std::fabs(dr)) <= kTolerance) {
+    eq = trialEq;
+    if (largest <= kTolerance) {
       out.status = NORMAL;
       break;
     }
+  }
+  if (out.status != NORMAL) {
+    if (fullStepLeftRegion) out.status = NEGATIVE_DENSITY_DERIVATIVE;
+    return out;
   }
   out.T = T;
   out.rho = rho;
   out.p = pr.p;
   out.w = std::sqrt(pr.w2);
-  if (out.status != NORMAL) out.w = std::nan("");
   return out;
 }
 

@@ -387,6 +387,24 @@ TEST(ExactCstar, DenseColdStateWhereTheSearchFails) {
   EXPECT_LT(t.dT, e.dTf);
 }
 
+// From a dense, cold state the isentrope enters the region where (∂p/∂ρ)_T < 0 before the
+// enthalpy drop reaches w²/2: there is no single-phase throat. The upstream results stand, C* is
+// not a number, and the status says so.
+TEST(ExactCstar, NoThroatBeforeTheUnstableRegionIsAFailure) {
+  NGParSTRUCT sos = demonstrationGas(46.85e6, 250.0);
+  SOS(&sos);
+  ASSERT_EQ(sos.lStatus, NORMAL);
+  NGParSTRUCT g = demonstrationGas(46.85e6, 250.0);
+  PelorixThroat t{};
+  const int status = GasCal(&g, 0.0, kExact, &t);
+  EXPECT_TRUE(status == NEGATIVE_DENSITY_DERIVATIVE || status == MAX_NUM_OF_ITERATIONS_EXCEEDED)
+      << status;
+  EXPECT_TRUE(std::isnan(g.dCstar));
+  EXPECT_TRUE(std::isnan(t.dW));
+  EXPECT_EQ(g.dZf, sos.dZf);
+  EXPECT_TRUE(std::isfinite(g.dSOS));
+}
+
 // With the specified methods the new entry point gives what the fixed ones give.
 TEST(PelorixMethods, SpecifiedMethodsReproduceTheFixedEntryPoints) {
   for (double p : {0.5e6, 1578100.0, 6e6}) {
