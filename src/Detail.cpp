@@ -1299,15 +1299,3 @@ void Detail_dhvMol(Detail* /*pDetail*/, NGParSTRUCT* ptNGPar) {
 
 }  // extern "C"
 
-// Density exponents and mixture flags of AGA 8 Table 4, term n at index n - 1, for the exact
-// Helmholtz-energy functions.
-void pelorixTable4Columns(int* b, int* c, int* k, int* g, int* q, int* f) {
-  for (int n = 0; n < kNumTerms; ++n) {
-    b[n] = kAga8Table4[n].b;
-    c[n] = kAga8Table4[n].c;
-    k[n] = kAga8Table4[n].k;
-    g[n] = kAga8Table4[n].g;
-    q[n] = kAga8Table4[n].q;
-    f[n] = kAga8Table4[n].f;
-  }
-}

@@ -11,27 +11,18 @@
 
 #include <cmath>
 
-// Density exponents and mixture flags of AGA 8 Table 4 (defined with the table itself).
-void pelorixTable4Columns(int* b, int* c, int* k, int* g, int* q, int* f);
+#include "aga8_tables.h"
 
 namespace pelorix::exact {
 namespace {
 
-constexpr int kTerms = 58;
-constexpr int kFirstDensity = 12;        // index of term 13
-constexpr int kLastCombined = 17;        // index of term 18: terms 13 .. 18 carry −D as well
+using aga8::kAga8Table4;
+
+constexpr int kFirstDensity = aga8::kFirstDensityTerm;  // index of term 13
+constexpr int kLastCombined = 17;  // index of term 18: terms 13 .. 18 carry −D as well
 constexpr double kRefPressure_Pa = 101325.0;
 constexpr double kLitrePerCubicMetre = 1000.0;
-
-struct Columns {
-  int b[kTerms], c[kTerms], k[kTerms], g[kTerms], q[kTerms], f[kTerms];
-  Columns() { pelorixTable4Columns(b, c, k, g, q, f); }
-};
-
-const Columns& columns() {
-  static const Columns cols;
-  return cols;
-}
+static_assert(aga8::kNumDensityTerms == kDensityTerms, "46 density terms");
 
 // Powers x^u for the half-integer exponents of Table 4, |u| ≤ 24, built by multiplication
 // from x and √x.
@@ -62,7 +53,6 @@ class HalfPowers {
 }  // namespace
 
 Mixture mixtureOf(const Detail& detail, const Therm& therm, const NGParSTRUCT& gas) {
-  const Columns& col = columns();
   Mixture m{};
   m.K3 = detail.dKp3;
   m.U = detail.dU;
@@ -73,11 +63,12 @@ Mixture mixtureOf(const Detail& detail, const Therm& therm, const NGParSTRUCT& g
   }
   for (int i = 0; i < kDensityTerms; ++i) {
     const int n = kFirstDensity + i;
+    const aga8::Table4Row& t = kAga8Table4[n];
     double x = 1.0;
-    if (col.g[n] != 0) x = detail.dW;
-    if (col.q[n] != 0) x = detail.dQp2;
-    if (col.f[n] != 0) x = detail.dF;
-    const bool flagged = col.g[n] != 0 || col.q[n] != 0 || col.f[n] != 0;
+    if (t.g != 0) x = detail.dW;
+    if (t.q != 0) x = detail.dQp2;
+    if (t.f != 0) x = detail.dF;
+    const bool flagged = t.g != 0 || t.q != 0 || t.f != 0;
     m.termCoef[i] = flagged ? detail.adAn[n] * x : detail.adAn[n];
     m.termU[i] = detail.adUn[n];
   }
@@ -140,7 +131,6 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
 //   D³ g''' = g ((b − m − 2) P + k m (1 − k − 2 (b − m))).
 // The combined terms 13 .. 18 add −D to φ and to D φ'.
 Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
-  const Columns& col = columns();
   const double D = mix.K3 * rho;
   double Dp[10];
   Dp[0] = 1.0;
@@ -158,9 +148,9 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   r.A21 = Br[2];
   for (int i = 0; i < kDensityTerms; ++i) {
     const int n = kFirstDensity + i;
-    const int b = col.b[n];
-    const int k = col.k[n];
-    const bool expo = col.c[n] != 0;
+    const int b = kAga8Table4[n].b;
+    const int k = kAga8Table4[n].k;
+    const bool expo = kAga8Table4[n].c != 0;
     const double e = expo ? ex[k] : 1.0;
     const double m = expo ? k * Dp[k] : 0.0;
     const double g = Dp[b] * e;

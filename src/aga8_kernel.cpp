@@ -1,0 +1,613 @@
+// AGA Report No. 8 (1994), DETAIL characterization method: the equations.
+#include "aga8_kernel.h"
+
+#include <cmath>
+
+namespace pelorix::aga8 {
+
+namespace {
+
+constexpr double kIdentity = 1.0;  // interaction parameter of a pair without excess term
+
+// x^2.5 by multiplication and one square root.
+inline double pow2p5(double x) { return x * x * std::sqrt(x); }
+
+// Exponent u(n) of Table 4 as twice its magnitude, the index of the power that carries it.
+constexpr int twiceAbsU(int n) {
+  const double u = kAga8Table4[n].u;
+  return static_cast<int>(u < 0 ? -2.0 * u : 2.0 * u);
+}
+constexpr int kMaxTwiceU = 46;  // |u| up to 23
+
+// x^(m/2) for the m = 2|u| of Table 4, each built by multiplication from x and √x in a fixed
+// chain. Entry 0 is unused (a term with u = 0 takes no power).
+struct HalfPowers {
+  double p[kMaxTwiceU + 1];
+};
+
+// Powers of T for the second virial coefficient, u = ±0.5 … 12.5.
+HalfPowers virialPowers(double t) {
+  HalfPowers h{};
+  const double t0p5 = std::sqrt(t);
+  const double t2p0 = t * t;
+  const double t3p0 = t * t2p0;
+  const double t3p5 = t3p0 * t0p5;
+  const double t4p5 = t * t3p5;
+  const double t6p0 = t3p0 * t3p0;
+  const double t11p0 = t4p5 * t4p5 * t2p0;
+  const double t7p5 = t6p0 * t * t0p5;
+  const double t9p5 = t7p5 * t2p0;
+  const double t12p0 = t9p5 * t0p5 * t2p0;
+  const double t12p5 = t12p0 * t0p5;
+  h.p[1] = t0p5;
+  h.p[2] = t;
+  h.p[4] = t2p0;
+  h.p[6] = t3p0;
+  h.p[7] = t3p5;
+  h.p[9] = t4p5;
+  h.p[12] = t6p0;
+  h.p[15] = t7p5;
+  h.p[19] = t9p5;
+  h.p[22] = t11p0;
+  h.p[24] = t12p0;
+  h.p[25] = t12p5;
+  return h;
+}
+
+// Powers of the reduced temperature T/U for the density terms, u = ±0.5 … 23.
+HalfPowers densityPowers(double tr) {
+  HalfPowers h{};
+  h.p[1] = std::sqrt(tr);
+  h.p[2] = tr;
+  h.p[3] = tr * h.p[1];
+  h.p[4] = tr * tr;
+  for (int m = 6; m <= 18; m += 2) h.p[m] = tr * h.p[m - 2];  // tr^3 .. tr^9
+  h.p[22] = h.p[12] * h.p[10];                                // tr^11 = tr^6 tr^5
+  h.p[26] = h.p[12] * h.p[14];                                // tr^13 = tr^6 tr^7
+  h.p[42] = h.p[18] * h.p[18] * h.p[6];                       // tr^21 = tr^9 tr^9 tr^3
+  h.p[44] = tr * h.p[42];
+  h.p[46] = tr * h.p[44];
+  return h;
+}
+
+// a·x^(-u): divided by the power for u > 0, multiplied for u < 0, a itself for u = 0.
+inline double withPower(double a, int n, const HalfPowers& h) {
+  const double u = kAga8Table4[n].u;
+  if (u > 0.0) return a / h.p[twiceAbsU(n)];
+  if (u < 0.0) return a * h.p[twiceAbsU(n)];
+  return a;
+}
+
+// Powers D^0..D^10 of the reduced density and exp(-D^k), k = 1..4.
+struct Reduced {
+  double P[11];
+  double e[5];
+};
+
+inline Reduced reduced(double K3, double d) {
+  Reduced r;
+  r.P[0] = 1.0;
+  r.P[1] = K3 * d;
+  for (int m = 2; m <= 8; ++m) r.P[m] = r.P[m - 1] * r.P[1];
+  r.P[9] = r.P[1] * r.P[8];
+  r.P[10] = r.P[2] * r.P[8];
+  r.e[0] = 1.0;
+  for (int k = 1; k <= 4; ++k) r.e[k] = std::exp(-r.P[k]);
+  return r;
+}
+
+// Term n enters the combined terms of the temperature and density derivatives only when the
+// mixture's F is not 0 if it carries F (term 13, zero without hydrogen).
+inline bool skipForF(int n, double F) { return kAga8Table4[n].f != 0 && F == 0.0; }
+
+// Terms whose exponent u is 0 carry no temperature dependence and are left out of the row sums
+// of the temperature derivatives.
+inline bool temperatureFree(int n) { return kAga8Table4[n].u == 0.0; }
+
+// Row sum S of the temperature derivatives over the coefficients fx of the row's terms.
+inline double temperatureRowSum(const EquationRow& row, const double* fx) {
+  bool started = false;
+  double S = 0.0;
+  for (int n = row.first; n <= row.last; ++n) {
+    if (temperatureFree(n)) continue;
+    S = started ? S + fx[n] : fx[n];
+    started = true;
+  }
+  return S;
+}
+
+// Contribution of a row 4..25 to a temperature derivative, from its row sum S:
+//   c = 0: b S D^(b-1);  c = 1: S D^(b-1) (b - k D^k) exp(-D^k)
+inline double temperatureRowTerm(const EquationRow& row, double S, const Reduced& r) {
+  const double b = row.b;
+  if (row.c == 0) return b * S * r.P[row.b - 1];
+  const double k = row.k;
+  return S * r.P[row.b - 1] * (b - k * r.P[row.k]) * r.e[row.k];
+}
+
+// Weighted coefficients of a temperature derivative: kept only where u and C are both non-zero.
+inline void keepWeighted(double* fx, const double* f, const double* C, const double* u) {
+  for (int n = kFirstDensityTerm; n < kNumTerms; ++n) {
+    const double keptForU = u[n] != 0.0 ? f[n] : 0.0;
+    fx[n] = C[n] != 0.0 ? keptForU : 0.0;
+  }
+}
+
+// ∂Z/∂T (first) or ∂²Z/∂T² from the weighted coefficients fx and the starting value acc.
+template <bool kFirst>
+double temperatureDerivative(double acc, const double* fx, const Reduced& r, double F) {
+  for (int i = 0; i < kNumCombinedRows; ++i) {
+    const EquationRow& row = kRows.row[i];
+    const double k = row.k;
+    const double tmp = (1.0 - k * r.P[row.k]) * r.e[row.k];
+    for (int n = row.first; n <= row.last; ++n) {
+      if (skipForF(n, F)) continue;
+      acc += kFirst ? fx[n] - fx[n] * tmp : fx[n] * tmp - fx[n];
+    }
+  }
+  for (int i = kNumCombinedRows; i < kNumRows; ++i) {
+    const EquationRow& row = kRows.row[i];
+    const double term = temperatureRowTerm(row, temperatureRowSum(row, fx), r);
+    acc = kFirst ? acc - term : acc + term;
+  }
+  return acc;
+}
+
+}  // namespace
+
+ComponentView ComponentTable::view() const {
+  return {n, x, M, E, K, G, Q, F, S, W, Eij, Uij, Kij, Gij};
+}
+
+void selectComponents(const double adMixture[kNumComponents], ComponentTable* out) {
+  int n = 0;
+  for (int c = 0; c < kNumComponents; ++c) {
+    if (!(adMixture[c] > 0.0)) continue;
+    out->cid[n] = c;
+    out->x[n] = adMixture[c];
+    const Table5Row& t = kAga8Table5[c];
+    out->M[n] = t.M;
+    out->K[n] = t.K;
+    out->G[n] = t.G;
+    out->E[n] = t.E;
+    out->Q[n] = t.Q;
+    out->F[n] = (c == 7) ? 1.0 : 0.0;  // hydrogen
+    out->S[n] = t.S;
+    out->W[n] = t.W;
+    ++n;
+  }
+  out->n = n;
+  for (int p = 0; p < n; ++p) {
+    for (int q = p; q < n; ++q) {
+      out->Eij[p][q] = 1.0;
+      out->Uij[p][q] = 1.0;
+      out->Kij[p][q] = 1.0;
+      out->Gij[p][q] = 1.0;
+    }
+  }
+  for (const Table6Row& row : kAga8Table6) {
+    int p = -1, q = -1;
+    for (int s = 0; s < n; ++s) {
+      if (out->cid[s] == row.i) p = s;
+      if (out->cid[s] == row.j) q = s;
+    }
+    if (p < 0 || q < 0) continue;
+    out->Eij[p][q] = row.Estar;
+    out->Uij[p][q] = row.U;
+    out->Kij[p][q] = row.K;
+    out->Gij[p][q] = row.Gstar;
+  }
+}
+
+// AGA 8 DETAIL, mixture parameters and second-virial composition factors:
+//   K^5 = (Σ x_i K_i^2.5)² + 2 Σ_{i<j} x_i x_j (K_ij^5 - 1)(K_i K_j)^2.5
+//   U^5 = (Σ x_i E_i^2.5)² + 2 Σ_{i<j} x_i x_j (U_ij^5 - 1)(E_i E_j)^2.5
+//   G = Σ x_i G_i + 2 Σ_{i<j} x_i x_j (G*_ij - 1)(G_i + G_j)/2,  Q = Σ x_i Q_i,  F = Σ x_i² F_i
+//   Bcoef[n] = a_(n+1) Σ_i Σ_j x_i x_j E_ij^u (K_i K_j)^1.5 B*_nij
+Mixture characterize(const ComponentView& c, const double* an) {
+  Mixture m;
+  const int n = c.n;
+  m.n = n;
+  double tmfrac = 0.0;
+  for (int p = 0; p < n; ++p) tmfrac += c.x[p];
+  for (int p = 0; p < n; ++p) m.x[p] = c.x[p] / tmfrac;
+
+  double bc[kNumVirialTerms] = {};
+  double k5p0 = 0.0, k2p5 = 0.0, u5p0 = 0.0, u2p5 = 0.0, q1p0 = 0.0;
+  double G = 0.0, F = 0.0, Mr = 0.0;
+
+  const double* const x = m.x;
+  for (int i = 0; i < n; ++i) {
+    const double xi = x[i];
+    const double Ki = c.K[i];
+    const double Ei = c.E[i];
+    const double Gi = c.G[i];
+    const double Qi = c.Q[i];
+    const double Si = c.S[i];
+    const double Wi = c.W[i];
+    const double Fi = c.F[i];
+    const double Ki3 = Ki * Ki * Ki;
+    Mr += xi * c.M[i];
+    k2p5 += pow2p5(Ki) * xi;
+    u2p5 += pow2p5(Ei) * xi;
+    G += xi * Gi;
+    q1p0 += xi * Qi;
+    F += xi * xi * Fi;
+
+    for (int j = i; j < n; ++j) {
+      const double xj = x[j];
+      const double Kj = c.K[j];
+      const double Ej = c.E[j];
+      const double Gj = c.G[j];
+      // i < j pairs doubled: the interaction parameters are symmetric
+      const double Xij = (j == i) ? xi * xj : 2.0 * xi * xj;
+      const double Kij = c.Kij[i][j];
+      const double Uij = c.Uij[i][j];
+      const double Gsij = c.Gij[i][j];
+      if (Kij != kIdentity) {
+        const double term = pow2p5(Ki * Kj);
+        const double Kij2 = Kij * Kij;
+        k5p0 += (Kij2 * Kij2 * Kij - 1.0) * Xij * term;
+      }
+      if (Uij != kIdentity) {
+        const double term = pow2p5(Ei * Ej);
+        const double Uij2 = Uij * Uij;
+        u5p0 += (Uij2 * Uij2 * Uij - 1.0) * Xij * term;
+      }
+      if (Gsij != kIdentity) {
+        const double avgG = (Gi + Gj) / 2.0;
+        G += (Gsij - 1.0) * Xij * avgG;
+      }
+      const double Eij = c.Eij[i][j] * std::sqrt(Ei * Ej);
+      const double Gij = Gsij * (Gi + Gj) / 2.0;
+      const double e0p5 = std::sqrt(Eij);
+      const double e2p0 = Eij * Eij;
+      const double e3p0 = Eij * e2p0;
+      const double e3p5 = e3p0 * e0p5;
+      const double e4p5 = Eij * e3p5;
+      const double e6p0 = e3p0 * e3p0;
+      const double e11p0 = e4p5 * e4p5 * e2p0;
+      const double s3 = std::sqrt(Ki3 * (Kj * Kj * Kj)) * Xij;
+      bc[0] += s3;
+      bc[1] += s3 * e0p5;
+      bc[2] += s3 * Eij;
+      bc[3] += s3 * e3p5;
+      bc[4] += s3 * Gij / e0p5;
+      bc[5] += s3 * Gij * e4p5;
+      bc[13] += s3 * e2p0;
+      bc[14] += s3 * e3p0;
+      bc[16] += s3 * e2p0;
+      bc[17] += s3 * e11p0;
+      // Quadrupole, dipole, association and high-temperature terms: only pairs of components
+      // that carry the parameter add anything.
+      const double QQ = Qi * c.Q[j];
+      if (QQ != 0.0) {
+        bc[6] += s3 * QQ * e0p5;
+        bc[15] += s3 * QQ * e2p0;
+      }
+      const double SS = Si * c.S[j];
+      if (SS != 0.0) {
+        const double e7p5 = e4p5 * Eij * e2p0;
+        const double e9p5 = e7p5 * e2p0;
+        bc[7] += s3 * SS * e7p5;
+        bc[8] += s3 * SS * e9p5;
+      }
+      const double WW = Wi * c.W[j];
+      if (WW != 0.0) {
+        const double e12p0 = e11p0 * Eij;
+        const double e12p5 = e12p0 * e0p5;
+        bc[9] += s3 * WW * e6p0;
+        bc[10] += s3 * WW * e12p0;
+        bc[11] += s3 * WW * e12p5;
+      }
+      const double FF = Fi * c.F[j];
+      if (FF != 0.0) bc[12] += s3 * FF / e6p0;
+    }
+  }
+  for (int t = 0; t < kNumVirialTerms; ++t) m.Bcoef[t] = bc[t] * an[t];
+  m.Mr = Mr;
+  m.G = G;
+  m.F = F;
+  m.K3 = std::pow(k2p5 * k2p5 + k5p0, 0.6);
+  m.U = std::pow(u2p5 * u2p5 + u5p0, 0.2);
+  m.Q2 = q1p0 * q1p0;
+  return m;
+}
+
+// AGA 8 DETAIL, second virial coefficient and its temperature derivatives:
+//   B = Σ_{n=1..18} Bcoef[n-1] T^(-u_n)                                      [dm³/mol]
+//   dB/dT = -Σ u_n Bcoef T^(-u_n-1),  d²B/dT² = Σ u_n (u_n + 1) Bcoef T^(-u_n-2)
+Virial secondVirial(const double* Bcoef, const double* un, double T) {
+  const HalfPowers h = virialPowers(T);
+  double Bx[kNumVirialTerms];
+  for (int n = 0; n < kNumVirialTerms; ++n) Bx[n] = withPower(Bcoef[n], n, h);
+  double B = 0.0;
+  for (int n = 0; n < kNumVirialTerms; ++n) B += Bx[n];
+  double dB = 0.0;
+  for (int n = 0; n < kNumVirialTerms; ++n) {
+    if (un[n] != 0.0) {
+      Bx[n] = Bx[n] * un[n];
+      dB += Bx[n] / T;
+    }
+  }
+  const double T2 = h.p[4];
+  double d2B = 0.0;
+  for (int n = 0; n < kNumVirialTerms; ++n) {
+    if (un[n] != 0.0 && un[n] != -1.0) {
+      Bx[n] = Bx[n] * (un[n] + 1.0);
+      d2B += Bx[n] / T2;
+    }
+  }
+  return {B, -dB, d2B};
+}
+
+// AGA 8 DETAIL, temperature-dependent coefficients of the density terms n = 13..58:
+//   C_n = a_n (G + 1 - g_n)^g_n (Q² + 1 - q_n)^q_n (F + 1 - f_n)^f_n (U/T)^u_n
+void densityCoefficients(const double* an, double T, double U, double F, double Q2, double G,
+                         double* C) {
+  const HalfPowers h = densityPowers(T / U);
+  for (int n = kFirstDensityTerm; n < kNumTerms; ++n) {
+    const Table4Row& row = kAga8Table4[n];
+    double a = an[n];
+    if (row.g) a = a * G;
+    if (row.q) a = a * Q2;
+    if (row.f) a = a * F;
+    C[n] = withPower(a, n, h);
+  }
+}
+
+void completeTemperatureTerms(TemperatureTerms* t) {
+  for (int n = kFirstDensityTerm; n < kNumTerms; ++n) t->Cu[n] = t->C[n] * t->u[n];
+}
+
+TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an,
+                                  const double* un) {
+  TemperatureTerms t;
+  t.T = T;
+  t.K3 = m.K3;
+  t.F = m.F;
+  t.virial = secondVirial(m.Bcoef, un, T);
+  densityCoefficients(an, T, m.U, m.F, m.Q2, m.G, t.C);
+  for (int n = 0; n < kNumTerms; ++n) t.u[n] = un[n];
+  completeTemperatureTerms(&t);
+  return t;
+}
+
+// AGA 8 DETAIL at molar density d [mol/dm³], D = K³·d:
+//   Z = 1 + B d - D Σ_{13..18} C_n + Σ_{13..58} C_n D^b_n (b_n - c_n k_n D^k_n) exp(-c_n D^k_n)
+// Terms 13..18 appear in both sums and are evaluated as one combined term each. With
+// dC_n/dT = -u_n C_n / T the temperature derivatives follow term by term:
+//   ∂Z/∂T = d dB/dT - Σ u_n C_n / T · z_n,   ∂²Z/∂T² = d d²B/dT² + Σ u_n (u_n + 1) C_n / T² · z_n
+// with z_n the density part of term n, and ∂Z/∂d = B + K³ Σ C_n ∂z_n/∂D.
+Evaluation evaluate(const TemperatureTerms& t, double d, unsigned want,
+                    DerivativeCoefficients* coefficients) {
+  const Reduced r = reduced(t.K3, d);
+  const double* const C = t.C;
+  Evaluation out{0.0, 0.0, 0.0, 0.0};
+
+  if (want & kZ) {
+    double Z = 1.0 + t.virial.B * d;
+    for (const EquationRow& row : kRows.row) {
+      double S = C[row.first];
+      for (int n = row.first + 1; n <= row.last; ++n) S += C[n];
+      const double b = row.b;
+      const double k = row.k;
+      if (row.b == 1)
+        Z += S * r.P[1] * ((r.e[row.k] - 1.0) - r.P[row.k] * k * r.e[row.k]);
+      else if (row.c == 0)
+        Z += S * r.P[row.b] * b;
+      else
+        Z += S * r.P[row.b] * (b - k * r.P[row.k]) * r.e[row.k];
+    }
+    out.Z = Z;
+  }
+
+  if (want & kdZdT) {
+    double f[kNumTerms];
+    double local[kNumTerms];
+    double* const fx = coefficients ? coefficients->first : local;
+    for (int n = kFirstDensityTerm; n < kNumTerms; ++n) f[n] = (t.Cu[n] * r.P[1]) / t.T;
+    keepWeighted(fx, f, C, t.u);
+    out.dZdT = temperatureDerivative<true>(t.virial.dBdT * d, fx, r, t.F);
+  }
+
+  if (want & kd2ZdT2) {
+    const double T2 = t.T * t.T;
+    double f[kNumTerms];
+    double local[kNumTerms];
+    double* const fx = coefficients ? coefficients->second : local;
+    for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
+      f[n] = (C[n] * r.P[1] * t.u[n] * (t.u[n] + 1.0)) / T2;
+    keepWeighted(fx, f, C, t.u);
+    out.d2ZdT2 = temperatureDerivative<false>(t.virial.d2BdT2 * d, fx, r, t.F);
+  }
+
+  if (want & kdZdD) {
+    double dZdD = t.virial.B / t.K3;
+    for (int i = 0; i < kNumCombinedRows; ++i) {
+      // d/dD [D ((1 - k D^k) e - 1)]
+      const EquationRow& row = kRows.row[i];
+      const double k = row.k;
+      const double Dk = r.P[row.k];
+      const double e = r.e[row.k];
+      const double temp1 = -(k * k) * Dk * e;
+      const double temp2 = (1.0 - k * Dk) * e;
+      const double temp3 = -k * temp2 * Dk;
+      const double temp = temp1 + temp2 + temp3;
+      for (int n = row.first; n <= row.last; ++n) {
+        if (skipForF(n, t.F)) continue;
+        dZdD += C[n] * temp - C[n];
+      }
+    }
+    for (int i = kNumCombinedRows; i < kNumRows; ++i) {
+      // c = 0: b² D^(b-1); c = 1: d/dD [D^b (b - k D^k) exp(-D^k)]
+      //   = -k² D^(b+k-1) e + b (b - k D^k) D^(b-1) e - k (b - k D^k) D^(b+k-1) e
+      const EquationRow& row = kRows.row[i];
+      const double b = row.b;
+      double temp;
+      if (row.c == 0) {
+        temp = (b * b) * r.P[row.b - 1];
+      } else {
+        const double k = row.k;
+        const double Dk = r.P[row.k];
+        const double Dbm1 = r.P[row.b - 1];
+        const double Dbkm1 = r.P[row.b + row.k - 1];
+        const double e = r.e[row.k];
+        temp = (-(k * k) * Dbkm1 * e + b * (b - k * Dk) * Dbm1 * e) - k * (b - k * Dk) * Dbkm1 * e;
+      }
+      for (int n = row.first; n <= row.last; ++n) dZdD += C[n] * temp;
+    }
+    out.dZdD = dZdD * t.K3;
+  }
+  return out;
+}
+
+// Pressure from the equation of state: P = Z d R T   [MPa]
+Pressure pressure(const TemperatureTerms& t, double d) {
+  const double Z = evaluate(t, d, kZ).Z;
+  return {Z * d * RGASKJ * t.T, Z};
+}
+
+// Density [mol/dm³] at which the equation of state gives P at T: bracketing by stepping the
+// density upward from zero, then Brent's method (inverse quadratic interpolation, secant or
+// bisection at each iteration).
+DensitySearch searchDensity(const TemperatureTerms& t, double U, double P, LimitMode mode) {
+  DensitySearch s{};
+  s.rho = 0.0;
+  auto trial = [&s, &t](double rho) {
+    const Pressure p = pressure(t, rho);
+    s.evaluated = true;
+    s.pCalc = p.P;
+    s.zCalc = p.Z;
+    return p.P;
+  };
+
+  // Bracketing.
+  {
+    constexpr int imax = 200;
+    const double T = t.T;
+    bool pastLimit = mode == LimitMode::kPastLimit;
+    double rho1 = 0.0;
+    double p1 = 0.0;
+    double rhomax = 1.0 / t.K3;
+    if (T > 1.2593 * U) rhomax = rhomax * 20.0;
+    const double videal = (T * RGASKJ) / P;  // ideal-gas molar volume [dm³/mol]
+    const double B = t.virial.B;
+    double rho2 = (0.167 * videal > std::fabs(B)) ? 0.95 / (B + videal) : 1.15 / videal;
+    double del = rho2 / 20.0;
+    bool done = false;
+    for (int it = 0; it < imax && !done; ++it) {
+      if (rho2 > rhomax && !pastLimit) {
+        // past the density limit: restart from rho1 with a small step, then double it
+        pastLimit = true;
+        del = 0.01 * (rhomax - rho1) + (P / (T * RGASKJ)) / 20.0;
+        rho2 = rho1 + del;
+        continue;
+      }
+      const double p2 = trial(rho2);
+      if (p2 > P) {
+        s.rhoL = rho1;
+        s.pRhoL = p1;
+        s.rhoH = rho2;
+        s.pRhoH = p2;
+        s.bracketed = true;
+        s.status = NORMAL;
+        done = true;
+        break;
+      }
+      if (p2 > p1) {
+        if (pastLimit) del = del * 2.0;
+        rho1 = rho2;
+        p1 = p2;
+        rho2 = rho1 + del;
+        continue;
+      }
+      s.status = NEGATIVE_DENSITY_DERIVATIVE;
+      s.rho = rho1;
+      return s;
+    }
+    if (!done) {
+      s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
+      s.rho = rho2;
+      return s;
+    }
+  }
+
+  // Refinement.
+  constexpr int imax = 150;
+  constexpr double epsmin = 1e-7;  // smallest step, relative to x2
+  constexpr double epsr = 1e-6;    // convergence: last step relative to x2
+  constexpr double epsp = 1e-6;    // convergence: pressure residual relative to P
+  double x1 = s.rhoL;
+  double x2 = s.rhoH;
+  double y1 = s.pRhoL - P;
+  double y2 = s.pRhoH - P;
+  double delx = x1 - x2;
+  double delprv = delx;
+  double x3 = x1;
+  double y3 = y1;
+  for (int it = 0; it < imax; ++it) {
+    if (y2 * y3 > 0.0) {
+      x3 = x1;
+      y3 = y1;
+      delx = x1 - x2;
+      delprv = delx;
+    }
+    if (std::fabs(y3) < std::fabs(y2)) {
+      x1 = x2;
+      x2 = x3;
+      x3 = x1;
+      y1 = y2;
+      y2 = y3;
+      y3 = y1;
+    }
+    const double delmin = std::fabs(x2) * epsmin;
+    const double delbis = (x3 - x2) * 0.5;
+    if (std::fabs(delprv) < delmin || std::fabs(y1) < std::fabs(y2)) {
+      delx = delbis;
+      delprv = delbis;
+    } else {
+      double xnumer, xdenom;
+      if (x3 != x1) {
+        const double y2my3 = y2 - y3;
+        const double y3my1 = y3 - y1;
+        const double y1my2 = y1 - y2;
+        xdenom = (-y1my2) * y2my3 * y3my1;
+        xnumer = x1 * y2 * y3 * y2my3 + x2 * y3 * y1 * y3my1 + x3 * y1 * y2 * y1my2 - x2 * xdenom;
+      } else {
+        xnumer = (x2 - x1) * y2;
+        xdenom = y1 - y2;
+      }
+      if (std::fabs(delprv * xdenom) > 2.0 * std::fabs(xnumer)) {
+        delprv = delx;
+        delx = xnumer / xdenom;
+      } else {
+        delx = delbis;
+        delprv = delbis;
+      }
+    }
+    if (std::fabs(y2) < P * epsp && std::fabs(delx) < std::fabs(x2) * epsr) {
+      s.rho = x2 + delx;
+      return s;
+    }
+    if (std::fabs(delx) < delmin) {
+      const double sgndel = delbis / std::fabs(delbis);
+      delx = sgndel * 1.0000009 * delmin;
+      delprv = delx;
+    }
+    const double boundn = (x2 + delx - x3) * delx;
+    if (boundn > 0.0) {
+      delx = delbis;
+      delprv = delbis;
+    }
+    x1 = x2;
+    y1 = y2;
+    x2 = x2 + delx;
+    y2 = trial(x2) - P;
+  }
+  s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
+  s.rho = x2;
+  return s;
+}
+
+}  // namespace pelorix::aga8

@@ -1,0 +1,144 @@
+// AGA Report No. 8 (1994), DETAIL characterization method, as pure functions over small value
+// types: mixture characterization, temperature terms, one evaluation of the compressibility
+// factor and its derivatives at a density, and the density search. Nothing here reads or writes
+// a gas record, an object of the interface, a global or a cache.
+#ifndef PELORIX_SRC_AGA8_KERNEL_H
+#define PELORIX_SRC_AGA8_KERNEL_H
+
+#include <cstdint>
+
+#include "aga8_tables.h"
+
+namespace pelorix::aga8 {
+
+// The components present, by position (index 0..n-1 into the list of components with a
+// fraction above 0), with their Table 5 parameters and the Table 6 parameters of each pair
+// q >= p. The arrays are read through pointers, so that they may live in an object of the
+// interface or in a scratch block.
+struct ComponentView {
+  int n;
+  const double* x;  // fractions as selected, not normalized
+  const double *M, *E, *K, *G, *Q, *F, *S, *W;
+  const double (*Eij)[kNumComponents];
+  const double (*Uij)[kNumComponents];
+  const double (*Kij)[kNumComponents];
+  const double (*Gij)[kNumComponents];
+};
+
+// Component parameters laid out by position from the constant tables (what the selection of
+// the components present and the parameter lookup produce).
+struct ComponentTable {
+  int n;
+  int cid[kNumComponents];
+  double x[kNumComponents];
+  double M[kNumComponents], E[kNumComponents], K[kNumComponents], G[kNumComponents];
+  double Q[kNumComponents], F[kNumComponents], S[kNumComponents], W[kNumComponents];
+  double Eij[kNumComponents][kNumComponents], Uij[kNumComponents][kNumComponents];
+  double Kij[kNumComponents][kNumComponents], Gij[kNumComponents][kNumComponents];
+  ComponentView view() const;
+};
+
+// Selects the components with a fraction above 0 (zero, negative and not-a-number fractions
+// leave a component out) and looks up their parameters in Tables 5 and 6.
+void selectComponents(const double adMixture[kNumComponents], ComponentTable* out);
+
+// Mixture parameters and second-virial composition factors of a characterization.
+struct Mixture {
+  int n;
+  double x[kNumComponents];  // normalized fractions by position
+  double Bcoef[kNumVirialTerms];
+  double G;   // orientation parameter (the object's dW)
+  double F;   // high-temperature parameter
+  double K3;  // K³ [dm³/mol]
+  double U;   // energy parameter [K]
+  double Q2;  // Q²
+  double Mr;  // molar mass [g/mol]
+};
+
+// AGA 8 DETAIL mixture characterization of the components in c, with a(n) of Table 4 in an.
+Mixture characterize(const ComponentView& c, const double* an);
+
+// Second virial coefficient and its temperature derivatives.
+struct Virial {
+  double B;       // [dm³/mol]
+  double dBdT;    // [dm³/(mol·K)]
+  double d2BdT2;  // [dm³/(mol·K²)]
+};
+Virial secondVirial(const double* Bcoef, const double* un, double T);
+
+// Density-term coefficients C(n) (entries 12..57 of C) at temperature T.
+void densityCoefficients(const double* an, double T, double U, double F, double Q2, double G,
+                         double* C);
+
+// Everything an evaluation at a density needs for one mixture at one temperature: the virial
+// coefficient with its derivatives, C(n), and the products C(n)·u(n) of the first temperature
+// derivative, all formed once per temperature.
+struct TemperatureTerms {
+  double T;
+  double K3;
+  double F;
+  Virial virial;
+  double C[kNumTerms];   // entries 12..57
+  double Cu[kNumTerms];  // entries 12..57: C(n)·u(n)
+  double u[kNumTerms];   // exponents u(n) the derivatives use
+};
+
+// Temperature terms of a mixture at T, with a(n) and u(n) of Table 4 in an and un.
+TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an, const double* un);
+
+// Fills the derived entries of t (Cu) from t.C and t.u; used where C(n) comes from elsewhere.
+void completeTemperatureTerms(TemperatureTerms* t);
+
+// Outputs of one evaluation at a density, as bits of a request.
+enum Output : unsigned {
+  kZ = 1u,       // compressibility factor
+  kdZdT = 2u,    // ∂Z/∂T at constant density [1/K]
+  kd2ZdT2 = 4u,  // ∂²Z/∂T² at constant density [1/K²]
+  kdZdD = 8u,    // ∂Z/∂d at constant temperature [dm³/mol]
+};
+
+struct Evaluation {
+  double Z, dZdT, d2ZdT2, dZdD;
+};
+
+// Per-term coefficients that the temperature derivatives form on the way (entries 12..57); the
+// interface keeps the last ones in its work array.
+struct DerivativeCoefficients {
+  double first[kNumTerms];   // of ∂Z/∂T
+  double second[kNumTerms];  // of ∂²Z/∂T²
+};
+
+// Z and the requested derivatives at molar density d [mol/dm³], sharing the powers of the
+// reduced density and the four exponentials. Outputs not requested are left at 0.
+Evaluation evaluate(const TemperatureTerms& t, double d, unsigned want,
+                    DerivativeCoefficients* coefficients = nullptr);
+
+// Outcome of a density search at pressure P [MPa] and temperature T [K].
+struct DensitySearch {
+  double rho;                             // the density found, or where the search stopped
+  bool bracketed;                         // a bracket was found (the four fields below hold)
+  double rhoL, pRhoL, rhoH, pRhoH;        // [mol/dm³], [MPa]
+  bool evaluated;                         // at least one pressure was computed
+  double pCalc;                           // pressure of the last trial density [MPa]
+  double zCalc;                           // Z of the last trial density
+  int32_t status;                         // NORMAL, MAX_NUM_OF_ITERATIONS_EXCEEDED or
+                                          // NEGATIVE_DENSITY_DERIVATIVE
+};
+
+// How the bracketing treats the density limit: normally it restarts once from the last density
+// with a small step that then doubles; a search that starts past the limit already takes the
+// doubling steps and never restarts.
+enum class LimitMode { kNormal, kPastLimit };
+
+// Bracketing, then the refinement of Brent's kind, with U the mixture energy parameter.
+DensitySearch searchDensity(const TemperatureTerms& t, double U, double P, LimitMode mode);
+
+// Pressure P = Z d R T [MPa] at molar density d, with its Z.
+struct Pressure {
+  double P, Z;
+};
+Pressure pressure(const TemperatureTerms& t, double d);
+
+}  // namespace pelorix::aga8
+
+#endif  // PELORIX_SRC_AGA8_KERNEL_H
