@@ -1298,4 +1298,3 @@ void Detail_dhvMol(Detail* /*pDetail*/, NGParSTRUCT* ptNGPar) {
 }
 
 }  // extern "C"
-
