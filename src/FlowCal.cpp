@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "OrificeFlow.hpp"
+#include "orifice_flow.h"
 
 // The texts of this file are written in UTF-8 and compiled to GBK bytes.
 

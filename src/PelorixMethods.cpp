@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Detail.h"
-#include "ExactGas.hpp"
-#include "OrificeFlow.hpp"
+#include "exact_kernel.h"
+#include "orifice_flow.h"
 #include "Therm.h"
 
 // The calling thread's engine (defined with the engine functions).

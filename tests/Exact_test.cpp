@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Detail.h"
-#include "ExactGas.hpp"
+#include "exact_kernel.h"
 #include "Therm.h"
 #include "reference/aga8_check_values.h"
 #include "support/samples.h"

@@ -7,7 +7,7 @@
 //   α = a_r/(RT) = B ρ + Σ_{13..58} C_n φ_n(D),   φ_n = D^b e^(−c D^k) − [13 ≤ n ≤ 18] D,
 // since D d/dD (D^b e^(−c D^k)) = D^b (b − c k D^k) e^(−c D^k). The temperature enters only
 // through B(T) = Σ b_n T^(−u_n) and C_n(T) = a_n X_n (U/T)^(u_n); K³ does not depend on T.
-#include "ExactGas.hpp"
+#include "exact_kernel.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The orifice calculation with a chosen gas step: the entry points differ only in how the gas
 // record is filled between the unit conversion and the flow coefficients.
-#ifndef PELORIX_SRC_ORIFICEFLOW_HPP
-#define PELORIX_SRC_ORIFICEFLOW_HPP
+#ifndef PELORIX_SRC_ORIFICE_FLOW_H
+#define PELORIX_SRC_ORIFICE_FLOW_H
 
 #include "FlowCal.h"
 #include "NGCal.h"
@@ -12,4 +12,4 @@
 void pelorixOrificeFlow(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar,
                         void (*gasStep)(NGParSTRUCT*, void*), void* context);
 
-#endif  // PELORIX_SRC_ORIFICEFLOW_HPP
+#endif  // PELORIX_SRC_ORIFICE_FLOW_H

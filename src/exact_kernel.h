@@ -1,8 +1,8 @@
 // Exact real-gas properties of the AGA 8 DETAIL equation from its residual Helmholtz energy,
 // and the sonic throat of an isentropic nozzle expansion. Pure functions over small value
 // types: nothing here reads or writes a record, a global or a cache.
-#ifndef PELORIX_SRC_EXACTGAS_HPP
-#define PELORIX_SRC_EXACTGAS_HPP
+#ifndef PELORIX_SRC_EXACT_KERNEL_H
+#define PELORIX_SRC_EXACT_KERNEL_H
 
 #include "Detail.h"
 #include "NGCal.h"
@@ -106,4 +106,4 @@ Throat throat(const Mixture& mix, const Properties& upstream, double v);
 
 }  // namespace pelorix::exact
 
-#endif  // PELORIX_SRC_EXACTGAS_HPP
+#endif  // PELORIX_SRC_EXACT_KERNEL_H
