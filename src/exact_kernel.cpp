@@ -24,30 +24,49 @@ constexpr double kRefPressure_Pa = 101325.0;
 constexpr double kLitrePerCubicMetre = 1000.0;
 static_assert(aga8::kNumDensityTerms == kDensityTerms, "46 density terms");
 
-// Powers x^u for the half-integer exponents of Table 4, |u| ≤ 24, built by multiplication
-// from x and √x.
+// Powers x^(t/2) for the half-integer exponents of Table 4 (t = 2u, |t| ≤ 2 kMaxPower), built
+// by multiplication from x, 1/x and √x; another exponent takes the general power function.
+constexpr int kMaxPower = 24;
+
+constexpr int twiceExponent(double u) {
+  const double t = 2.0 * u;
+  const int i = static_cast<int>(t);
+  return (i == t && i <= 2 * kMaxPower && i >= -2 * kMaxPower) ? i : kNoTwice;
+}
+
+// 2 u(n) of every term of Table 4.
+struct TwiceExponents {
+  int t[aga8::kNumTerms];
+};
+constexpr TwiceExponents makeTwiceExponents() {
+  TwiceExponents e{};
+  for (int n = 0; n < aga8::kNumTerms; ++n) e.t[n] = twiceExponent(kAga8Table4[n].u);
+  return e;
+}
+constexpr TwiceExponents kTwiceU = makeTwiceExponents();
+
 class HalfPowers {
  public:
-  explicit HalfPowers(double x) : sq_(std::sqrt(x)) {
+  explicit HalfPowers(double x) : x_(x), sq_(std::sqrt(x)) {
+    const double inv = 1.0 / x;
     pos_[0] = 1.0;
-    for (int i = 1; i < kN; ++i) pos_[i] = pos_[i - 1] * x;
-    for (int i = 0; i < kN; ++i) inv_[i] = 1.0 / pos_[i];
-  }
-  double at(double u) const {
-    const long t = std::lround(2.0 * u);
-    if (t >= 0 && t < 2 * kN - 1) return (t & 1) != 0 ? pos_[t / 2] * sq_ : pos_[t / 2];
-    if (t < 0 && -t < 2 * kN - 1) {
-      const long m = -t;
-      return (m & 1) != 0 ? inv_[(m + 1) / 2] * sq_ : inv_[m / 2];
+    neg_[0] = 1.0;
+    for (int i = 1; i <= kMaxPower; ++i) {
+      pos_[i] = pos_[i - 1] * x;
+      neg_[i] = neg_[i - 1] * inv;
     }
-    return std::pow(pos_[1], u);
+  }
+  double at(int twice, double u) const {
+    if (twice == kNoTwice) return std::pow(x_, u);
+    if (twice >= 0) return (twice & 1) != 0 ? pos_[twice / 2] * sq_ : pos_[twice / 2];
+    const int m = -twice;
+    return (m & 1) != 0 ? neg_[(m + 1) / 2] * sq_ : neg_[m / 2];
   }
 
  private:
-  static constexpr int kN = 25;
-  double sq_;
-  double pos_[kN];
-  double inv_[kN];
+  double x_, sq_;
+  double pos_[kMaxPower + 1];
+  double neg_[kMaxPower + 1];
 };
 
 }  // namespace
@@ -59,7 +78,8 @@ Mixture mixtureOf(const Detail& detail, const Therm& therm, const NGParSTRUCT& g
   m.M = gas.dMrx;
   for (int n = 0; n < kVirialTerms; ++n) {
     m.virialCoef[n] = detail.adBcoef[n];
-    m.virialU[n] = detail.adUn[n];
+    m.virialU[n] = kAga8Table4[n].u;
+    m.virialTwiceU[n] = kTwiceU.t[n];
   }
   for (int i = 0; i < kDensityTerms; ++i) {
     const int n = kFirstDensity + i;
@@ -70,7 +90,8 @@ Mixture mixtureOf(const Detail& detail, const Therm& therm, const NGParSTRUCT& g
     if (t.f != 0) x = detail.dF;
     const bool flagged = t.g != 0 || t.q != 0 || t.f != 0;
     m.termCoef[i] = flagged ? detail.adAn[n] * x : detail.adAn[n];
-    m.termU[i] = detail.adUn[n];
+    m.termU[i] = kAga8Table4[n].u;
+    m.termTwiceU[i] = kTwiceU.t[n];
   }
   m.calTh = therm.CAL_TH;
   m.nIdeal = 0;
@@ -107,7 +128,7 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   double B[4] = {0.0, 0.0, 0.0, 0.0};
   for (int n = 0; n < kVirialTerms; ++n) {
     const double u = mix.virialU[n];
-    const double b0 = mix.virialCoef[n] * invT.at(u);
+    const double b0 = mix.virialCoef[n] * invT.at(mix.virialTwiceU[n], u);
     B[0] += b0;
     B[1] += -u * b0;
     B[2] += u * (u + 1.0) * b0;
@@ -117,7 +138,7 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   const HalfPowers ur(mix.U / T);
   for (int i = 0; i < kDensityTerms; ++i) {
     const double u = mix.termU[i];
-    const double c0 = mix.termCoef[i] * ur.at(u);
+    const double c0 = mix.termCoef[i] * ur.at(mix.termTwiceU[i], u);
     tt.C[0][i] = c0;
     tt.C[1][i] = -u * c0;
     tt.C[2][i] = u * (u + 1.0) * c0;

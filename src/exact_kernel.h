@@ -12,6 +12,7 @@ namespace pelorix::exact {
 
 inline constexpr int kDensityTerms = 46;  // AGA 8 Table 4 terms 13 .. 58
 inline constexpr int kVirialTerms = 18;   // AGA 8 Table 4 terms 1 .. 18
+inline constexpr int kNoTwice = -1000;    // an exponent that is no small half-integer
 
 // One AGA 10 ideal-gas term group of a component: C·(x/sinh x)² or E·(x/cosh x)², x = θ/T.
 struct IdealTerm {
@@ -27,8 +28,10 @@ struct Mixture {
   double M;                       // molar mass [g/mol]
   double virialCoef[kVirialTerms];  // composition factors of B, a(n) included
   double virialU[kVirialTerms];     // u(n) of the virial terms
+  int virialTwiceU[kVirialTerms];   // 2 u(n) when a half-integer, else kNoTwice
   double termCoef[kDensityTerms];   // a(n)·X of the density terms (C(n) at T = U)
   double termU[kDensityTerms];      // u(n) of the density terms
+  int termTwiceU[kDensityTerms];    // 2 u(n) when a half-integer, else kNoTwice
   // Ideal gas: per component present (x > 0) its fraction and term groups.
   int nIdeal;
   double idealX[NUMBEROFCOMPONENTS];
