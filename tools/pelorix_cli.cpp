@@ -295,6 +295,7 @@ int main(int argc, char** argv) try {
                "Exit codes: 0 success, 1 calculated but doubtful (failure status, range flag or a value not a "
                "finite number), 2 bad input."};
   app.require_subcommand(0, 1);
+  app.fallthrough();  // the options of every command may follow the command name
   app.footer(unitsHelp());
   bool asJson = false, version = false;
   std::string system = "record";
