@@ -1,6 +1,7 @@
 #include "row.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "text.hpp"
 
@@ -24,6 +25,12 @@ std::string joinErrors(const std::vector<FieldError>& errors) {
     s += e.text();
   }
   return s;
+}
+
+std::string approxText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
 }
 
 std::string withComma(std::string s) {
@@ -108,7 +115,7 @@ std::vector<Note> resultNotes(const Result& r) {
   std::vector<Note> notes;
   if (r.in.normalized)
     notes.push_back({"composition_normalized",
-                     "the composition summed to " + formatShortest(r.in.givenSumPercent) +
+                     "the composition summed to " + approxText(r.in.givenSumPercent) +
                          " % and was scaled to sum to 100 %",
                      false});
   if (r.noHeatingValue)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "text.hpp"
@@ -15,6 +16,13 @@ constexpr int kMaterials = 15;      // codes 0 to 14 of the expansion table
 constexpr int kReferenceCodes = 4;  // 0, 1, 2 and 3 (base state given)
 
 std::string number(double v) { return formatShortest(v); }
+
+// A value for a message, to 10 significant digits ("11.64", not "11.639999999999999").
+std::string approx(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
 
 // Index of a field in its table, for the mark of the fields given.
 template <class F>
@@ -32,9 +40,7 @@ double fractionSum(const std::array<double, NUMBEROFCOMPONENTS>& v, double divis
 // Scales the values so that their fractions (v / divisor) sum to exactly 1 in component order.
 void scaleToOne(std::array<double, NUMBEROFCOMPONENTS>& v, double divisor) {
   const double sum = fractionSum(v, divisor);
-  for (double& x : v) x /= sum;
-  if (divisor != 1.0)
-    for (double& x : v) x *= divisor;
+  for (double& x : v) x /= sum;  // percent over the fraction sum is percent of the new whole
   const std::size_t largest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
   for (int pass = 0; pass < 8; ++pass) {
     const double s = fractionSum(v, divisor);
@@ -168,7 +174,9 @@ void InputBuilder::setReference(std::string_view key, std::string_view text) {
 void InputBuilder::set(const Target& target, std::string_view key, std::string_view text) {
   if (trim(text).empty()) return;
   if (target.component >= 0) {
+    const std::size_t before = errors_.size();
     setComponent(target.component, key, text, composition_, errors_, options_.decimalComma);
+    componentFailed_ |= errors_.size() != before;
     return;
   }
   const char* name = target.fieldName();
@@ -236,6 +244,7 @@ void InputBuilder::finishComposition(std::vector<FieldError>& errors) {
     errors.push_back({name, "no component given"});
     return;
   }
+  if (componentFailed_) return;  // the sum of the others says nothing
   std::array<double, NUMBEROFCOMPONENTS> pct = composition_.pct;
   double sum = 0.0;
   for (double x : pct) sum += x;
@@ -247,9 +256,9 @@ void InputBuilder::finishComposition(std::vector<FieldError>& errors) {
       return;
     }
     if (off > kSumTolerance && !options_.normalize) {
-      std::string reason = "the components sum to " + number(sum) + " %, not 100 % (--normalize scales them)";
+      std::string reason = "the components sum to " + approx(sum) + " %, not 100 % (--normalize scales them)";
       if (std::fabs(sum - 1.0) <= 0.01)
-        reason = "the components sum to " + number(sum) +
+        reason = "the components sum to " + approx(sum) +
                  " %: these look like mole fractions, but mole percent is expected (multiply by 100)";
       errors.push_back({name, reason});
       return;

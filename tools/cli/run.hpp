@@ -106,6 +106,7 @@ class InputBuilder {
   std::uint32_t given_ = 0;  // bit per index of the kind's input table
   int pressureGauge_ = -1;   // what the unit of the static or flowing pressure said
   const ReferenceName* namedReference_ = nullptr;
+  bool componentFailed_ = false;
   Composition composition_;
   std::vector<FieldError> errors_;
 };
