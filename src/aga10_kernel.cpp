@@ -128,7 +128,7 @@ double mixingSum(const double* x) {
   return sum;
 }
 
-Departures departures(const Quadrature& q, const aga8::TemperatureTerms& t, double rho,
+Departures departures(const Quadrature& q, const aga8::Coefficients& t, double rho,
                       Integrands needed) {
   const bool needZ = needed != Integrands::kEnthalpy;
   const bool needCv = needed == Integrands::kAll;

@@ -52,7 +52,7 @@ struct Departures {
 // Which integrands a caller needs; only the AGA 8 outputs that enter them are evaluated.
 enum class Integrands { kEnthalpy, kEntropy, kAll };
 
-Departures departures(const Quadrature& q, const aga8::TemperatureTerms& t, double rho,
+Departures departures(const Quadrature& q, const aga8::Coefficients& t, double rho,
                       Integrands needed);
 
 // Real-gas enthalpy from the ideal-gas value and the departure sum [J/kg]:

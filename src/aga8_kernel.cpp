@@ -2,6 +2,8 @@
 #include "aga8_kernel.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 namespace pelorix::aga8 {
 
@@ -88,41 +90,176 @@ inline Reduced reduced(double K3, double d) {
   Reduced r;
   r.P[0] = 1.0;
   r.P[1] = K3 * d;
-  for (int m = 2; m <= 8; ++m) r.P[m] = r.P[m - 1] * r.P[1];
+  r.P[2] = r.P[1] * r.P[1];
+  r.P[3] = r.P[2] * r.P[1];
+  r.P[4] = r.P[3] * r.P[1];
+  r.P[5] = r.P[4] * r.P[1];
+  r.P[6] = r.P[5] * r.P[1];
+  r.P[7] = r.P[6] * r.P[1];
+  r.P[8] = r.P[7] * r.P[1];
   r.P[9] = r.P[1] * r.P[8];
   r.P[10] = r.P[2] * r.P[8];
   r.e[0] = 1.0;
-  for (int k = 1; k <= 4; ++k) r.e[k] = std::exp(-r.P[k]);
+  r.e[1] = std::exp(-r.P[1]);
+  r.e[2] = std::exp(-r.P[2]);
+  r.e[3] = std::exp(-r.P[3]);
+  r.e[4] = std::exp(-r.P[4]);
   return r;
 }
 
-// Term n enters the combined terms of the temperature and density derivatives only when the
-// mixture's F is not 0 if it carries F (term 13, zero without hydrogen).
-inline bool skipForF(int n, double F) { return kAga8Table4[n].f != 0 && F == 0.0; }
+// The rows of the equation are unrolled at compile time: every row's shape (b, c, k) and terms
+// come from Table 4 through kRows, and each formula is written once below.
+using AllRows = std::make_index_sequence<kNumRows>;
 
-// Terms whose exponent u is 0 carry no temperature dependence and are left out of the row sums
-// of the temperature derivatives.
-inline bool temperatureFree(int n) { return kAga8Table4[n].u == 0.0; }
-
-// Row sum S of the temperature derivatives over the coefficients fx of the row's terms.
-inline double temperatureRowSum(const EquationRow& row, const double* fx) {
-  bool started = false;
-  double S = 0.0;
-  for (int n = row.first; n <= row.last; ++n) {
-    if (temperatureFree(n)) continue;
-    S = started ? S + fx[n] : fx[n];
-    started = true;
-  }
-  return S;
+// v[N] + … + v[Last] added to S in ascending order.
+template <int N, int Last>
+inline double addTerms(double S, const double* v) {
+  if constexpr (N > Last)
+    return S;
+  else
+    return addTerms<N + 1, Last>(S + v[N], v);
 }
 
-// Contribution of a row 4..25 to a temperature derivative, from its row sum S:
-//   c = 0: b S D^(b-1);  c = 1: S D^(b-1) (b - k D^k) exp(-D^k)
-inline double temperatureRowTerm(const EquationRow& row, double S, const Reduced& r) {
-  const double b = row.b;
-  if (row.c == 0) return b * S * r.P[row.b - 1];
-  const double k = row.k;
-  return S * r.P[row.b - 1] * (b - k * r.P[row.k]) * r.e[row.k];
+// Sum of v over the terms of row I, from its first term.
+template <int I>
+inline double rowSum(const double* v) {
+  constexpr EquationRow row = kRows.row[I];
+  return addTerms<row.first + 1, row.last>(v[row.first], v);
+}
+
+// Row sum of the temperature derivatives: terms whose exponent u is 0 carry no temperature
+// dependence and are left out.
+template <int N, int Last, bool kStarted>
+inline double addTemperatureTerms(double S, const double* fx) {
+  if constexpr (N > Last)
+    return S;
+  else if constexpr (kAga8Table4[N].u == 0.0)
+    return addTemperatureTerms<N + 1, Last, kStarted>(S, fx);
+  else if constexpr (kStarted)
+    return addTemperatureTerms<N + 1, Last, true>(S + fx[N], fx);
+  else
+    return addTemperatureTerms<N + 1, Last, true>(fx[N], fx);
+}
+
+// Row I of Z, the density part applied to the row's coefficient sum S:
+//   rows 1..3 (b = 1): S D ((e_k − 1) − k D^k e_k);  c = 0: S D^b b;  c = 1: S D^b (b − k D^k) e_k
+template <int I>
+inline double zRow(const double* C, const Reduced& r) {
+  constexpr EquationRow row = kRows.row[I];
+  constexpr double b = row.b;
+  constexpr double k = row.k;
+  const double S = rowSum<I>(C);
+  if constexpr (row.b == 1)
+    return S * r.P[1] * ((r.e[row.k] - 1.0) - r.P[row.k] * k * r.e[row.k]);
+  else if constexpr (row.c == 0)
+    return S * r.P[row.b] * b;
+  else
+    return S * r.P[row.b] * (b - k * r.P[row.k]) * r.e[row.k];
+}
+
+template <size_t... I>
+inline double zRows(double Z, const double* C, const Reduced& r, std::index_sequence<I...>) {
+  ((Z += zRow<I>(C, r)), ...);
+  return Z;
+}
+
+// Term N of a combined row in a temperature derivative: fx − fx·tmp (first) or fx·tmp − fx
+// (second), with tmp = (1 − k D^k) e_k. A term that carries F (term 13) is left out when the
+// mixture's F is 0.
+template <bool kFirst, int N, int Last>
+inline double combinedTemperatureTerms(double acc, const double* fx, double tmp, double F) {
+  if constexpr (N > Last) {
+    return acc;
+  } else {
+    if (kAga8Table4[N].f == 0 || F != 0.0) acc += kFirst ? fx[N] - fx[N] * tmp : fx[N] * tmp - fx[N];
+    return combinedTemperatureTerms<kFirst, N + 1, Last>(acc, fx, tmp, F);
+  }
+}
+
+// Row I of a temperature derivative: the combined rows term by term; rows 4..25 from their row
+// sum S, c = 0: b S D^(b−1); c = 1: S D^(b−1) (b − k D^k) e_k, subtracted in the first
+// derivative and added in the second.
+template <bool kFirst, int I>
+inline double temperatureRow(double acc, const double* fx, const Reduced& r, double F) {
+  constexpr EquationRow row = kRows.row[I];
+  constexpr double b = row.b;
+  constexpr double k = row.k;
+  if constexpr (I < kNumCombinedRows) {
+    const double tmp = (1.0 - k * r.P[row.k]) * r.e[row.k];
+    return combinedTemperatureTerms<kFirst, row.first, row.last>(acc, fx, tmp, F);
+  } else {
+    const double S = addTemperatureTerms<row.first, row.last, false>(0.0, fx);
+    double term;
+    if constexpr (row.c == 0)
+      term = b * S * r.P[row.b - 1];
+    else
+      term = S * r.P[row.b - 1] * (b - k * r.P[row.k]) * r.e[row.k];
+    return kFirst ? acc - term : acc + term;
+  }
+}
+
+template <bool kFirst, size_t... I>
+inline double temperatureRows(double acc, const double* fx, const Reduced& r, double F,
+                              std::index_sequence<I...>) {
+  ((acc = temperatureRow<kFirst, I>(acc, fx, r, F)), ...);
+  return acc;
+}
+
+// Combined-row terms of ∂Z/∂D: C·temp − C per term, term 13 only when F is not 0.
+template <int N, int Last>
+inline double combinedDensityTerms(double acc, const double* C, double temp, double F) {
+  if constexpr (N > Last) {
+    return acc;
+  } else {
+    if (kAga8Table4[N].f == 0 || F != 0.0) acc += C[N] * temp - C[N];
+    return combinedDensityTerms<N + 1, Last>(acc, C, temp, F);
+  }
+}
+
+template <int N, int Last>
+inline double addProducts(double acc, const double* C, double temp) {
+  if constexpr (N > Last)
+    return acc;
+  else
+    return addProducts<N + 1, Last>(acc + C[N] * temp, C, temp);
+}
+
+// Row I of Σ C ∂z/∂D: for the combined rows d/dD [D ((1 − k D^k) e − 1)]; for c = 0 b² D^(b−1);
+// for c = 1 d/dD [D^b (b − k D^k) e]
+//   = −k² D^(b+k−1) e + b (b − k D^k) D^(b−1) e − k (b − k D^k) D^(b+k−1) e.
+template <int I>
+inline double densityRow(double acc, const double* C, const Reduced& r, double F) {
+  constexpr EquationRow row = kRows.row[I];
+  constexpr double b = row.b;
+  constexpr double k = row.k;
+  if constexpr (I < kNumCombinedRows) {
+    const double Dk = r.P[row.k];
+    const double e = r.e[row.k];
+    const double temp1 = -(k * k) * Dk * e;
+    const double temp2 = (1.0 - k * Dk) * e;
+    const double temp3 = -k * temp2 * Dk;
+    const double temp = temp1 + temp2 + temp3;
+    return combinedDensityTerms<row.first, row.last>(acc, C, temp, F);
+  } else {
+    double temp;
+    if constexpr (row.c == 0) {
+      temp = (b * b) * r.P[row.b - 1];
+    } else {
+      const double Dk = r.P[row.k];
+      const double Dbm1 = r.P[row.b - 1];
+      const double Dbkm1 = r.P[row.b + row.k - 1];
+      const double e = r.e[row.k];
+      temp = (-(k * k) * Dbkm1 * e + b * (b - k * Dk) * Dbm1 * e) - k * (b - k * Dk) * Dbkm1 * e;
+    }
+    return addProducts<row.first, row.last>(acc, C, temp);
+  }
+}
+
+template <size_t... I>
+inline double densityRows(double acc, const double* C, const Reduced& r, double F,
+                          std::index_sequence<I...>) {
+  ((acc = densityRow<I>(acc, C, r, F)), ...);
+  return acc;
 }
 
 // Weighted coefficients of a temperature derivative: kept only where u and C are both non-zero.
@@ -131,26 +268,6 @@ inline void keepWeighted(double* fx, const double* f, const double* C, const dou
     const double keptForU = u[n] != 0.0 ? f[n] : 0.0;
     fx[n] = C[n] != 0.0 ? keptForU : 0.0;
   }
-}
-
-// ∂Z/∂T (first) or ∂²Z/∂T² from the weighted coefficients fx and the starting value acc.
-template <bool kFirst>
-double temperatureDerivative(double acc, const double* fx, const Reduced& r, double F) {
-  for (int i = 0; i < kNumCombinedRows; ++i) {
-    const EquationRow& row = kRows.row[i];
-    const double k = row.k;
-    const double tmp = (1.0 - k * r.P[row.k]) * r.e[row.k];
-    for (int n = row.first; n <= row.last; ++n) {
-      if (skipForF(n, F)) continue;
-      acc += kFirst ? fx[n] - fx[n] * tmp : fx[n] * tmp - fx[n];
-    }
-  }
-  for (int i = kNumCombinedRows; i < kNumRows; ++i) {
-    const EquationRow& row = kRows.row[i];
-    const double term = temperatureRowTerm(row, temperatureRowSum(row, fx), r);
-    acc = kFirst ? acc - term : acc + term;
-  }
-  return acc;
 }
 
 }  // namespace
@@ -356,8 +473,8 @@ void densityCoefficients(const double* an, double T, double U, double F, double 
   }
 }
 
-void completeTemperatureTerms(TemperatureTerms* t) {
-  for (int n = kFirstDensityTerm; n < kNumTerms; ++n) t->Cu[n] = t->C[n] * t->u[n];
+void temperatureProducts(const double* C, const double* u, double* Cu) {
+  for (int n = kFirstDensityTerm; n < kNumTerms; ++n) Cu[n] = C[n] * u[n];
 }
 
 TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an,
@@ -369,7 +486,7 @@ TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an,
   t.virial = secondVirial(m.Bcoef, un, T);
   densityCoefficients(an, T, m.U, m.F, m.Q2, m.G, t.C);
   for (int n = 0; n < kNumTerms; ++n) t.u[n] = un[n];
-  completeTemperatureTerms(&t);
+  temperatureProducts(t.C, t.u, t.Cu);
   return t;
 }
 
@@ -379,28 +496,13 @@ TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an,
 // dC_n/dT = -u_n C_n / T the temperature derivatives follow term by term:
 //   ∂Z/∂T = d dB/dT - Σ u_n C_n / T · z_n,   ∂²Z/∂T² = d d²B/dT² + Σ u_n (u_n + 1) C_n / T² · z_n
 // with z_n the density part of term n, and ∂Z/∂d = B + K³ Σ C_n ∂z_n/∂D.
-Evaluation evaluate(const TemperatureTerms& t, double d, unsigned want,
+Evaluation evaluate(const Coefficients& t, double d, unsigned want,
                     DerivativeCoefficients* coefficients) {
   const Reduced r = reduced(t.K3, d);
   const double* const C = t.C;
   Evaluation out{0.0, 0.0, 0.0, 0.0};
 
-  if (want & kZ) {
-    double Z = 1.0 + t.virial.B * d;
-    for (const EquationRow& row : kRows.row) {
-      double S = C[row.first];
-      for (int n = row.first + 1; n <= row.last; ++n) S += C[n];
-      const double b = row.b;
-      const double k = row.k;
-      if (row.b == 1)
-        Z += S * r.P[1] * ((r.e[row.k] - 1.0) - r.P[row.k] * k * r.e[row.k]);
-      else if (row.c == 0)
-        Z += S * r.P[row.b] * b;
-      else
-        Z += S * r.P[row.b] * (b - k * r.P[row.k]) * r.e[row.k];
-    }
-    out.Z = Z;
-  }
+  if (want & kZ) out.Z = zRows(1.0 + t.virial.B * d, C, r, AllRows{});
 
   if (want & kdZdT) {
     double f[kNumTerms];
@@ -408,7 +510,7 @@ Evaluation evaluate(const TemperatureTerms& t, double d, unsigned want,
     double* const fx = coefficients ? coefficients->first : local;
     for (int n = kFirstDensityTerm; n < kNumTerms; ++n) f[n] = (t.Cu[n] * r.P[1]) / t.T;
     keepWeighted(fx, f, C, t.u);
-    out.dZdT = temperatureDerivative<true>(t.virial.dBdT * d, fx, r, t.F);
+    out.dZdT = temperatureRows<true>(t.virial.dBdT * d, fx, r, t.F, AllRows{});
   }
 
   if (want & kd2ZdT2) {
@@ -419,51 +521,15 @@ Evaluation evaluate(const TemperatureTerms& t, double d, unsigned want,
     for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
       f[n] = (C[n] * r.P[1] * t.u[n] * (t.u[n] + 1.0)) / T2;
     keepWeighted(fx, f, C, t.u);
-    out.d2ZdT2 = temperatureDerivative<false>(t.virial.d2BdT2 * d, fx, r, t.F);
+    out.d2ZdT2 = temperatureRows<false>(t.virial.d2BdT2 * d, fx, r, t.F, AllRows{});
   }
 
-  if (want & kdZdD) {
-    double dZdD = t.virial.B / t.K3;
-    for (int i = 0; i < kNumCombinedRows; ++i) {
-      // d/dD [D ((1 - k D^k) e - 1)]
-      const EquationRow& row = kRows.row[i];
-      const double k = row.k;
-      const double Dk = r.P[row.k];
-      const double e = r.e[row.k];
-      const double temp1 = -(k * k) * Dk * e;
-      const double temp2 = (1.0 - k * Dk) * e;
-      const double temp3 = -k * temp2 * Dk;
-      const double temp = temp1 + temp2 + temp3;
-      for (int n = row.first; n <= row.last; ++n) {
-        if (skipForF(n, t.F)) continue;
-        dZdD += C[n] * temp - C[n];
-      }
-    }
-    for (int i = kNumCombinedRows; i < kNumRows; ++i) {
-      // c = 0: b² D^(b-1); c = 1: d/dD [D^b (b - k D^k) exp(-D^k)]
-      //   = -k² D^(b+k-1) e + b (b - k D^k) D^(b-1) e - k (b - k D^k) D^(b+k-1) e
-      const EquationRow& row = kRows.row[i];
-      const double b = row.b;
-      double temp;
-      if (row.c == 0) {
-        temp = (b * b) * r.P[row.b - 1];
-      } else {
-        const double k = row.k;
-        const double Dk = r.P[row.k];
-        const double Dbm1 = r.P[row.b - 1];
-        const double Dbkm1 = r.P[row.b + row.k - 1];
-        const double e = r.e[row.k];
-        temp = (-(k * k) * Dbkm1 * e + b * (b - k * Dk) * Dbm1 * e) - k * (b - k * Dk) * Dbkm1 * e;
-      }
-      for (int n = row.first; n <= row.last; ++n) dZdD += C[n] * temp;
-    }
-    out.dZdD = dZdD * t.K3;
-  }
+  if (want & kdZdD) out.dZdD = densityRows(t.virial.B / t.K3, C, r, t.F, AllRows{}) * t.K3;
   return out;
 }
 
 // Pressure from the equation of state: P = Z d R T   [MPa]
-Pressure pressure(const TemperatureTerms& t, double d) {
+Pressure pressure(const Coefficients& t, double d) {
   const double Z = evaluate(t, d, kZ).Z;
   return {Z * d * RGASKJ * t.T, Z};
 }
@@ -471,18 +537,21 @@ Pressure pressure(const TemperatureTerms& t, double d) {
 // Density [mol/dm³] at which the equation of state gives P at T: bracketing by stepping the
 // density upward from zero, then Brent's method (inverse quadratic interpolation, secant or
 // bisection at each iteration).
-DensitySearch searchDensity(const TemperatureTerms& t, double U, double P, LimitMode mode) {
+namespace {
+
+inline double trial(DensitySearch& s, const Coefficients& t, double rho) {
+  const Pressure p = pressure(t, rho);
+  s.evaluated = true;
+  s.pCalc = p.P;
+  s.zCalc = p.Z;
+  return p.P;
+}
+
+}  // namespace
+
+DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMode mode) {
   DensitySearch s{};
   s.rho = 0.0;
-  auto trial = [&s, &t](double rho) {
-    const Pressure p = pressure(t, rho);
-    s.evaluated = true;
-    s.pCalc = p.P;
-    s.zCalc = p.Z;
-    return p.P;
-  };
-
-  // Bracketing.
   {
     constexpr int imax = 200;
     const double T = t.T;
@@ -504,7 +573,7 @@ DensitySearch searchDensity(const TemperatureTerms& t, double U, double P, Limit
         rho2 = rho1 + del;
         continue;
       }
-      const double p2 = trial(rho2);
+      const double p2 = trial(s, t, rho2);
       if (p2 > P) {
         s.rhoL = rho1;
         s.pRhoL = p1;
@@ -529,9 +598,14 @@ DensitySearch searchDensity(const TemperatureTerms& t, double U, double P, Limit
     if (!done) {
       s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
       s.rho = rho2;
-      return s;
     }
   }
+  return s;
+}
+
+DensitySearch searchDensity(const Coefficients& t, double U, double P, LimitMode mode) {
+  DensitySearch s = bracketDensity(t, U, P, mode);
+  if (!s.bracketed) return s;
 
   // Refinement.
   constexpr int imax = 150;
@@ -603,7 +677,7 @@ DensitySearch searchDensity(const TemperatureTerms& t, double U, double P, Limit
     x1 = x2;
     y1 = y2;
     x2 = x2 + delx;
-    y2 = trial(x2) - P;
+    y2 = trial(s, t, x2) - P;
   }
   s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
   s.rho = x2;

@@ -70,9 +70,20 @@ Virial secondVirial(const double* Bcoef, const double* un, double T);
 void densityCoefficients(const double* an, double T, double U, double F, double Q2, double G,
                          double* C);
 
-// Everything an evaluation at a density needs for one mixture at one temperature: the virial
-// coefficient with its derivatives, C(n), and the products C(n)·u(n) of the first temperature
-// derivative, all formed once per temperature.
+// What an evaluation at a density reads for one mixture at one temperature: the virial
+// coefficient with its derivatives, C(n) and u(n), and the products C(n)·u(n) of the first
+// temperature derivative (entries 12..57; Cu may be null when ∂Z/∂T is not asked for).
+struct Coefficients {
+  double T;   // [K]
+  double K3;  // [dm³/mol]
+  double F;
+  Virial virial;
+  const double* C;
+  const double* Cu;
+  const double* u;
+};
+
+// The temperature terms of a mixture, all formed once per temperature.
 struct TemperatureTerms {
   double T;
   double K3;
@@ -81,13 +92,14 @@ struct TemperatureTerms {
   double C[kNumTerms];   // entries 12..57
   double Cu[kNumTerms];  // entries 12..57: C(n)·u(n)
   double u[kNumTerms];   // exponents u(n) the derivatives use
+  Coefficients view() const { return {T, K3, F, virial, C, Cu, u}; }
 };
 
 // Temperature terms of a mixture at T, with a(n) and u(n) of Table 4 in an and un.
 TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an, const double* un);
 
-// Fills the derived entries of t (Cu) from t.C and t.u; used where C(n) comes from elsewhere.
-void completeTemperatureTerms(TemperatureTerms* t);
+// The products C(n)·u(n) of entries 12..57 into Cu.
+void temperatureProducts(const double* C, const double* u, double* Cu);
 
 // Outputs of one evaluation at a density, as bits of a request.
 enum Output : unsigned {
@@ -110,7 +122,7 @@ struct DerivativeCoefficients {
 
 // Z and the requested derivatives at molar density d [mol/dm³], sharing the powers of the
 // reduced density and the four exponentials. Outputs not requested are left at 0.
-Evaluation evaluate(const TemperatureTerms& t, double d, unsigned want,
+Evaluation evaluate(const Coefficients& t, double d, unsigned want,
                     DerivativeCoefficients* coefficients = nullptr);
 
 // Outcome of a density search at pressure P [MPa] and temperature T [K].
@@ -130,14 +142,18 @@ struct DensitySearch {
 // doubling steps and never restarts.
 enum class LimitMode { kNormal, kPastLimit };
 
+// Bracketing only: on success the bracket fields hold and rho stays 0; on failure rho is where
+// the bracketing stopped.
+DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMode mode);
+
 // Bracketing, then the refinement of Brent's kind, with U the mixture energy parameter.
-DensitySearch searchDensity(const TemperatureTerms& t, double U, double P, LimitMode mode);
+DensitySearch searchDensity(const Coefficients& t, double U, double P, LimitMode mode);
 
 // Pressure P = Z d R T [MPa] at molar density d, with its Z.
 struct Pressure {
   double P, Z;
 };
-Pressure pressure(const TemperatureTerms& t, double d);
+Pressure pressure(const Coefficients& t, double d);
 
 }  // namespace pelorix::aga8
 

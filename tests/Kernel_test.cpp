@@ -35,13 +35,13 @@ TEST(Aga8Kernel, PublishedTwentyOneComponentPoint) {
   const aga8::Mixture m = mixtureOf(s.x);
   EXPECT_NEAR(m.Mr, s.M_gPerMol, 0.5e-8);
   const aga8::TemperatureTerms t = aga8::temperatureTerms(m, s.T_K, kA, kU);
-  EXPECT_NEAR(aga8::evaluate(t, s.d_molPerDm3, aga8::kZ).Z, s.Z, 1e-14);
-  const aga8::Pressure p = aga8::pressure(t, s.d_molPerDm3);
+  EXPECT_NEAR(aga8::evaluate(t.view(), s.d_molPerDm3, aga8::kZ).Z, s.Z, 1e-14);
+  const aga8::Pressure p = aga8::pressure(t.view(), s.d_molPerDm3);
   EXPECT_NEAR(p.P * 1000.0, s.P_kPa, 1e-8);
 
   // The density search finds the published density again at the published pressure.
   const aga8::DensitySearch r =
-      aga8::searchDensity(t, m.U, s.P_kPa / 1000.0, aga8::LimitMode::kNormal);
+      aga8::searchDensity(t.view(), m.U, s.P_kPa / 1000.0, aga8::LimitMode::kNormal);
   EXPECT_EQ(r.status, NORMAL);
   EXPECT_NEAR(r.rho, s.d_molPerDm3, 1e-9 * s.d_molPerDm3);
 }
@@ -58,10 +58,10 @@ TEST(Aga8Kernel, DerivativesMatchDifferenceQuotients) {
       const double T = st[0], d = st[1];
       SCOPED_TRACE(T);
       auto Z = [&](double TT, double dd) {
-        return aga8::evaluate(aga8::temperatureTerms(m, TT, kA, kU), dd, aga8::kZ).Z;
+        return aga8::evaluate(aga8::temperatureTerms(m, TT, kA, kU).view(), dd, aga8::kZ).Z;
       };
       const aga8::Evaluation e =
-          aga8::evaluate(aga8::temperatureTerms(m, T, kA, kU), d,
+          aga8::evaluate(aga8::temperatureTerms(m, T, kA, kU).view(), d,
                          aga8::kZ | aga8::kdZdT | aga8::kd2ZdT2 | aga8::kdZdD);
       EXPECT_EQ(e.Z, Z(T, d));
       const double h1 = 1e-5 * T, h2 = 1e-3 * T, hD = 1e-5 * d;
@@ -80,7 +80,7 @@ TEST(Aga8Kernel, ZeroDensity) {
   const aga8::Mixture m = mixtureOf(aga8ref::kAga8Code2017Point.x);
   const aga8::TemperatureTerms t = aga8::temperatureTerms(m, 300.0, kA, kU);
   const aga8::Evaluation e =
-      aga8::evaluate(t, 0.0, aga8::kZ | aga8::kdZdT | aga8::kd2ZdT2 | aga8::kdZdD);
+      aga8::evaluate(t.view(), 0.0, aga8::kZ | aga8::kdZdT | aga8::kd2ZdT2 | aga8::kdZdD);
   EXPECT_EQ(e.Z, 1.0);
   EXPECT_EQ(e.dZdT, 0.0);
   EXPECT_EQ(e.d2ZdT2, 0.0);

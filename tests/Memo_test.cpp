@@ -19,7 +19,7 @@ namespace {
 
 using pelorix::sample::sameRecord;
 
-constexpr size_t kObservableDetail = offsetof(Detail, tCharMemo);
+constexpr size_t kObservableDetail = offsetof(Detail, adLastMixture) + sizeof(double) * NUMBEROFCOMPONENTS;
 
 struct DetailDeleter {
   void operator()(Detail* p) const { Detail_Destroy(p); }
@@ -59,8 +59,6 @@ class Twins {
   // Applies the same call to both objects and their records; the twin forgets first.
   void step(const char* what, const std::function<void(Detail*, Therm*, NGParSTRUCT*)>& call) {
     Detail_table(ref_.get());
-    thermRef_.iIdealMemoValid = 0;  // Therm_Init would also reset the entropy cache
-    thermRef_.iMixingMemoValid = 0;
     call(memo_.get(), &thermMemo_, &recMemo_);
     call(ref_.get(), &thermRef_, &recRef_);
     EXPECT_EQ(std::memcmp(memo_.get(), ref_.get(), kObservableDetail), 0) << what;
