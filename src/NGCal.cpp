@@ -8,6 +8,7 @@
 
 #include "Detail.h"
 #include "Therm.h"
+#include "engine_access.h"
 #include "engine_cache.h"
 #include "engine_layers.h"
 
@@ -107,6 +108,12 @@ engine::Cache* cacheForCall() {
 }
 
 }  // namespace
+
+bool pelorix::engine::objectsForCall(NGParSTRUCT* ptNGPar, bool changes, Objects* out) {
+  if (!ensureEngine(ptNGPar)) return false;
+  *out = {ptDetail, ptTherm, changes ? cacheForCall() : engine::threadCache()};
+  return true;
+}
 
 #ifdef PELORIX_TEST_HOOKS
 // Test hook: makes one allocation of the calling thread's next engine creation fail

@@ -5,27 +5,20 @@
 #include <cmath>
 
 #include "Detail.h"
+#include "Therm.h"
+#include "engine_access.h"
+#include "engine_layers.h"
 #include "exact_kernel.h"
 #include "orifice_flow.h"
-#include "Therm.h"
-
-// The calling thread's engine (defined with the engine functions).
-extern thread_local Detail* ptDetail;
-extern thread_local Therm* ptTherm;
 
 namespace {
 
+using pelorix::engine::Objects;
 using pelorix::exact::Mixture;
 using pelorix::exact::Properties;
 
 constexpr double kRefPressure_Pa = 101325.0;
 constexpr double kPaPerMPa = 1.0e6;
-
-bool ensureEngine(NGParSTRUCT* ptNGPar) {
-  if (ptDetail != nullptr && ptTherm != nullptr) return true;
-  NGCal_UnInit();
-  return NGCal_Init(ptNGPar) == NGCal_NGCal;
-}
 
 bool knownMethods(const PelorixMethods& m) {
   return (m.iProperties == PELORIX_PROPERTIES_EXACT ||
@@ -93,25 +86,26 @@ void exactCstar(NGParSTRUCT& g, const Mixture& mix, const Properties& up, double
 }
 
 // The heating values, as a single sum of the record's composition at its reference condition.
-void heatingValues(NGParSTRUCT& g) {
+void heatingValues(const Objects& e, NGParSTRUCT& g) {
   g.dHhvMol = 0.0;
   g.dLhvMol = 0.0;
-  Detail_dhvMol(ptDetail, &g);
+  Detail_dhvMol(e.detail, &g);
 }
 
 // Properties at the upstream state of a recomputed AGA 8 run, by the chosen method, and C*
 // (none or exact). The record's AGA 8 results are those of that run.
-void gasWithoutSearch(NGParSTRUCT& g, const PelorixMethods& m, double v, PelorixThroat* ptThroat) {
+void gasWithoutSearch(const Objects& e, NGParSTRUCT& g, const PelorixMethods& m, double v,
+                      PelorixThroat* ptThroat) {
   if (m.iProperties == PELORIX_PROPERTIES_QUADRATURE) {
-    Therm_Run(ptTherm, &g, ptDetail);
+    pelorix::layer::thermRun(e.therm, &g, e.detail, e.cache);
   } else {
-    Detail_Run(ptDetail, &g);
+    pelorix::layer::detailRun(e.detail, &g, e.cache);
   }
-  heatingValues(g);
+  heatingValues(e, g);
   g.dCstar = 0.0;
   const bool needExact = m.iProperties == PELORIX_PROPERTIES_EXACT || m.iCstar == PELORIX_CSTAR_EXACT;
   if (!needExact) return;
-  const Mixture mix = pelorix::exact::mixtureOf(*ptDetail, *ptTherm, g);
+  const Mixture mix = pelorix::exact::mixtureOf(*e.detail, *e.therm, g);
   const Properties up = pelorix::exact::properties(mix, g.dTf, g.dDf);
   if (m.iProperties == PELORIX_PROPERTIES_EXACT) writeExactProperties(g, mix, up);
   if (m.iCstar == PELORIX_CSTAR_EXACT) exactCstar(g, mix, up, v, ptThroat);
@@ -121,26 +115,36 @@ void gasWithoutSearch(NGParSTRUCT& g, const PelorixMethods& m, double v, Pelorix
 void gasWithSearch(NGParSTRUCT& g, const PelorixMethods& m, double v) {
   Crit(&g, v);
   if (m.iProperties != PELORIX_PROPERTIES_EXACT) return;
-  const Mixture mix = pelorix::exact::mixtureOf(*ptDetail, *ptTherm, g);
+  Objects e{};
+  if (!pelorix::engine::objectsForCall(&g, false, &e)) return;
+  const Mixture mix = pelorix::exact::mixtureOf(*e.detail, *e.therm, g);
   writeExactProperties(g, mix, pelorix::exact::properties(mix, g.dTf, g.dDf));
 }
 
 struct OrificeContext {
   PelorixMethods methods;
+  bool engineFailed;
 };
 
 // The gas step of the orifice road without the isentropic search: the upstream state computed
 // afresh (force flag set), as Crit leaves it after its final run. A record that enters with the
 // bracketing marker has it consumed by a first run, as Crit's first run does.
 void orificeGasStep(NGParSTRUCT* gas, void* context) {
-  const PelorixMethods& m = static_cast<OrificeContext*>(context)->methods;
+  OrificeContext& c = *static_cast<OrificeContext*>(context);
+  const PelorixMethods& m = c.methods;
   if (m.iCstar == PELORIX_CSTAR_SEARCH) {
     gasWithSearch(*gas, m, 0.0);
     return;
   }
-  if (gas->lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED) Detail_Run(ptDetail, gas);
+  Objects e{};
+  if (!pelorix::engine::objectsForCall(gas, true, &e)) {
+    gas->lStatus = MEMORY_ALLOCATION_ERROR;
+    c.engineFailed = true;
+    return;
+  }
+  if (gas->lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED) pelorix::layer::detailRun(e.detail, gas, e.cache);
   gas->bForceUpdate = 1;
-  gasWithoutSearch(*gas, m, 0.0, nullptr);
+  gasWithoutSearch(e, *gas, m, 0.0, nullptr);
 }
 
 }  // namespace
@@ -148,15 +152,17 @@ void orificeGasStep(NGParSTRUCT* gas, void* context) {
 int GasCal(NGParSTRUCT* ptNGPar, double dPlenumVelocity, PelorixMethods tMethods,
            PelorixThroat* ptThroat) {
   if (!knownMethods(tMethods)) return PELORIX_UNKNOWN_METHOD;
-  if (!ensureEngine(ptNGPar)) {
-    ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
-    return MEMORY_ALLOCATION_ERROR;
-  }
   NGParSTRUCT& g = *ptNGPar;
   if (tMethods.iCstar == PELORIX_CSTAR_SEARCH) {
     gasWithSearch(g, tMethods, dPlenumVelocity);
+    if (g.lStatus == MEMORY_ALLOCATION_ERROR) return MEMORY_ALLOCATION_ERROR;
   } else {
-    gasWithoutSearch(g, tMethods, dPlenumVelocity, ptThroat);
+    Objects e{};
+    if (!pelorix::engine::objectsForCall(ptNGPar, true, &e)) {
+      g.lStatus = MEMORY_ALLOCATION_ERROR;
+      return MEMORY_ALLOCATION_ERROR;
+    }
+    gasWithoutSearch(e, g, tMethods, dPlenumVelocity, ptThroat);
   }
   honestGasStatus(g);
   return g.lStatus;
@@ -164,13 +170,10 @@ int GasCal(NGParSTRUCT* ptNGPar, double dPlenumVelocity, PelorixMethods tMethods
 
 int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tMethods) {
   if (!knownMethods(tMethods)) return PELORIX_UNKNOWN_METHOD;
-  if (!ensureEngine(ptNGPar)) {
-    ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
-    return MEMORY_ALLOCATION_ERROR;
-  }
-  OrificeContext context{tMethods};
+  OrificeContext context{tMethods, false};
   pelorixOrificeFlow(ptFlowPar, ptNGPar, orificeGasStep, &context);
   NGParSTRUCT& g = *ptNGPar;
+  if (context.engineFailed || g.lStatus == MEMORY_ALLOCATION_ERROR) return g.lStatus;
   const FlowParSTRUCT& f = *ptFlowPar;
   honestGasStatus(g);
   if (g.lStatus == NORMAL) {
@@ -191,13 +194,14 @@ int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tM
 }
 
 int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptState) {
-  if (!ensureEngine(ptNGPar)) {
+  Objects e{};
+  if (!pelorix::engine::objectsForCall(ptNGPar, true, &e)) {
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return MEMORY_ALLOCATION_ERROR;
   }
   NGParSTRUCT& g = *ptNGPar;
-  Detail_Run(ptDetail, &g);
-  const Mixture mix = pelorix::exact::mixtureOf(*ptDetail, *ptTherm, g);
+  pelorix::layer::detailRun(e.detail, &g, e.cache);
+  const Mixture mix = pelorix::exact::mixtureOf(*e.detail, *e.therm, g);
   const Properties pr = pelorix::exact::properties(mix, dT, dD);
   const double perKg = 1000.0 / g.dMrx;
   PelorixState& s = *ptState;

@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "Detail.h"
+#include "engine_access.h"
 #include "exact_kernel.h"
 #include "Therm.h"
 #include "reference/aga8_check_values.h"
 #include "support/samples.h"
-
-// The calling thread's engine, for the kernel test.
-extern thread_local Detail* ptDetail;
-extern thread_local Therm* ptTherm;
 
 namespace {
 
@@ -175,7 +172,9 @@ TEST(ExactKernel, DerivativesMatchCentralDifferences) {
   using namespace pelorix::exact;
   NGParSTRUCT r = record(kGases[2], 5e6, 300);
   SOS(&r);
-  const Mixture mix = mixtureOf(*ptDetail, *ptTherm, r);
+  pelorix::engine::Objects engine{};
+  ASSERT_TRUE(pelorix::engine::objectsForCall(&r, false, &engine));
+  const Mixture mix = mixtureOf(*engine.detail, *engine.therm, r);
   for (double T : {260.0, 330.0}) {
     for (double D : {0.5, 6.0, 14.0}) {
       SCOPED_TRACE(::testing::Message() << "T=" << T << " D=" << D);
@@ -403,6 +402,44 @@ TEST(ExactCstar, NoThroatBeforeTheUnstableRegionIsAFailure) {
   EXPECT_TRUE(std::isnan(t.dW));
   EXPECT_EQ(g.dZf, sos.dZf);
   EXPECT_TRUE(std::isfinite(g.dSOS));
+}
+
+// The new entry points share the thread's engine with the fixed ones: any sequence of calls
+// on changing gases gives what each call gives on a fresh engine.
+TEST(PelorixMethods, InterleavedCallsEqualAFreshEngine) {
+  struct Call {
+    int kind;  // 0 GasCal exact, 1 SOS, 2 GasCal search, 3 GasStateCal, 4 GasCal quadrature
+    const Gas* gas;
+    double p, T;
+  };
+  const Call calls[] = {{0, &kGases[0], 2e6, 280}, {1, &kGases[3], 5e6, 300},
+                        {0, &kGases[3], 5e6, 300}, {2, &kGases[0], 2e6, 280},
+                        {3, &kGases[1], 1e6, 260}, {0, &kGases[0], 2e6, 280},
+                        {4, &kGases[3], 5e6, 300}, {1, &kGases[0], 2e6, 280},
+                        {0, &kGases[1], 1e6, 260}, {2, &kGases[3], 5e6, 300}};
+  auto run = [](const Call& c) {
+    NGParSTRUCT r = record(*c.gas, c.p, c.T);
+    PelorixState s{};
+    switch (c.kind) {
+      case 0: GasCal(&r, 0.0, kExact, nullptr); break;
+      case 1: SOS(&r); break;
+      case 2: GasCal(&r, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_SEARCH}, nullptr); break;
+      case 3: GasStateCal(&r, c.T, 3.0, &s); r.dH = s.dH; r.dCv = s.dCv; r.dSOS = s.dW; break;
+      default: GasCal(&r, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, nullptr);
+    }
+    return r;
+  };
+  std::vector<NGParSTRUCT> fresh;
+  for (const Call& c : calls) {
+    NGCal_UnInit();
+    fresh.push_back(run(c));
+  }
+  NGCal_UnInit();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < sizeof calls / sizeof calls[0]; ++i) {
+      EXPECT_TRUE(pelorix::sample::sameRecord(run(calls[i]), fresh[i])) << "pass " << pass << " call " << i;
+    }
+  }
 }
 
 // With the specified methods the new entry point gives what the fixed ones give.
