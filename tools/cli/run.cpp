@@ -135,12 +135,15 @@ InputBuilder::InputBuilder(RowKind kind, const InputOptions& options) : kind_(ki
 }
 
 bool InputBuilder::given(const char* name) const {
+  // `name` is a field's own spelling: an exact comparison suffices.
   if (kind_ == RowKind::Orifice) {
-    const FlowField* f = findFlowInput(name);
-    return f && (given_ >> indexIn(kFlowInputs, f) & 1u);
+    for (std::size_t k = 0; k < kFlowInputs.size(); ++k)
+      if (std::strcmp(kFlowInputs[k].name, name) == 0) return given_ >> k & 1u;
+    return false;
   }
-  const GasField* f = findGasInput(name);
-  return f && (given_ >> indexIn(kGasInputs, f) & 1u);
+  for (std::size_t k = 0; k < kGasInputs.size(); ++k)
+    if (std::strcmp(kGasInputs[k].name, name) == 0) return given_ >> k & 1u;
+  return false;
 }
 
 bool InputBuilder::failed(const std::vector<FieldError>& errors, const char* name) const {
