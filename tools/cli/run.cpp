@@ -243,11 +243,11 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
 
 void InputBuilder::finishComposition(std::vector<FieldError>& errors) {
   const char* name = kind_ == RowKind::Orifice ? "dNG_Compents" : "composition";
+  if (componentFailed_) return;  // the sum of the others says nothing
   if (!composition_.any()) {
     errors.push_back({name, "no component given"});
     return;
   }
-  if (componentFailed_) return;  // the sum of the others says nothing
   std::array<double, NUMBEROFCOMPONENTS> pct = composition_.pct;
   double sum = 0.0;
   for (double x : pct) sum += x;
