@@ -270,6 +270,11 @@ TEST(FlowUncertaintyBudget, OutsideTheRulesIsFlagged) {
     EXPECT_NE(r.flags & PELORIX_RANGE_BIT(row.flag), 0u);
     EXPECT_TRUE(std::isfinite(r.adU95_pct[PELORIX_UNC_MASS_FLOW]));
   }
+  // Outside the AGA 8 normal range of composition the bands of Z do not hold: flagged too.
+  FlowParSTRUCT oxygen = pelorix::sample::demonstrationRun();
+  oxygen.dNG_Compents[9] = 0.5;
+  oxygen.dNG_Compents[0] -= 0.5;
+  EXPECT_NE(run(oxygen, demonstrationUncertainties()).flags & PELORIX_RANGE_BIT(PELORIX_RANGE_OXYGEN), 0u);
   // A low Reynolds number: the same meter at a tenth of a kilopascal and near atmosphere.
   FlowParSTRUCT low = pelorix::sample::demonstrationRun();
   low.dPf = 0.01;
