@@ -128,7 +128,7 @@ std::vector<Note> resultNotes(const Result& r) {
                      false});
   if (!r.nonFinite.empty()) {
     std::string fields;
-    for (const char* f : r.nonFinite) fields += (fields.empty() ? "" : ", ") + std::string(f);
+    for (const OutputColumn* c : r.nonFinite) fields += (fields.empty() ? "" : ", ") + c->qualifiedName();
     notes.push_back({"not_finite", "not a finite number: " + fields, true});
   }
   for (const QualityNote& n : qualityNotes(r)) notes.push_back({n.code, n.message, false});
@@ -145,10 +145,9 @@ std::string RowOutcome::flags() const {
     }
   if (result.in.normalized) s += s.empty() ? "composition_normalized" : ";composition_normalized";
   if (result.noHeatingValue) s += s.empty() ? "heating_value_unavailable" : ";heating_value_unavailable";
-  for (const char* f : result.nonFinite) {
+  for (const OutputColumn* c : result.nonFinite) {
     if (!s.empty()) s += ';';
-    s += "not_finite:";
-    s += f;
+    s += "not_finite:" + c->qualifiedName();
   }
   for (const QualityNote& n : qualityNotes(result)) {
     if (!s.empty()) s += ';';

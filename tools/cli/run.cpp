@@ -469,7 +469,7 @@ Result compute(const Inputs& inputs) {
   if (inputs.quality.enabled) computeQuality(inputs.quality, r);
   if (inputs.uncertainty && inputs.kind == RowKind::Orifice) computeUncertainty(r);
   for (const OutputColumn& c : outputColumns(r))
-    if (!c.withheld(r) && !std::isfinite(c.value(r))) r.nonFinite.push_back(c.name);
+    if (!c.withheld(r) && !std::isfinite(c.value(r))) r.nonFinite.push_back(&c);
   return r;
 }
 

@@ -118,6 +118,8 @@ class InputBuilder {
   std::vector<FieldError> errors_;
 };
 
+struct OutputColumn;
+
 // A calculation and its verdict.
 struct Result {
   Inputs in;
@@ -125,7 +127,7 @@ struct Result {
   NGParSTRUCT gas;     // the gas record after the calculation
   PelorixRangeFlags flags = 0;
   bool noHeatingValue = false;          // reference code without a heating-value table
-  std::vector<const char*> nonFinite;   // output columns whose value is not a finite number
+  std::vector<const OutputColumn*> nonFinite;  // output columns whose value is not a finite number
   bool hasQuality = false;              // ISO 6976 values computed
   PelorixGasQuality quality{};
   double energyFromHv = std::numeric_limits<double>::quiet_NaN();  // qv,b·Hv,G [MJ/s]
@@ -160,6 +162,7 @@ struct OutputColumn {
   bool withheld(const Result& r) const {
     return (heating && r.noHeatingValue) || (optional && !(value(r) == value(r)));
   }
+  std::string qualifiedName() const { return std::string(record) + "." + name; }  // "flow.dVFlowb"
 };
 // The output columns of a kind, in output order; with the ISO 6976 and uncertainty columns
 // when asked for.
