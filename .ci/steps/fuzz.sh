@@ -35,8 +35,10 @@ trap 'rm -rf "$work"' EXIT
 
 fuzz() {
   local t=$1
+  local dict=()
+  [[ -f fuzz/$t.dict ]] && dict=(-dict="fuzz/$t.dict")
   mkdir -p "$work/$t"
-  build/fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  build/fuzz/fuzz/fuzz_"$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$t-" "$work/$t" "fuzz/corpus/$t" >"$work/$t.log" 2>&1
 }
 
@@ -53,7 +55,8 @@ for t in "${targets[@]}"; do
       else
         failed=1
         echo "fuzz_$name: FINDING (input kept in $artifacts/)" >&2
-        grep -a -E "oracle|ERROR|SUMMARY|runtime error|Test unit written" "$work/$name.log" | head -20 >&2
+        grep -a -E "oracle|ERROR|SUMMARY|runtime error|Test unit written" "$work/$name.log" | head -20 >&2 ||
+          tail -n 20 "$work/$name.log" >&2
       fi
     done
     pids=()
