@@ -153,6 +153,7 @@ int runBatch(const BatchOptions& options) {
       return 2;
     }
   }
+  schema.setQuality(options.input_options.quality.enabled);
 
   std::FILE* out = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
   if (!out) {
@@ -245,7 +246,8 @@ int runBatch(const BatchOptions& options) {
                               {"jobs", jobs},
                               {"seconds", seconds},
                               {"rows_per_second", rate},
-                              {"methods", methodsJson(options.input_options.methods)}}
+                              {"methods", methodsJson(options.input_options.methods)},
+                              {"provenance", provenanceJson()}}
                    .dump(2)
             << '\n';
   } else {
