@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace pelorix::aga8 {
@@ -262,11 +264,19 @@ inline double densityRows(double acc, const double* C, const Reduced& r, double 
   return acc;
 }
 
-// Weighted coefficients of a temperature derivative: kept only where u and C are both non-zero.
-inline void keepWeighted(double* fx, const double* f, const double* C, const double* u) {
+// Weighted coefficients of a temperature derivative: kept only where u and C are both non-zero
+// (a term left out gets +0).
+inline void keepWeighted(double* fx, const double* f, const Coefficients& t) {
+  if (t.keep != nullptr) {
+    uint64_t bits[kNumDensityTerms];
+    std::memcpy(bits, f + kFirstDensityTerm, sizeof bits);
+    for (int i = 0; i < kNumDensityTerms; ++i) bits[i] &= t.keep[kFirstDensityTerm + i];
+    std::memcpy(fx + kFirstDensityTerm, bits, sizeof bits);
+    return;
+  }
   for (int n = kFirstDensityTerm; n < kNumTerms; ++n) {
-    const double keptForU = u[n] != 0.0 ? f[n] : 0.0;
-    fx[n] = C[n] != 0.0 ? keptForU : 0.0;
+    const double keptForU = t.u[n] != 0.0 ? f[n] : 0.0;
+    fx[n] = t.C[n] != 0.0 ? keptForU : 0.0;
   }
 }
 
@@ -487,6 +497,8 @@ TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an,
   densityCoefficients(an, T, m.U, m.F, m.Q2, m.G, t.C);
   for (int n = 0; n < kNumTerms; ++n) t.u[n] = un[n];
   temperatureProducts(t.C, t.u, t.Cu);
+  for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
+    t.keep[n] = (t.u[n] != 0.0 && t.C[n] != 0.0) ? ~uint64_t{0} : uint64_t{0};
   return t;
 }
 
@@ -509,7 +521,7 @@ Evaluation evaluate(const Coefficients& t, double d, unsigned want,
     double local[kNumTerms];
     double* const fx = coefficients ? coefficients->first : local;
     for (int n = kFirstDensityTerm; n < kNumTerms; ++n) f[n] = (t.Cu[n] * r.P[1]) / t.T;
-    keepWeighted(fx, f, C, t.u);
+    keepWeighted(fx, f, t);
     out.dZdT = temperatureRows<true>(t.virial.dBdT * d, fx, r, t.F, AllRows{});
   }
 
@@ -520,7 +532,7 @@ Evaluation evaluate(const Coefficients& t, double d, unsigned want,
     double* const fx = coefficients ? coefficients->second : local;
     for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
       f[n] = (C[n] * r.P[1] * t.u[n] * (t.u[n] + 1.0)) / T2;
-    keepWeighted(fx, f, C, t.u);
+    keepWeighted(fx, f, t);
     out.d2ZdT2 = temperatureRows<false>(t.virial.d2BdT2 * d, fx, r, t.F, AllRows{});
   }
 
