@@ -1,11 +1,14 @@
 # Installation rules and package files.
 #
-#   include/pelorix/            public headers (NGCal.h, Detail.h, Therm.h, FlowCal.h, dll.h, RangeCheck.h)
+#   include/pelorix/            public headers (NGCal.h, Detail.h, Therm.h, FlowCal.h, dll.h, RangeCheck.h,
+#                               GasQuality.h, FlowUncertainty.h)
 #   lib/libpelorix_core.a       every function of the headers          -> Pelorix::core
 #   lib/libPelorix.so.*         shared library, exports PelorixCal, Test -> Pelorix::Pelorix
+#   lib/libpelorix_api.so.*     shared library, exports every function  -> Pelorix::api
 #   bin/pelorix-demo, pelorix   the tools, when they are built
 #   lib/cmake/Pelorix/          CMake package (find_package(Pelorix))
 #   lib/pkgconfig/pelorix.pc    pkg-config file for the static library
+#   lib/pkgconfig/pelorix-api.pc  pkg-config file for the full-API shared library
 
 option(PELORIX_INSTALL "Generate the install rules" ${PELORIX_TOP_LEVEL})
 if(NOT PELORIX_INSTALL)
@@ -22,12 +25,13 @@ set(PELORIX_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
 # Exported as Pelorix::core and Pelorix::Pelorix, the names of the in-tree aliases.
 set_target_properties(pelorix_core PROPERTIES EXPORT_NAME core)
 set_target_properties(Pelorix PROPERTIES EXPORT_NAME Pelorix)
+set_target_properties(pelorix_api PROPERTIES EXPORT_NAME api)
 
 install(FILES ${PELORIX_PUBLIC_HEADERS}
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/pelorix"
         COMPONENT Development)
 
-install(TARGETS pelorix_core Pelorix
+install(TARGETS pelorix_core Pelorix pelorix_api
         EXPORT PelorixTargets
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
         LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
@@ -144,5 +148,11 @@ foreach(dir IN ITEMS LIBDIR INCLUDEDIR)
 endforeach()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/pelorix.pc.in" "${PROJECT_BINARY_DIR}/pelorix.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/pelorix.pc"
+        DESTINATION "${PELORIX_INSTALL_PKGCONFIGDIR}"
+        COMPONENT Development)
+
+# pkg-config for the full-API shared library: it carries its own dependencies.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/pelorix-api.pc.in" "${PROJECT_BINARY_DIR}/pelorix-api.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/pelorix-api.pc"
         DESTINATION "${PELORIX_INSTALL_PKGCONFIGDIR}"
         COMPONENT Development)

@@ -42,7 +42,9 @@ version=$(sed -n 's/^project(Pelorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 major=${version%%.*}
 for f in include/pelorix/NGCal.h include/pelorix/Detail.h include/pelorix/Therm.h \
          include/pelorix/FlowCal.h include/pelorix/dll.h include/pelorix/RangeCheck.h \
+         include/pelorix/GasQuality.h include/pelorix/FlowUncertainty.h \
          "$libdir/libpelorix_core.a" "$libdir/libPelorix.so.$version" \
+         "$libdir/libpelorix_api.so.$version" "$libdir/pkgconfig/pelorix-api.pc" \
          "$libdir/cmake/Pelorix/PelorixConfig.cmake" \
          "$libdir/cmake/Pelorix/PelorixConfigVersion.cmake" \
          "$libdir/cmake/Pelorix/PelorixTargets.cmake" "$libdir/pkgconfig/pelorix.pc"; do
@@ -54,6 +56,8 @@ done
   fail "libPelorix.so does not point to libPelorix.so.$major"
 soname=$(objdump -p "$prefix/$libdir/libPelorix.so.$version" | awk '$1 == "SONAME" { print $2 }')
 [[ $soname == "libPelorix.so.$major" ]] || fail "soname is '$soname', not libPelorix.so.$major"
+soname=$(objdump -p "$prefix/$libdir/libpelorix_api.so.$version" | awk '$1 == "SONAME" { print $2 }')
+[[ $soname == "libpelorix_api.so.$major" ]] || fail "soname is '$soname', not libpelorix_api.so.$major"
 for entry in "$prefix/include"/*; do
   [[ ${entry##*/} == pelorix ]] || fail "installed outside include/pelorix: $entry"
 done
@@ -86,6 +90,10 @@ out=$("$work/cmake-c/consumer_sos") || fail "consumer_sos failed: $out"
 check_value Z "$out" 0.95 0.97
 check_value Zb "$out" 0.99 1.0
 check_value SOS "$out" 380 450
+# The same program on the full-API shared library, found through the build tree's run path.
+out=$("$work/cmake-c/consumer_sos_api") || fail "consumer_sos_api failed: $out"
+check_value Z "$out" 0.95 0.97
+check_value SOS "$out" 380 450
 # The shared library is found through the run path that CMake gives the build tree.
 out=$("$work/cmake-c/consumer_probe") || fail "consumer_probe failed: $out"
 echo "  $out"
@@ -116,6 +124,14 @@ check_value Z "$out" 0.95 0.97
 check_value Zb "$out" 0.99 1.0
 check_value Hs "$out" 960.4263065 960.4263075
 check_value Hi "$out" 866.4092265 866.4092275
+
+echo "-- pkg-config, full-API shared library"
+PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" quiet make -C "$work/pkgconfig" \
+  -f "$src/tests/consumer/pkgconfig/Makefile" PELORIX_PACKAGE=pelorix-api consumer_pkgconfig_api
+out=$(LD_LIBRARY_PATH="$prefix/$libdir" "$work/pkgconfig/consumer_pkgconfig_api") ||
+  fail "consumer_pkgconfig_api failed: $out"
+check_value Z "$out" 0.95 0.97
+check_value Hs "$out" 960.4263065 960.4263075
 
 echo "-- C program on the installed headers"
 quiet "${CC:-cc}" -std=c11 -Wall -Wextra -Wpedantic -Werror -I"$prefix/include" \
