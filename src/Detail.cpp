@@ -283,11 +283,12 @@ const TemperatureTerms* heldTerms(const Detail* pDetail, const engine::Cache& ca
     return nullptr;
   const TemperatureTerms* t =
       engine::findTemperature(cache, cache.objectTermsComposition, cache.objectTterms);
+  // Every formation of temperature terms rewrites B and its derivatives with all of C(n).
   if (t == nullptr || !engine::sameKey(pDetail->dB, t->virial.B) ||
       !engine::sameKey(pDetail->ddBdT, t->virial.dBdT) ||
       !engine::sameKey(pDetail->dd2BdT2, t->virial.d2BdT2) ||
-      !engine::sameKeys(pDetail->adFn + kFirstDensityTerm, t->C + kFirstDensityTerm,
-                        kNumDensityTerms) ||
+      !engine::sameKey(pDetail->adFn[kFirstDensityTerm], t->C[kFirstDensityTerm]) ||
+      !engine::sameKey(pDetail->adFn[kNumTerms - 1], t->C[kNumTerms - 1]) ||
       !engine::sameKey(pDetail->dKp3, t->K3) || !engine::sameKey(pDetail->dF, t->F))
     return nullptr;
   return t;

@@ -129,6 +129,10 @@ struct DerivativeCoefficients {
 Evaluation evaluate(const Coefficients& t, double d, unsigned want,
                     DerivativeCoefficients* coefficients = nullptr);
 
+// The same at m densities at once (results equal to those of evaluate() at each density).
+constexpr int kMaxDensities = 16;
+void evaluateMany(const Coefficients& t, const double* d, int m, unsigned want, Evaluation* out);
+
 // Outcome of a density search at pressure P [MPa] and temperature T [K].
 struct DensitySearch {
   double rho;                             // the density found, or where the search stopped
