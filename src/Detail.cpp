@@ -95,7 +95,8 @@ Coefficients objectCoefficients(const Detail* pDetail) {
           {pDetail->dB, pDetail->ddBdT, pDetail->dd2BdT2},
           pDetail->adFn,
           nullptr,
-          pDetail->adUn};
+          pDetail->adUn,
+          nullptr};
 }
 
 ComponentView objectComponents(const Detail* pDetail) {
@@ -161,6 +162,24 @@ LimitMode limitMode(const NGParSTRUCT* ptNGPar) {
                                                             : LimitMode::kNormal;
 }
 
+// True when the object's mixture parameters are still those of m (nothing else characterized
+// another mixture into it since).
+bool holdsMixture(const Detail* pDetail, const Mixture& m) {
+  return pDetail->iNCC == m.n && engine::sameKey(pDetail->dKp3, m.K3) &&
+         engine::sameKey(pDetail->dU, m.U) && engine::sameKey(pDetail->dW, m.G) &&
+         engine::sameKey(pDetail->dQp2, m.Q2) && engine::sameKey(pDetail->dF, m.F) &&
+         engine::sameKeys(pDetail->adBcoef, m.Bcoef, kNumVirialTerms) &&
+         engine::sameKeys(pDetail->dXi, m.x, m.n);
+}
+
+// Cache id of the characterization the object holds, 0 when the cache does not know it.
+uint64_t heldComposition(const Detail* pDetail, const engine::Cache& cache) {
+  for (const engine::CompositionEntry& e : cache.compositions.entry)
+    if (e.id != 0 && e.id == cache.objectComposition && holdsMixture(pDetail, e.mixture))
+      return e.id;
+  return 0;
+}
+
 // The characterization step of a run: component selection, parameter lookup and mixture
 // parameters, with the engine's cache when there is one. Returns the composition's cache id
 // (0 without a cache).
@@ -172,7 +191,7 @@ uint64_t characterizeStep(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* 
     return 0;
   }
   const engine::CompositionEntry* e = engine::findComposition(*cache, ptNGPar->adMixture);
-  if (e != nullptr && e->id == cache->objectComposition) {
+  if (e != nullptr && e->id == cache->objectComposition && holdsMixture(pDetail, e->mixture)) {
     // The object holds this characterization already: only the record's part is written.
     ptNGPar->dMrx = e->mixture.Mr;
     ptNGPar->dHhvMol = 0.0;
@@ -220,10 +239,7 @@ void temperatureStep(Detail* pDetail, engine::Cache* cache, uint64_t composition
 // that Z. With the engine's cache a search of the same inputs is restored.
 double densityAndZ(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   const LimitMode mode = limitMode(ptNGPar);
-  const uint64_t composition = cache != nullptr && cache->objectTermsComposition != 0 &&
-                                       cache->objectTermsComposition == cache->objectComposition
-                                   ? cache->objectTermsComposition
-                                   : 0;
+  const uint64_t composition = cache != nullptr ? pelorix::layer::termsComposition(pDetail, *cache) : 0;
   if (composition != 0) {
     const engine::StateEntry* e = engine::findState(*cache, composition, cache->objectTterms,
                                                     pDetail->dT, pDetail->dP, mode);
@@ -262,6 +278,26 @@ void writeWork(Detail* pDetail, const double* fx) {
 
 namespace pelorix::layer {
 
+const TemperatureTerms* heldTerms(const Detail* pDetail, const engine::Cache& cache) {
+  if (cache.objectTermsComposition == 0 || cache.objectTermsComposition != cache.objectComposition)
+    return nullptr;
+  const TemperatureTerms* t =
+      engine::findTemperature(cache, cache.objectTermsComposition, cache.objectTterms);
+  // Every formation of temperature terms rewrites B and its derivatives with all of C(n).
+  if (t == nullptr || !engine::sameKey(pDetail->dB, t->virial.B) ||
+      !engine::sameKey(pDetail->ddBdT, t->virial.dBdT) ||
+      !engine::sameKey(pDetail->dd2BdT2, t->virial.d2BdT2) ||
+      !engine::sameKey(pDetail->adFn[kFirstDensityTerm], t->C[kFirstDensityTerm]) ||
+      !engine::sameKey(pDetail->adFn[kNumTerms - 1], t->C[kNumTerms - 1]) ||
+      !engine::sameKey(pDetail->dKp3, t->K3) || !engine::sameKey(pDetail->dF, t->F))
+    return nullptr;
+  return t;
+}
+
+uint64_t termsComposition(const Detail* pDetail, const engine::Cache& cache) {
+  return heldTerms(pDetail, cache) != nullptr ? cache.objectTermsComposition : 0;
+}
+
 // Compressibility factors, molar and mass densities at base and flowing conditions, the
 // supercompressibility factor Fpv = sqrt(Zb/Zf) and the relative densities. The mixture is
 // recharacterized and each state recomputed only when its inputs moved or an update is forced.
@@ -270,8 +306,11 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   const int bCompChange = Detail_compositionchange(pDetail, ptNGPar);
   ptNGPar->bForceUpdate = (ptNGPar->bForceUpdate != 0 || bCompChange == 1) ? 1 : 0;
 
-  uint64_t composition = cache != nullptr ? cache->objectComposition : 0;
-  if (ptNGPar->bForceUpdate == 1) composition = characterizeStep(pDetail, ptNGPar, cache);
+  uint64_t composition = 0;
+  if (ptNGPar->bForceUpdate == 1)
+    composition = characterizeStep(pDetail, ptNGPar, cache);
+  else if (cache != nullptr)
+    composition = heldComposition(pDetail, *cache);
 
   int32_t baseFailure = 0;
   if (movedBeyond(ptNGPar->dPb, pDetail->dOldPb, P_CHG_TOL) ||

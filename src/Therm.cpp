@@ -55,15 +55,15 @@ void objectTerms(const Detail* detail, const engine::Cache* cache, ObjectTerms* 
             {detail->dB, detail->ddBdT, detail->dd2BdT2},
             detail->adFn,
             out->Cu,
-            detail->adUn};
+            detail->adUn,
+            nullptr};
   out->composition = 0;
   out->Tterms = 0.0;
-  if (cache != nullptr && cache->objectTermsComposition != 0 &&
-      cache->objectTermsComposition == cache->objectComposition) {
-    const aga8::TemperatureTerms* t = engine::findTemperature(
-        *cache, cache->objectTermsComposition, cache->objectTterms);
+  if (cache != nullptr) {
+    const aga8::TemperatureTerms* t = pelorix::layer::heldTerms(detail, *cache);
     if (t != nullptr) {
       out->c.Cu = t->Cu;
+      out->c.keep = t->keep;
       out->composition = cache->objectTermsComposition;
       out->Tterms = cache->objectTterms;
       return;
@@ -99,9 +99,21 @@ double enthalpyOf(const NGParSTRUCT* ptNGPar, double Ho, double Hinc) {
   return realEnthalpy(ptNGPar->dTf, ptNGPar->dDf, ptNGPar->dZf, ptNGPar->dMrx, Ho, Hinc);
 }
 
-double entropyOf(const NGParSTRUCT* ptNGPar, double Si, double Sinc) {
-  return realEntropy(Si, mixingSum(ptNGPar->adMixture), ptNGPar->dPf, ptNGPar->dZf,
-                     ptNGPar->dDf, ptNGPar->dMrx, Sinc);
+// Σ x ln x of the record's fractions; with the engine's cache kept per composition.
+double mixingOf(const NGParSTRUCT* ptNGPar, engine::Cache* cache) {
+  engine::CompositionEntry* e =
+      cache != nullptr ? engine::findComposition(*cache, ptNGPar->adMixture) : nullptr;
+  if (e == nullptr) return mixingSum(ptNGPar->adMixture);
+  if (!e->hasMixing) {
+    e->mixing = mixingSum(ptNGPar->adMixture);
+    e->hasMixing = true;
+  }
+  return e->mixing;
+}
+
+double entropyOf(const NGParSTRUCT* ptNGPar, double Si, double Sinc, engine::Cache* cache) {
+  return realEntropy(Si, mixingOf(ptNGPar, cache), ptNGPar->dPf, ptNGPar->dZf, ptNGPar->dDf,
+                     ptNGPar->dMrx, Sinc);
 }
 
 void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
@@ -122,7 +134,7 @@ void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache*
   ptNGPar->dCv = Cv / ptNGPar->dMrx * 1000.0;
   ptNGPar->dCp = Cp / ptNGPar->dMrx * 1000.0;
   ptNGPar->dH = enthalpyOf(ptNGPar, ptNGPar->dHo, sums.Hinc);
-  ptNGPar->dS = entropyOf(ptNGPar, Si, sums.Sinc);
+  ptNGPar->dS = entropyOf(ptNGPar, Si, sums.Sinc, cache);
 }
 
 double thermH(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
@@ -154,7 +166,7 @@ double entropyAndHinc(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double
       std::memcpy(keys->entropyMixture, ptNGPar->adMixture, sizeof keys->entropyMixture);
     }
   }
-  ptNGPar->dS = entropyOf(ptNGPar, therm->dSi, sums.Sinc);
+  ptNGPar->dS = entropyOf(ptNGPar, therm->dSi, sums.Sinc, cache);
   *Hinc = sums.Hinc;
   return ptNGPar->dS;
 }

@@ -135,14 +135,23 @@ Departures departures(const Quadrature& q, const aga8::Coefficients& t, double r
   const unsigned want = aga8::kdZdT | (needZ ? aga8::kZ : 0u) | (needCv ? aga8::kd2ZdT2 : 0u);
   const double T = t.T;
   Departures sums{0.0, 0.0, 0.0};
-  for (int i = 0; i < q.pairs; ++i) {
-    const double w = q.weight[i];
-    const double nodes[2] = {rho * (1.0 + q.root[i]) / 2.0, rho * (1.0 - q.root[i]) / 2.0};
-    for (const double delta : nodes) {
-      const aga8::Evaluation e = aga8::evaluate(t, delta, want);
-      sums.Hinc += w * e.dZdT / delta;
-      if (needCv) sums.Cvinc += w * (2.0 * e.dZdT + T * e.d2ZdT2) / delta;
-      if (needZ) sums.Sinc += w * (e.Z + T * e.dZdT - 1.0) / delta;
+  // Nodes in the order of the sums: for each pair, ρ(1 + x)/2, then ρ(1 − x)/2.
+  constexpr int kPairsAtOnce = aga8::kMaxDensities / 2;
+  for (int first = 0; first < q.pairs; first += kPairsAtOnce) {
+    const int pairs = q.pairs - first < kPairsAtOnce ? q.pairs - first : kPairsAtOnce;
+    double nodes[aga8::kMaxDensities];
+    for (int i = 0; i < pairs; ++i) {
+      nodes[2 * i] = rho * (1.0 + q.root[first + i]) / 2.0;
+      nodes[2 * i + 1] = rho * (1.0 - q.root[first + i]) / 2.0;
+    }
+    aga8::Evaluation e[aga8::kMaxDensities];
+    aga8::evaluateMany(t, nodes, 2 * pairs, want, e);
+    for (int j = 0; j < 2 * pairs; ++j) {
+      const double w = q.weight[first + j / 2];
+      const double delta = nodes[j];
+      sums.Hinc += w * e[j].dZdT / delta;
+      if (needCv) sums.Cvinc += w * (2.0 * e[j].dZdT + T * e[j].d2ZdT2) / delta;
+      if (needZ) sums.Sinc += w * (e[j].Z + T * e[j].dZdT - 1.0) / delta;
     }
   }
   return sums;

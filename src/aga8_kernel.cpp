@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace pelorix::aga8 {
@@ -262,11 +264,147 @@ inline double densityRows(double acc, const double* C, const Reduced& r, double 
   return acc;
 }
 
-// Weighted coefficients of a temperature derivative: kept only where u and C are both non-zero.
-inline void keepWeighted(double* fx, const double* f, const double* C, const double* u) {
+// Weighted coefficients of a temperature derivative: kept only where u and C are both non-zero
+// (a term left out gets +0).
+inline void keepWeighted(double* fx, const double* f, const Coefficients& t) {
+  if (t.keep != nullptr) {
+    uint64_t bits[kNumDensityTerms];
+    std::memcpy(bits, f + kFirstDensityTerm, sizeof bits);
+    for (int i = 0; i < kNumDensityTerms; ++i) bits[i] &= t.keep[kFirstDensityTerm + i];
+    std::memcpy(fx + kFirstDensityTerm, bits, sizeof bits);
+    return;
+  }
   for (int n = kFirstDensityTerm; n < kNumTerms; ++n) {
-    const double keptForU = u[n] != 0.0 ? f[n] : 0.0;
-    fx[n] = C[n] != 0.0 ? keptForU : 0.0;
+    const double keptForU = t.u[n] != 0.0 ? f[n] : 0.0;
+    fx[n] = t.C[n] != 0.0 ? keptForU : 0.0;
+  }
+}
+
+// The same rows at several densities at once: every stage runs over the densities in an inner
+// loop, so that the arithmetic of one density is exactly that of evaluate() while the
+// densities proceed side by side.
+struct ReducedMany {
+  double P[11][kMaxDensities];
+  double e[5][kMaxDensities];
+};
+
+template <int m>
+inline void reducedMany(double K3, const double* d, ReducedMany* r) {
+  for (int j = 0; j < m; ++j) {
+    r->P[0][j] = 1.0;
+    r->P[1][j] = K3 * d[j];
+    r->P[2][j] = r->P[1][j] * r->P[1][j];
+    r->P[3][j] = r->P[2][j] * r->P[1][j];
+    r->P[4][j] = r->P[3][j] * r->P[1][j];
+    r->P[5][j] = r->P[4][j] * r->P[1][j];
+    r->P[6][j] = r->P[5][j] * r->P[1][j];
+    r->P[7][j] = r->P[6][j] * r->P[1][j];
+    r->P[8][j] = r->P[7][j] * r->P[1][j];
+    r->P[9][j] = r->P[1][j] * r->P[8][j];
+    r->P[10][j] = r->P[2][j] * r->P[8][j];
+  }
+  for (int j = 0; j < m; ++j) {
+    r->e[0][j] = 1.0;
+    r->e[1][j] = std::exp(-r->P[1][j]);
+    r->e[2][j] = std::exp(-r->P[2][j]);
+    r->e[3][j] = std::exp(-r->P[3][j]);
+    r->e[4][j] = std::exp(-r->P[4][j]);
+  }
+}
+
+using Lanes = double[kMaxDensities];
+
+template <int m, int I>
+inline void zRowMany(double* Z, const double* C, const ReducedMany& r) {
+  constexpr EquationRow row = kRows.row[I];
+  constexpr double b = row.b;
+  constexpr double k = row.k;
+  const double S = rowSum<I>(C);
+  const double* const P1 = r.P[1];
+  const double* const Pb = r.P[row.b];
+  const double* const Pk = r.P[row.k];
+  const double* const ek = r.e[row.k];
+  for (int j = 0; j < m; ++j) {
+    if constexpr (row.b == 1)
+      Z[j] += S * P1[j] * ((ek[j] - 1.0) - Pk[j] * k * ek[j]);
+    else if constexpr (row.c == 0)
+      Z[j] += S * Pb[j] * b;
+    else
+      Z[j] += S * Pb[j] * (b - k * Pk[j]) * ek[j];
+  }
+}
+
+template <int m, size_t... I>
+inline void zRowsMany(double* Z, const double* C, const ReducedMany& r,
+                      std::index_sequence<I...>) {
+  (zRowMany<m, I>(Z, C, r), ...);
+}
+
+template <int m, bool kFirst, int N, int Last>
+inline void combinedTemperatureTermsMany(double* acc, const Lanes* fx, const double* tmp,
+                                         double F) {
+  if constexpr (N <= Last) {
+    if (kAga8Table4[N].f == 0 || F != 0.0)
+      for (int j = 0; j < m; ++j)
+        acc[j] += kFirst ? fx[N][j] - fx[N][j] * tmp[j] : fx[N][j] * tmp[j] - fx[N][j];
+    combinedTemperatureTermsMany<m, kFirst, N + 1, Last>(acc, fx, tmp, F);
+  }
+}
+
+template <int m, int N, int Last, bool kStarted>
+inline void addTemperatureTermsMany(double* S, const Lanes* fx) {
+  if constexpr (N <= Last) {
+    if constexpr (kAga8Table4[N].u == 0.0) {
+      addTemperatureTermsMany<m, N + 1, Last, kStarted>(S, fx);
+    } else {
+      for (int j = 0; j < m; ++j) S[j] = kStarted ? S[j] + fx[N][j] : fx[N][j];
+      addTemperatureTermsMany<m, N + 1, Last, true>(S, fx);
+    }
+  }
+}
+
+template <int m, bool kFirst, int I>
+inline void temperatureRowMany(double* acc, const Lanes* fx, const ReducedMany& r, double F) {
+  constexpr EquationRow row = kRows.row[I];
+  constexpr double b = row.b;
+  constexpr double k = row.k;
+  const double* const Pk = r.P[row.k];
+  const double* const ek = r.e[row.k];
+  if constexpr (I < kNumCombinedRows) {
+    double tmp[kMaxDensities];
+    for (int j = 0; j < m; ++j) tmp[j] = (1.0 - k * Pk[j]) * ek[j];
+    combinedTemperatureTermsMany<m, kFirst, row.first, row.last>(acc, fx, tmp, F);
+  } else {
+    double S[kMaxDensities];
+    addTemperatureTermsMany<m, row.first, row.last, false>(S, fx);
+    const double* const Pbm1 = r.P[row.b - 1];
+    for (int j = 0; j < m; ++j) {
+      double term;
+      if constexpr (row.c == 0)
+        term = b * S[j] * Pbm1[j];
+      else
+        term = S[j] * Pbm1[j] * (b - k * Pk[j]) * ek[j];
+      acc[j] = kFirst ? acc[j] - term : acc[j] + term;
+    }
+  }
+}
+
+template <int m, bool kFirst, size_t... I>
+inline void temperatureRowsMany(double* acc, const Lanes* fx, const ReducedMany& r, double F,
+                                std::index_sequence<I...>) {
+  (temperatureRowMany<m, kFirst, I>(acc, fx, r, F), ...);
+}
+
+// Weighted coefficients at several densities (entries 12..57 of fx).
+template <int m>
+inline void keepWeightedMany(Lanes* fx, const Coefficients& t) {
+  for (int n = kFirstDensityTerm; n < kNumTerms; ++n) {
+    if (t.keep != nullptr) {
+      if (t.keep[n] == 0)
+        for (int j = 0; j < m; ++j) fx[n][j] = 0.0;
+    } else if (!(t.u[n] != 0.0 && t.C[n] != 0.0)) {
+      for (int j = 0; j < m; ++j) fx[n][j] = 0.0;
+    }
   }
 }
 
@@ -487,6 +625,8 @@ TemperatureTerms temperatureTerms(const Mixture& m, double T, const double* an,
   densityCoefficients(an, T, m.U, m.F, m.Q2, m.G, t.C);
   for (int n = 0; n < kNumTerms; ++n) t.u[n] = un[n];
   temperatureProducts(t.C, t.u, t.Cu);
+  for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
+    t.keep[n] = (t.u[n] != 0.0 && t.C[n] != 0.0) ? ~uint64_t{0} : uint64_t{0};
   return t;
 }
 
@@ -509,7 +649,7 @@ Evaluation evaluate(const Coefficients& t, double d, unsigned want,
     double local[kNumTerms];
     double* const fx = coefficients ? coefficients->first : local;
     for (int n = kFirstDensityTerm; n < kNumTerms; ++n) f[n] = (t.Cu[n] * r.P[1]) / t.T;
-    keepWeighted(fx, f, C, t.u);
+    keepWeighted(fx, f, t);
     out.dZdT = temperatureRows<true>(t.virial.dBdT * d, fx, r, t.F, AllRows{});
   }
 
@@ -520,12 +660,67 @@ Evaluation evaluate(const Coefficients& t, double d, unsigned want,
     double* const fx = coefficients ? coefficients->second : local;
     for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
       f[n] = (C[n] * r.P[1] * t.u[n] * (t.u[n] + 1.0)) / T2;
-    keepWeighted(fx, f, C, t.u);
+    keepWeighted(fx, f, t);
     out.d2ZdT2 = temperatureRows<false>(t.virial.d2BdT2 * d, fx, r, t.F, AllRows{});
   }
 
   if (want & kdZdD) out.dZdD = densityRows(t.virial.B / t.K3, C, r, t.F, AllRows{}) * t.K3;
   return out;
+}
+
+namespace {
+
+template <int m>
+void evaluateFixed(const Coefficients& t, const double* d, unsigned want, Evaluation* out) {
+  ReducedMany r;
+  reducedMany<m>(t.K3, d, &r);
+  const double* const C = t.C;
+  for (int j = 0; j < m; ++j) out[j] = {0.0, 0.0, 0.0, 0.0};
+
+  if (want & kZ) {
+    double Z[kMaxDensities];
+    for (int j = 0; j < m; ++j) Z[j] = 1.0 + t.virial.B * d[j];
+    zRowsMany<m>(Z, C, r, AllRows{});
+    for (int j = 0; j < m; ++j) out[j].Z = Z[j];
+  }
+
+  if (want & kdZdT) {
+    Lanes fx[kNumTerms];
+    for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
+      for (int j = 0; j < m; ++j) fx[n][j] = (t.Cu[n] * r.P[1][j]) / t.T;
+    keepWeightedMany<m>(fx, t);
+    double acc[kMaxDensities];
+    for (int j = 0; j < m; ++j) acc[j] = t.virial.dBdT * d[j];
+    temperatureRowsMany<m, true>(acc, fx, r, t.F, AllRows{});
+    for (int j = 0; j < m; ++j) out[j].dZdT = acc[j];
+  }
+
+  if (want & kd2ZdT2) {
+    const double T2 = t.T * t.T;
+    Lanes fx[kNumTerms];
+    for (int n = kFirstDensityTerm; n < kNumTerms; ++n)
+      for (int j = 0; j < m; ++j) fx[n][j] = (C[n] * r.P[1][j] * t.u[n] * (t.u[n] + 1.0)) / T2;
+    keepWeightedMany<m>(fx, t);
+    double acc[kMaxDensities];
+    for (int j = 0; j < m; ++j) acc[j] = t.virial.d2BdT2 * d[j];
+    temperatureRowsMany<m, false>(acc, fx, r, t.F, AllRows{});
+    for (int j = 0; j < m; ++j) out[j].d2ZdT2 = acc[j];
+  }
+
+  if (want & kdZdD)
+    for (int j = 0; j < m; ++j) out[j].dZdD = evaluate(t, d[j], kdZdD).dZdD;
+}
+
+}  // namespace
+
+void evaluateMany(const Coefficients& t, const double* d, int m, unsigned want,
+                  Evaluation* out) {
+  // The ten nodes of the 10-point rule side by side; other counts one density at a time.
+  if (m == 10) {
+    evaluateFixed<10>(t, d, want, out);
+    return;
+  }
+  for (int j = 0; j < m; ++j) out[j] = evaluate(t, d[j], want);
 }
 
 // Pressure from the equation of state: P = Z d R T   [MPa]

@@ -72,7 +72,9 @@ void densityCoefficients(const double* an, double T, double U, double F, double 
 
 // What an evaluation at a density reads for one mixture at one temperature: the virial
 // coefficient with its derivatives, C(n) and u(n), and the products C(n)·u(n) of the first
-// temperature derivative (entries 12..57; Cu may be null when ∂Z/∂T is not asked for).
+// temperature derivative (entries 12..57; Cu may be null when ∂Z/∂T is not asked for), and
+// optionally the masks of the terms the temperature derivatives keep (u and C non-zero: all
+// bits set; null: the masks are formed at each evaluation).
 struct Coefficients {
   double T;   // [K]
   double K3;  // [dm³/mol]
@@ -81,6 +83,7 @@ struct Coefficients {
   const double* C;
   const double* Cu;
   const double* u;
+  const uint64_t* keep;
 };
 
 // The temperature terms of a mixture, all formed once per temperature.
@@ -92,7 +95,8 @@ struct TemperatureTerms {
   double C[kNumTerms];   // entries 12..57
   double Cu[kNumTerms];  // entries 12..57: C(n)·u(n)
   double u[kNumTerms];   // exponents u(n) the derivatives use
-  Coefficients view() const { return {T, K3, F, virial, C, Cu, u}; }
+  uint64_t keep[kNumTerms];  // entries 12..57: terms the temperature derivatives keep
+  Coefficients view() const { return {T, K3, F, virial, C, Cu, u, keep}; }
 };
 
 // Temperature terms of a mixture at T, with a(n) and u(n) of Table 4 in an and un.
@@ -124,6 +128,10 @@ struct DerivativeCoefficients {
 // reduced density and the four exponentials. Outputs not requested are left at 0.
 Evaluation evaluate(const Coefficients& t, double d, unsigned want,
                     DerivativeCoefficients* coefficients = nullptr);
+
+// The same at m densities at once (results equal to those of evaluate() at each density).
+constexpr int kMaxDensities = 16;
+void evaluateMany(const Coefficients& t, const double* d, int m, unsigned want, Evaluation* out);
 
 // Outcome of a density search at pressure P [MPa] and temperature T [K].
 struct DensitySearch {

@@ -7,14 +7,6 @@
 
 namespace pelorix::engine {
 
-bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
-
-bool sameKeys(const double* a, const double* b, int n) {
-  bool same = true;
-  for (int i = 0; i < n; ++i) same &= sameKey(a[i], b[i]);
-  return same;
-}
-
 namespace {
 
 // Releases the thread's cache when the thread ends.
@@ -55,8 +47,8 @@ void releaseThreadCache() {
   tlCache.failed = false;
 }
 
-const CompositionEntry* findComposition(Cache& c, const double* adMixture) {
-  for (const CompositionEntry& e : c.compositions.entry)
+CompositionEntry* findComposition(Cache& c, const double* adMixture) {
+  for (CompositionEntry& e : c.compositions.entry)
     if (e.id != 0 && sameKeys(e.adMixture, adMixture, kN)) return &e;
   return nullptr;
 }
@@ -67,6 +59,7 @@ const CompositionEntry* storeComposition(Cache& c, const double* adMixture,
   e.id = c.nextId++;
   std::memcpy(e.adMixture, adMixture, sizeof e.adMixture);
   e.mixture = m;
+  e.hasMixing = false;
   return &e;
 }
 

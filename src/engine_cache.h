@@ -6,6 +6,7 @@
 #ifndef PELORIX_SRC_ENGINE_CACHE_H
 #define PELORIX_SRC_ENGINE_CACHE_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "NGCal.h"
@@ -35,6 +36,8 @@ struct CompositionEntry {
   uint64_t id = 0;
   double adMixture[kN];
   aga8::Mixture mixture;
+  bool hasMixing = false;
+  double mixing;  // Σ x ln x of the fractions as they stand
 };
 
 // Temperature terms of a characterized composition at one temperature.
@@ -101,8 +104,13 @@ struct Cache {
 };
 
 // Exact key comparison: equal values of equal sign; a NaN never matches.
-bool sameKey(double a, double b);
-bool sameKeys(const double* a, const double* b, int n);
+inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+inline bool sameKeys(const double* a, const double* b, int n) {
+  bool same = true;
+  for (int i = 0; i < n; ++i) same &= sameKey(a[i], b[i]);
+  return same;
+}
 
 // The calling thread's cache, created on first use; null when it cannot be allocated.
 Cache* threadCache();
@@ -111,7 +119,7 @@ void clear(Cache* c);
 // Releases the calling thread's cache.
 void releaseThreadCache();
 
-const CompositionEntry* findComposition(Cache& c, const double* adMixture);
+CompositionEntry* findComposition(Cache& c, const double* adMixture);
 const CompositionEntry* storeComposition(Cache& c, const double* adMixture,
                                          const aga8::Mixture& m);
 
