@@ -63,25 +63,18 @@ void honestGasStatus(NGParSTRUCT& g) {
   if (!(g.dCv > 0.0) || !(g.dSOS > 0.0)) g.lStatus = GENERAL_CALCULATION_FAILURE;
 }
 
-// Exact C* from the upstream state of the record:
-//   C* = ρ* w* / √(ρ₀ p₀ Z₀)   (mass densities)
-void exactCstar(NGParSTRUCT& g, const Mixture& mix, const Properties& up, double v,
-                PelorixThroat* ptThroat) {
-  const pelorix::exact::Throat t = pelorix::exact::throat(mix, up, v);
-  const double rhoMass = t.rho * g.dMrx;  // mol/dm³ · g/mol = kg/m³
-  if (t.status == NORMAL) {
-    g.dCstar = rhoMass * t.w / std::sqrt(g.dRhof * g.dPf * g.dZf);
-  } else {
-    g.dCstar = std::nan("");
-    if (g.lStatus == NORMAL) g.lStatus = t.status;
-  }
+// Exact C* from the upstream state of the record.
+void exactCstar(const Objects& e, NGParSTRUCT& g, double v, PelorixThroat* ptThroat) {
+  const pelorix::exact::CriticalFlow c = pelorix::exact::criticalFlow(*e.detail, *e.therm, g, v);
+  g.dCstar = c.cstar;
+  if (c.throat.status != NORMAL && g.lStatus == NORMAL) g.lStatus = c.throat.status;
   if (ptThroat != nullptr) {
-    ptThroat->dP = t.p;
-    ptThroat->dT = t.T;
-    ptThroat->dD = t.rho;
-    ptThroat->dRho = rhoMass;
-    ptThroat->dW = t.w;
-    ptThroat->iSteps = t.steps;
+    ptThroat->dP = c.throat.p;
+    ptThroat->dT = c.throat.T;
+    ptThroat->dD = c.throat.rho;
+    ptThroat->dRho = c.rhoMass;
+    ptThroat->dW = c.throat.w;
+    ptThroat->iSteps = c.throat.steps;
   }
 }
 
@@ -105,10 +98,11 @@ void gasWithoutSearch(const Objects& e, NGParSTRUCT& g, const PelorixMethods& m,
   g.dCstar = 0.0;
   const bool needExact = m.iProperties == PELORIX_PROPERTIES_EXACT || m.iCstar == PELORIX_CSTAR_EXACT;
   if (!needExact) return;
-  const Mixture mix = pelorix::exact::mixtureOf(*e.detail, *e.therm, g);
-  const Properties up = pelorix::exact::properties(mix, g.dTf, g.dDf);
-  if (m.iProperties == PELORIX_PROPERTIES_EXACT) writeExactProperties(g, mix, up);
-  if (m.iCstar == PELORIX_CSTAR_EXACT) exactCstar(g, mix, up, v, ptThroat);
+  if (m.iProperties == PELORIX_PROPERTIES_EXACT) {
+    const Mixture mix = pelorix::exact::mixtureOf(*e.detail, *e.therm, g);
+    writeExactProperties(g, mix, pelorix::exact::properties(mix, g.dTf, g.dDf));
+  }
+  if (m.iCstar == PELORIX_CSTAR_EXACT) exactCstar(e, g, v, ptThroat);
 }
 
 // C* by the isentropic search of Crit, with exact properties written over Crit's when asked.

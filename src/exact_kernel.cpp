@@ -417,4 +417,15 @@ Throat throat(const Mixture& mix, const Properties& up, double v) {
   return out;
 }
 
+CriticalFlow criticalFlow(const Detail& detail, const Therm& therm, const NGParSTRUCT& g,
+                          double v) {
+  const Mixture mix = mixtureOf(detail, therm, g);
+  CriticalFlow c{};
+  c.throat = throat(mix, properties(mix, g.dTf, g.dDf), v);
+  c.rhoMass = c.throat.rho * g.dMrx;  // mol/dm³ · g/mol = kg/m³
+  c.cstar = c.throat.status == NORMAL ? c.rhoMass * c.throat.w / std::sqrt(g.dRhof * g.dPf * g.dZf)
+                                      : std::nan("");
+  return c;
+}
+
 }  // namespace pelorix::exact

@@ -1,6 +1,7 @@
 // Exact real-gas properties of the AGA 8 DETAIL equation from its residual Helmholtz energy,
 // and the sonic throat of an isentropic nozzle expansion. Pure functions over small value
-// types: nothing here reads or writes a record, a global or a cache.
+// types; the engine's objects and a record are only read: nothing here writes a record, an
+// object, a global or a cache.
 #ifndef PELORIX_SRC_EXACT_KERNEL_H
 #define PELORIX_SRC_EXACT_KERNEL_H
 
@@ -106,6 +107,18 @@ struct Throat {
   double w;     // speed of sound [m/s]
 };
 Throat throat(const Mixture& mix, const Properties& upstream, double v);
+
+// The exact critical flow function of a record whose AGA 8 results describe its upstream
+// state (after an AGA 8 run with the objects given), plenum velocity v [m/s]:
+//   C* = ρ* w* / √(ρ₀ p₀ Z₀)   (mass densities; ρ₀, p₀, Z₀ of the record)
+// NaN where the throat was not found (its status says why).
+struct CriticalFlow {
+  double cstar;
+  Throat throat;
+  double rhoMass;  // throat mass density [kg/m³]
+};
+CriticalFlow criticalFlow(const Detail& detail, const Therm& therm, const NGParSTRUCT& upstream,
+                          double v);
 
 }  // namespace pelorix::exact
 
