@@ -191,11 +191,13 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
   }
   given_ |= 1u << index;
   const std::string_view field(name);
-  if (field == "dCbtj") {
+  // Only codes are named; only the static or flowing pressure may be gauge.
+  const bool isCode = kind == Kind::Code;
+  if (isCode && field == "dCbtj") {
     setReference(name, text);
     return;
   }
-  if (field == "dPtmode" || field == "dPfType") {
+  if (isCode && (field == "dPtmode" || field == "dPfType")) {
     int code = 0;
     const bool tapping = field == "dPtmode";
     if (!findCode(tapping ? kTappingNames : kPressureTypeNames, text, code) || (tapping && (code < 0 || code > 2))) {
@@ -222,7 +224,7 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
       return;
     }
   }
-  const bool statik = (field == "dPf");  // the static or flowing pressure
+  const bool statik = (kind == Kind::MPaStatic || (target.gas && field == "dPf"));  // static or flowing pressure
   if (p.gauge == 1 && !statik) {
     errors_.push_back({name, shown(trim(text)) + " is a gauge pressure; this value is absolute"});
     return;
