@@ -18,12 +18,15 @@ bool meterField(std::string_view name) {
   return false;
 }
 
+constexpr std::size_t kErrorsShown = 8;  // per row; a row of garbage gives one short cell
+
 std::string joinErrors(const std::vector<FieldError>& errors) {
   std::string s;
-  for (const FieldError& e : errors) {
+  for (std::size_t k = 0; k < errors.size() && k < kErrorsShown; ++k) {
     if (!s.empty()) s += "; ";
-    s += e.text();
+    s += errors[k].text();
   }
+  if (errors.size() > kErrorsShown) s += "; and " + std::to_string(errors.size() - kErrorsShown) + " more";
   return s;
 }
 
