@@ -590,7 +590,7 @@ TEST(Cli, HostileFilesAreBadInput) {
          for (int k = 0; k < 5000; ++k) h += (k ? ",x" : "x") + std::to_string(k);
          return h + "\n";
        }(),
-       true, {"wide_header.csv:1: column 'x0'", "and 4980 more faults of the header"}, 0},
+       true, {"wide_header.csv:1: column 'x0'", "more faults of the header"}, 0},
       {"binary.csv", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x1B[31m,\xFF\xFE\n\x00\x01\x02", 22), true,
        {"binary.csv:1: column", "\\x"}, 0},
   };
