@@ -19,8 +19,9 @@ using pelorix::cli::Kind;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  constexpr Kind kKinds[] = {Kind::Number, Kind::Code, Kind::Pa, Kind::kPa, Kind::MPa,
-                             Kind::K, Kind::Celsius, Kind::mm, Kind::Percent};
+  constexpr Kind kKinds[] = {Kind::Number,      Kind::Code, Kind::PaAbsolute, Kind::MPaAbsolute,
+                             Kind::MPaStatic,   Kind::kPaDifference, Kind::K, Kind::Celsius,
+                             Kind::mm,          Kind::Percent, Kind::Velocity};
   const Kind kind = kKinds[data[0] % (sizeof kKinds / sizeof kKinds[0])];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 

@@ -75,7 +75,7 @@ void processRecord(const CsvRecord& rec, const RowSchema& schema, const BatchOpt
   std::vector<std::string> cells;
   cells.reserve(schema.columns().size() + schema.results().size() + 5);
   for (std::size_t k = 0; k < schema.columns().size(); ++k)
-    cells.emplace_back(k < rec.fields.size() ? rec.fields[k] : std::string_view());
+    cells.push_back(k < rec.fields.size() ? rec.fields[k] : std::string());
   appendResultCells(schema, o.units, row, decimalComma, cells);
   slot.doubtful = row.doubtful();
   slot.error = row.error;

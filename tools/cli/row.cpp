@@ -150,8 +150,11 @@ std::string RowOutcome::flags() const {
   return s;
 }
 
-RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
-                      const InputOptions& options, std::string_view recordError) {
+namespace {
+
+template <class Cell>
+RowOutcome processCells(const RowSchema& schema, const std::vector<Cell>& cells, const InputOptions& options,
+                        std::string_view recordError) {
   RowOutcome row;
   const auto& columns = schema.columns();
   if (!recordError.empty()) {
@@ -172,6 +175,18 @@ RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_vie
   row.result = compute(input.inputs());
   row.calculated = true;
   return row;
+}
+
+}  // namespace
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
+                      const InputOptions& options, std::string_view recordError) {
+  return processCells(schema, cells, options, recordError);
+}
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string>& cells, const InputOptions& options,
+                      std::string_view recordError) {
+  return processCells(schema, cells, options, recordError);
 }
 
 void appendResultCells(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row,
