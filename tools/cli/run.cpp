@@ -159,9 +159,9 @@ void InputBuilder::setReference(std::string_view key, std::string_view text) {
     code = r->code;
   } else {
     const Parsed p = parseValue(text, Kind::Code);
-    std::string names;
-    for (const ReferenceName& n : kReferenceNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
     if (!p.ok() || p.value < 0 || p.value >= kReferenceCodes) {
+      std::string names;
+      for (const ReferenceName& n : kReferenceNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
       errors_.push_back({std::string(key), shown(trim(text)) + " is no reference condition (codes 0, 1, 2, 3; names " +
                                                names + ")"});
       return;
