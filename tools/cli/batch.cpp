@@ -158,6 +158,7 @@ int runBatch(const BatchOptions& options) {
       return 2;
     }
   }
+  schema.setQuality(options.input_options.quality.enabled);
 
   std::FILE* out = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
   if (!out) {
