@@ -19,4 +19,5 @@ add_executable(pelorix_cli_core_tests cli/core_test.cpp)
 target_link_libraries(pelorix_cli_core_tests PRIVATE
   pelorix_cli_core pelorix_warnings GTest::gtest GTest::gtest_main)
 target_include_directories(pelorix_cli_core_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
+target_compile_definitions(pelorix_cli_core_tests PRIVATE PELORIX_CLI_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/cli/fixtures")
 gtest_discover_tests(pelorix_cli_core_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)

@@ -96,6 +96,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
   KeyLines lines;
   std::string source;
   Composition comp;
+  const std::size_t errorsBefore = errors.size();
   if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors);
   if (!o.gasFile.empty()) {
     JsonValue doc;
@@ -121,6 +122,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
     }
   }
   if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
+  const bool compositionFailed = errors.size() != errorsBefore;
 
   needsUnit(o.pressure, "--pressure", "1.5781MPa, 228.9psia, 15.781bar", errors);
   needsUnit(o.temperature, "--temperature", "15C, 59F, 288.15K, 518.67R", errors);
@@ -139,7 +141,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
   if (!plenum.ok()) errors.push_back({"--plenum-velocity", plenum.error});
 
   InputBuilder in(RowKind::Gas, io);
-  in.setComposition(comp);
+  in.setComposition(comp, compositionFailed);
   in.setPlenumVelocity(plenum.value);
   auto set = [&](const char* field, const std::string& text) {
     Target t;

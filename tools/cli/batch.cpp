@@ -20,6 +20,7 @@
 
 #include "NGCal.h"
 #include "csv.hpp"
+#include "report.hpp"
 #include "row.hpp"
 #include "text.hpp"
 
@@ -238,7 +239,8 @@ int runBatch(const BatchOptions& options) {
                               {"errors", bad},
                               {"jobs", jobs},
                               {"seconds", seconds},
-                              {"rows_per_second", rate}}
+                              {"rows_per_second", rate},
+                              {"provenance", provenanceJson()}}
                    .dump(2)
             << '\n';
   } else {

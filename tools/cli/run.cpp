@@ -146,12 +146,15 @@ InputBuilder::InputBuilder(RowKind kind, const InputOptions& options) : kind_(ki
 }
 
 bool InputBuilder::given(const char* name) const {
+  // `name` is a field's own spelling: an exact comparison suffices.
   if (kind_ == RowKind::Orifice) {
-    const FlowField* f = findFlowInput(name);
-    return f && (given_ >> indexIn(kFlowInputs, f) & 1u);
+    for (std::size_t k = 0; k < kFlowInputs.size(); ++k)
+      if (std::strcmp(kFlowInputs[k].name, name) == 0) return given_ >> k & 1u;
+    return false;
   }
-  const GasField* f = findGasInput(name);
-  return f && (given_ >> indexIn(kGasInputs, f) & 1u);
+  for (std::size_t k = 0; k < kGasInputs.size(); ++k)
+    if (std::strcmp(kGasInputs[k].name, name) == 0) return given_ >> k & 1u;
+  return false;
 }
 
 bool InputBuilder::failed(const std::vector<FieldError>& errors, const char* name) const {
@@ -260,11 +263,11 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
 
 void InputBuilder::finishComposition(std::vector<FieldError>& errors) {
   const char* name = kind_ == RowKind::Orifice ? "dNG_Compents" : "composition";
+  if (componentFailed_) return;  // the sum of the others says nothing
   if (!composition_.any()) {
     errors.push_back({name, "no component given"});
     return;
   }
-  if (componentFailed_) return;  // the sum of the others says nothing
   std::array<double, NUMBEROFCOMPONENTS> pct = composition_.pct;
   double sum = 0.0;
   for (double x : pct) sum += x;

@@ -88,7 +88,11 @@ class InputBuilder {
   InputBuilder(RowKind kind, const InputOptions& options);
   // Stores the value of a field or component from its text; an empty text leaves it unset.
   void set(const Target& target, std::string_view key, std::string_view text);
-  void setComposition(const Composition& c) { composition_ = c; }
+  // A composition read elsewhere; `failed`: some of it could not be read (its sum is not judged).
+  void setComposition(const Composition& c, bool failed) {
+    composition_ = c;
+    componentFailed_ = failed;
+  }
   void setPlenumVelocity(double v) { inputs_.plenumVelocity = v; }
   void addError(FieldError e) { errors_.push_back(std::move(e)); }
   // Checks that every required value is present and that the calculation can use them;
