@@ -1,0 +1,37 @@
+"""Meter histories on a Dask cluster: :func:`batch` maps :func:`pelorix.batch` over the
+partitions of a Dask DataFrame, so that each worker calculates its partitions.
+
+Example, on a running cluster::
+
+    from distributed import Client
+    import dask.dataframe as dd
+    import pelorix.dask
+
+    client = Client("tcp://scheduler:8786")
+    runs = dd.read_csv("runs-*.csv", dtype=str, keep_default_na=False)
+    pelorix.dask.batch(runs).to_parquet("results/")
+
+Every worker needs the package installed (the same version as the client).
+"""
+from __future__ import annotations
+
+from typing import Literal
+
+import pelorix
+
+__all__ = ["batch"]
+
+
+def batch(ddf: "dask.dataframe.DataFrame", *, threads: int = 1, errors: Literal["raise", "keep"] = "raise") -> "dask.dataframe.DataFrame":  # noqa: F821
+    """:func:`pelorix.batch` on every partition of a Dask DataFrame (lazy: call ``.compute()``
+    or write the result). Rows keep their partition and index; the values are those of
+    :func:`pelorix.batch` on the same rows. ``threads`` are the threads of each task (one task
+    a worker thread is the usual layout: leave it at 1 and give the workers threads or
+    processes). With ``errors="raise"`` a bad row fails the computation with ``ValueError``."""
+    pelorix._threads(threads)
+    if errors not in ("raise", "keep"):
+        raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
+    # The header is checked here, before any task runs, and the empty frame gives the columns
+    # and types of the result.
+    meta = pelorix.batch(ddf._meta, threads=1, errors="keep")
+    return ddf.map_partitions(pelorix.batch, threads=threads, errors=errors, meta=meta)
