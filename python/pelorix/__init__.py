@@ -464,7 +464,7 @@ def batch(df: "pandas.DataFrame", *, threads: int = 1, errors: Literal["raise", 
         more = f" (and {len(bad) - 5} more rows)" if len(bad) > 5 else ""
         raise ValueError(shown + more)
     for name in ["gas.lStatus"] + [f"gas.{code}" for code in _GAS_CODES]:
-        codes = pd.array(out[name].astype(np.int64) if out[name].dtype.kind == "f" else out[name], dtype="Int32")
+        codes = pd.array(np.where(calculated, out[name], 0).astype(np.int32), dtype="Int32")
         codes[~calculated] = pd.NA
         out[name] = codes
     result = pd.DataFrame({name: out[name] for name in BATCH_COLUMNS}, index=df.index)

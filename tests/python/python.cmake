@@ -9,7 +9,7 @@ set(pelorix_pytest_env
   "PELORIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "PELORIX_CLI=$<TARGET_FILE:pelorix>"
   "PELORIX_API_LIBRARY=$<TARGET_FILE:pelorix_api>")
-if(TARGET pelorix-meter-runs)
+if(PELORIX_BUILD_BENCH)  # the generator of meter runs is built with the benchmarks
   list(APPEND pelorix_pytest_env "PELORIX_METER_RUNS=$<TARGET_FILE:pelorix-meter-runs>")
 endif()
 file(GLOB pelorix_pytest_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/test_*.py")

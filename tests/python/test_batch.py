@@ -1,0 +1,104 @@
+"""pelorix.batch and pelorix.dask.batch against the command line's batch, bit for bit."""
+import io
+import os
+import subprocess
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import pelorix
+from conftest import SOURCE_DIR, tool
+
+BAD_ROWS = SOURCE_DIR / "tests/cli/runs_bad_rows.csv"
+
+
+def generated_runs(tmp_path, rows):
+    generator = tool("PELORIX_METER_RUNS")
+    path = tmp_path / "runs.csv"
+    path.write_bytes(subprocess.run([generator, str(rows)], capture_output=True, check=True).stdout)
+    return path
+
+
+def command_line(path, tmp_path, jobs=2):
+    out = tmp_path / "out.csv"
+    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out), "--jobs", str(jobs)],
+                         capture_output=True, text=True)
+    assert run.returncode in (0, 1, 2), run.stderr
+    return pd.read_csv(out, dtype=str, keep_default_na=False)
+
+
+def assert_same_as_command_line(result, expected):
+    assert list(result.columns) == list(expected.columns)
+    assert len(result) == len(expected)
+    for name in pelorix.BATCH_COLUMNS:
+        ours = result[name]
+        theirs = expected[name]
+        if ours.dtype == np.float64:
+            # The command line writes the shortest text that reads back as the same double.
+            values = np.array([float(c) if c != "" else np.nan for c in theirs])
+            assert values.tobytes() == ours.to_numpy().tobytes(), name
+        elif str(ours.dtype) == "Int32":
+            assert [("" if pd.isna(v) else str(v)) for v in ours] == list(theirs), name
+        else:
+            assert list(ours) == list(theirs), name
+
+
+def test_generated_runs_equal_the_command_line_bit_for_bit(tmp_path):
+    path = generated_runs(tmp_path, 300)
+    expected = command_line(path, tmp_path)
+    as_text = pelorix.batch(pd.read_csv(path, dtype=str, keep_default_na=False), threads=3)
+    assert_same_as_command_line(as_text, expected)
+    # Numeric columns, read as the doubles of the text, give the same values.
+    as_numbers = pelorix.batch(pd.read_csv(path, float_precision="round_trip"))
+    for name in pelorix.BATCH_COLUMNS:
+        a, b = as_numbers[name], as_text[name]
+        assert (a.to_numpy().tobytes() == b.to_numpy().tobytes()) if a.dtype == np.float64 else a.equals(b), name
+
+
+def test_bad_rows_are_kept_as_the_command_line_writes_them(tmp_path):
+    expected = command_line(BAD_ROWS, tmp_path)
+    frame = pd.read_csv(BAD_ROWS, dtype=str, keep_default_na=False)
+    result = pelorix.batch(frame, errors="keep")
+    # A record with too few fields is a fault of the file that a frame cannot have.
+    short = expected["error"].str.startswith("expected ")
+    assert short.sum() == 1
+    assert_same_as_command_line(result[~short.to_numpy()], expected[~short])
+    assert (result["outcome"] == "error").sum() >= 2
+    with pytest.raises(ValueError) as error:
+        pelorix.batch(frame)
+    assert "row 1: dPf" in str(error.value)
+
+
+def test_row_errors_name_the_index_label_and_the_field():
+    frame = pd.DataFrame(
+        {"dPf": [1.48, 1.5], "dPatm": [0.0981, 0.0981], "dTf": [15.0, 15.0], "dDp": [12.5, -3.0],
+         "dPipeD": ["259.38", "10.02in"], "dOrificeD": [150.25, 120.0], "methane": [95, 95], "C2": [5, 5]},
+        index=["meter-a", "meter-b"])
+    with pytest.raises(ValueError) as error:
+        pelorix.batch(frame)
+    assert "row 'meter-b': dDp: must not be negative" in str(error.value)
+    kept = pelorix.batch(frame, errors="keep")
+    assert list(kept["outcome"]) == ["ok", "error"] and list(kept.index) == ["meter-a", "meter-b"]
+    assert kept["flow.dPipeD [mm]"].iloc[0] > 259 and np.isnan(kept["flow.dPipeD [mm]"].iloc[1])
+
+
+@pytest.mark.parametrize("columns,words", [
+    ({"dPf": [1.0], "dTf": [15], "dDp": [10], "dPipeD": [100], "dOrificeD": [50], "dFlow": [1], "methane": [100]},
+     ["dFlow", "unknown key"]),
+    ({"dPf": [1.0], "dTf": [15], "dDp": [10], "dPipeD": [100], "dOrificeD": [50], "methane": [90], "CH4": [10]},
+     ["CH4", "given twice"]),
+    ({"dPf": [1.0], "dTf": [15], "dPipeD": [100], "dOrificeD": [50], "methane": [100]}, ["missing column dDp"]),
+    ({"dPf": [1.0], "dTf": [15], "dDp": [10], "dPipeD": [100], "dOrificeD": [50]}, ["no component column"]),
+])
+def test_a_bad_header_raises_value_error_naming_the_column(columns, words):
+    with pytest.raises(ValueError) as error:
+        pelorix.batch(pd.DataFrame(columns))
+    for word in words:
+        assert word in str(error.value)
+
+
+def test_empty_frame_gives_the_result_columns():
+    frame = pd.read_csv(BAD_ROWS, dtype=str, keep_default_na=False).iloc[:0]
+    result = pelorix.batch(frame)
+    assert len(result) == 0 and list(result.columns)[-len(pelorix.BATCH_COLUMNS):] == list(pelorix.BATCH_COLUMNS)
