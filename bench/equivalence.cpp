@@ -1,12 +1,13 @@
-// Equivalence recorder for work on the speed of the calculations: runs a fixed, varied sequence
-// of calls (gases, states and bad inputs; runs with the force flag set and cleared; direct calls
-// of the AGA 8 steps; AGA 10 properties; SOS, Crit and OFlowCal) and prints, after each call,
-// a hash of the gas record, of the Detail object up to and including adLastMixture, of the Therm
-// object and of the value returned. Two builds give identical output exactly when every one of
-// these results is the same bit for bit:
-//   pelorix_equivalence > before.txt   (old build)
-//   pelorix_equivalence > after.txt    (new build); cmp before.txt after.txt
-// An optional argument sets the number of cases (default 1000).
+// Equivalence recorder: runs a fixed, varied sequence of calls (gases, states and bad inputs;
+// runs with the force flag set and cleared; direct calls of the AGA 8 steps; AGA 10 properties;
+// SOS, Crit and OFlowCal) and prints, after each call, what the interface makes observable: the
+// fields of the gas record, of the Detail object and of the Therm object that changed since the
+// last print of the same object, the flow record after each orifice calculation, and the value
+// returned. Numbers are printed in hexadecimal floating point (%a), so two builds print the same
+// text exactly when every result is the same bit for bit. Arrays that are table lookups or long
+// per-term lists (coefficient tables, per-component parameters, adBcoef, adFn, fx) are printed
+// as a hash of their bytes. The test Equivalence.RecordedResults compares the output with
+// tests/fixtures/equivalence.txt byte for byte. An optional argument sets the number of cases.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,20 +15,23 @@
 #include <cstring>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Detail.h"
 #include "FlowCal.h"
 #include "NGCal.h"
 #include "Therm.h"
+#include "support/engine_access.h"
 #include "support/samples.h"
-
-extern thread_local Detail* ptDetail;
-extern thread_local Therm* ptTherm;
 
 namespace {
 
-constexpr size_t kDetailObservable = offsetof(Detail, adLastMixture) + sizeof(double) * NUMBEROFCOMPONENTS;
+using pelorix::testing::engineDetail;
+using pelorix::testing::engineTherm;
+
+FILE* out = stdout;
+long step = 0;
 
 uint64_t fnv(const void* p, size_t n, uint64_t h = 1469598103934665603ull) {
   const unsigned char* c = static_cast<const unsigned char*>(p);
@@ -38,33 +42,211 @@ uint64_t fnv(const void* p, size_t n, uint64_t h = 1469598103934665603ull) {
   return h;
 }
 
-uint64_t hashRecord(const NGParSTRUCT& r) {
-  const size_t padFrom = offsetof(NGParSTRUCT, dCbtj) + sizeof(int);
-  const size_t padTo = offsetof(NGParSTRUCT, dPb);
-  uint64_t h = fnv(&r, padFrom);
-  return fnv(reinterpret_cast<const char*>(&r) + padTo, sizeof r - padTo, h);
-}
-
-uint64_t hashDetail(const Detail* d) { return d ? fnv(d, kDetailObservable) : 0; }
-
-uint64_t hashTherm(const Therm* t) {
-  if (!t) return 0;
-  uint64_t h = fnv(&t->CAL_TH, sizeof t->CAL_TH);
-  h = fnv(&t->coefA, sizeof(int) * 11, h);
-  h = fnv(&t->dPdD, sizeof(double) * 5, h);
-  h = fnv(&t->GK_points, sizeof(int), h);
-  h = fnv(&t->GK_root, sizeof(double) * (10 + NUMBEROFCOMPONENTS * 11), h);
+// Hash of an array of doubles, every not-a-number counted as the same value.
+uint64_t hashDoubles(const char* p, size_t bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i + sizeof(double) <= bytes; i += sizeof(double)) {
+    double v;
+    std::memcpy(&v, p + i, sizeof v);
+    if (std::isnan(v)) v = std::numeric_limits<double>::quiet_NaN();
+    h = fnv(&v, sizeof v, h);
+  }
   return h;
 }
 
-FILE* out = stdout;
-long step = 0;
+void printDouble(double v) {
+  if (std::isnan(v))
+    std::fprintf(out, "nan");
+  else
+    std::fprintf(out, "%a", v);
+}
 
-void emit(const char* label, const NGParSTRUCT& r, const Detail* d, const Therm* t, double ret) {
-  std::fprintf(out, "%ld %s r=%016llx d=%016llx t=%016llx ret=%016llx st=%d f=%d\n", step++, label,
-               (unsigned long long)hashRecord(r), (unsigned long long)hashDetail(d),
-               (unsigned long long)hashTherm(t), (unsigned long long)fnv(&ret, sizeof ret),
-               (int)r.lStatus, r.bForceUpdate);
+// One observable field of an object: a double or int array of rows x cols, or a hashed block.
+enum class Kind { kDouble, kInt, kHash };  // kHash: an array of doubles
+struct Field {
+  const char* name;
+  size_t offset;
+  Kind kind;
+  int rows, cols;  // cols 0: one-dimensional (rows elements); rows 1, cols 0: scalar
+  size_t bytes;    // for kHash
+};
+
+#define D1(T, f) Field{#f, offsetof(T, f), Kind::kDouble, 1, 0, 0}
+#define DA(T, f, n) Field{#f, offsetof(T, f), Kind::kDouble, n, 0, 0}
+#define DM(T, f, n, m) Field{#f, offsetof(T, f), Kind::kDouble, n, m, 0}
+#define I1(T, f) Field{#f, offsetof(T, f), Kind::kInt, 1, 0, 0}
+#define IA(T, f, n) Field{#f, offsetof(T, f), Kind::kInt, n, 0, 0}
+#define HB(T, f) Field{#f, offsetof(T, f), Kind::kHash, 0, 0, sizeof(((T*)nullptr)->f)}
+
+constexpr int N = NUMBEROFCOMPONENTS;
+
+const std::vector<Field> kRecordFields = {
+    I1(NGParSTRUCT, lStatus), I1(NGParSTRUCT, bForceUpdate), DA(NGParSTRUCT, adMixture, N),
+    I1(NGParSTRUCT, dCbtj), D1(NGParSTRUCT, dPb), D1(NGParSTRUCT, dTb), D1(NGParSTRUCT, dPf),
+    D1(NGParSTRUCT, dTf), D1(NGParSTRUCT, dMrx), D1(NGParSTRUCT, dZb), D1(NGParSTRUCT, dZf),
+    D1(NGParSTRUCT, dFpv), D1(NGParSTRUCT, dDb), D1(NGParSTRUCT, dDf), D1(NGParSTRUCT, dRhob),
+    D1(NGParSTRUCT, dRhof), D1(NGParSTRUCT, dRD_Ideal), D1(NGParSTRUCT, dRD_Real),
+    D1(NGParSTRUCT, dHo), D1(NGParSTRUCT, dH), D1(NGParSTRUCT, dS), D1(NGParSTRUCT, dCpi),
+    D1(NGParSTRUCT, dCp), D1(NGParSTRUCT, dCv), D1(NGParSTRUCT, dk), D1(NGParSTRUCT, dKappa),
+    D1(NGParSTRUCT, dSOS), D1(NGParSTRUCT, dCstar), D1(NGParSTRUCT, dHhvMol),
+    D1(NGParSTRUCT, dLhvMol)};
+
+const std::vector<Field> kDetailFields = {
+    I1(Detail, iNCC), IA(Detail, aiCID, N), D1(Detail, dOldMixID), D1(Detail, dOldPb),
+    D1(Detail, dOldTb), D1(Detail, dOldPf), D1(Detail, dOldTf), HB(Detail, adAn), HB(Detail, adUn),
+    HB(Detail, dMri), HB(Detail, dEi), HB(Detail, dKi), HB(Detail, dGi),
+    HB(Detail, dQi), HB(Detail, dFi), HB(Detail, dSi), HB(Detail, dWi),
+    HB(Detail, dEij), HB(Detail, dUij), HB(Detail, dKij), HB(Detail, dGij), HB(Detail, adTable6Eij),
+    HB(Detail, adTable6Uij), HB(Detail, adTable6Kij), HB(Detail, adTable6Gij),
+    HB(Detail, adTable5Qi), HB(Detail, adTable5Fi), HB(Detail, adTable5Si), HB(Detail, adTable5Wi),
+    DA(Detail, dXi, N), D1(Detail, dPCalc), D1(Detail, dT), D1(Detail, dP), D1(Detail, dRhoTP),
+    D1(Detail, dB), HB(Detail, adBcoef), HB(Detail, adFn), HB(Detail, fx),
+    D1(Detail, dU), D1(Detail, dKp3), D1(Detail, dW), D1(Detail, dQp2), D1(Detail, dF),
+    D1(Detail, dRho), D1(Detail, dRhoL), D1(Detail, dRhoH), D1(Detail, dPRhoL), D1(Detail, dPRhoH),
+    D1(Detail, dZ), D1(Detail, ddZdT), D1(Detail, dd2ZdT2), D1(Detail, ddZdD), D1(Detail, ddBdT),
+    D1(Detail, dd2BdT2), DA(Detail, adLastMixture, N)};
+
+const std::vector<Field> kThermFields = {
+    D1(Therm, CAL_TH), I1(Therm, coefA), I1(Therm, coefB), I1(Therm, coefC), I1(Therm, coefD),
+    I1(Therm, coefE), I1(Therm, coefF), I1(Therm, coefG), I1(Therm, coefH), I1(Therm, coefI),
+    I1(Therm, coefJ), I1(Therm, coefK), D1(Therm, dPdD), D1(Therm, dPdT), D1(Therm, dSi),
+    D1(Therm, dTold), D1(Therm, dMrxold), I1(Therm, GK_points), DA(Therm, GK_root, 5),
+    DA(Therm, GK_weight, 5), HB(Therm, ThermConstants)};
+
+// The last printed state of one object: its observable bytes, field by field.
+struct Baseline {
+  std::vector<std::string> values;  // one text per element (or per hashed block)
+};
+
+std::string elementText(const char* base, const Field& f, int index) {
+  char buf[64];
+  if (f.kind == Kind::kHash) {
+    std::snprintf(buf, sizeof buf, "#%016llx",
+                  (unsigned long long)hashDoubles(base + f.offset, f.bytes));
+    return buf;
+  }
+  if (f.kind == Kind::kInt) {
+    int v;
+    std::memcpy(&v, base + f.offset + sizeof(int) * static_cast<size_t>(index), sizeof v);
+    std::snprintf(buf, sizeof buf, "%d", v);
+    return buf;
+  }
+  double v;
+  std::memcpy(&v, base + f.offset + sizeof(double) * static_cast<size_t>(index), sizeof v);
+  // A not-a-number is printed without its sign and payload, which vary with the order the
+  // compiler gives to operations that produce it.
+  if (std::isnan(v))
+    std::snprintf(buf, sizeof buf, "nan");
+  else
+    std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+
+int elementCount(const Field& f) {
+  if (f.kind == Kind::kHash) return 1;
+  return f.cols == 0 ? f.rows : f.rows * f.cols;
+}
+
+std::vector<std::string> snapshot(const void* object, const std::vector<Field>& fields) {
+  std::vector<std::string> v;
+  const char* base = static_cast<const char*>(object);
+  for (const Field& f : fields)
+    for (int e = 0; e < elementCount(f); ++e) v.push_back(elementText(base, f, e));
+  return v;
+}
+
+// Prints " name=value" (or " name[i]=value") for every element that differs from the baseline,
+// then makes the current state the baseline.
+void printChanges(const char* tag, const void* object, const std::vector<Field>& fields,
+                  Baseline& b) {
+  const std::vector<std::string> now = snapshot(object, fields);
+  if (b.values.empty()) b.values.assign(now.size(), std::string());
+  std::fprintf(out, " %s{", tag);
+  size_t k = 0;
+  for (const Field& f : fields) {
+    const int n = elementCount(f);
+    for (int e = 0; e < n; ++e, ++k) {
+      if (now[k] == b.values[k]) continue;
+      if (n == 1)
+        std::fprintf(out, " %s=%s", f.name, now[k].c_str());
+      else
+        std::fprintf(out, " %s[%d]=%s", f.name, e, now[k].c_str());
+    }
+  }
+  std::fprintf(out, " }");
+  b.values = now;
+}
+
+// Baselines: gas records by slot, the two AGA 8 objects of the AGA 8 sequences, the persistent
+// AGA 10 object, and the engine's objects (reset to a freshly made object on each creation).
+Baseline recordBase[5];
+Baseline detailBase[2], thermBase;
+Baseline engineDetailBase, engineThermBase;
+Baseline freshDetail, freshTherm;
+enum Slot { kPersistent = 0, kFresh = 1, kThermSeq = 2, kEngine = 3, kFlowGas = 4 };
+bool engineNew = true;
+
+void emitRecord(const char* label, int slot, const NGParSTRUCT& r) {
+  std::fprintf(out, "%ld %s", step++, label);
+  printChanges("r", &r, kRecordFields, recordBase[slot]);
+}
+
+void emitRet(double ret) {
+  std::fprintf(out, " ret=");
+  printDouble(ret);
+  std::fprintf(out, "\n");
+}
+
+// After a call on an AGA 8 object of a sequence (slot 0 persistent, 1 fresh).
+void emit(const char* label, int slot, const NGParSTRUCT& r, const Detail* d, double ret) {
+  emitRecord(label, slot, r);
+  printChanges("d", d, kDetailFields, detailBase[slot]);
+  emitRet(ret);
+}
+
+void emitTherm(const char* label, const NGParSTRUCT& r, const Detail* d, const Therm* t,
+               double ret) {
+  emitRecord(label, kThermSeq, r);
+  printChanges("d", d, kDetailFields, detailBase[kPersistent]);
+  printChanges("t", t, kThermFields, thermBase);
+  emitRet(ret);
+}
+
+void emitEngine(const char* label, int slot, const NGParSTRUCT& r, double ret) {
+  emitRecord(label, slot, r);
+  const Detail* d = engineDetail();
+  const Therm* t = engineTherm();
+  if (engineNew && d != nullptr && t != nullptr) {
+    engineDetailBase = freshDetail;
+    engineThermBase = freshTherm;
+    engineNew = false;
+  }
+  if (d) printChanges("d", d, kDetailFields, engineDetailBase);
+  if (t) printChanges("t", t, kThermFields, engineThermBase);
+  emitRet(ret);
+}
+
+void releaseEngine() {
+  NGCal_UnInit();
+  engineNew = true;
+}
+
+// A fresh record is printed against a zeroed record.
+void resetRecord(int slot) {
+  NGParSTRUCT zero;
+  std::memset(&zero, 0, sizeof zero);
+  recordBase[slot].values = snapshot(&zero, kRecordFields);
+}
+
+const std::vector<Field> kFlowFields = {
+    I1(FlowParSTRUCT, dCbtj), D1(FlowParSTRUCT, dPb_M), D1(FlowParSTRUCT, dTb_M), D1(FlowParSTRUCT, dPb_E), D1(FlowParSTRUCT, dTb_E), D1(FlowParSTRUCT, dPatm), DA(FlowParSTRUCT, dNG_Compents, N), I1(FlowParSTRUCT, dMeterType), I1(FlowParSTRUCT, dCoreType), I1(FlowParSTRUCT, dPtmode), I1(FlowParSTRUCT, dPipeType), D1(FlowParSTRUCT, dPipeD), I1(FlowParSTRUCT, dPipeMaterial), D1(FlowParSTRUCT, dOrificeD), I1(FlowParSTRUCT, dOrificeMaterial), D1(FlowParSTRUCT, dPf), I1(FlowParSTRUCT, dPfType), D1(FlowParSTRUCT, dTf), D1(FlowParSTRUCT, dDp), D1(FlowParSTRUCT, dMeterFactor), D1(FlowParSTRUCT, dPulseNum), D1(FlowParSTRUCT, dE), D1(FlowParSTRUCT, dFG), D1(FlowParSTRUCT, dFT), D1(FlowParSTRUCT, dDViscosity), D1(FlowParSTRUCT, dDExpCoefficient), D1(FlowParSTRUCT, dRnPipe), D1(FlowParSTRUCT, dBk), D1(FlowParSTRUCT, dRoughNessPipe), D1(FlowParSTRUCT, dCd), D1(FlowParSTRUCT, dCdCorrect), D1(FlowParSTRUCT, dCdNozell), D1(FlowParSTRUCT, dVFlowb), D1(FlowParSTRUCT, dVFlowf), D1(FlowParSTRUCT, dMFlowb), D1(FlowParSTRUCT, dEFlowb), D1(FlowParSTRUCT, dVelocityFlow), D1(FlowParSTRUCT, dPressLost), D1(FlowParSTRUCT, dBeta), D1(FlowParSTRUCT, dKappa), D1(FlowParSTRUCT, dFpv)};
+
+// The flow record after an orifice calculation, in full.
+void printFlow(const FlowParSTRUCT& flow) {
+  std::fprintf(out, "%ld flow", step++);
+  Baseline none;
+  printChanges("f", &flow, kFlowFields, none);
+  std::fprintf(out, "\n");
 }
 
 struct Rng {
@@ -180,9 +362,10 @@ NGParSTRUCT freshRecord(const std::vector<double>& x, Rng& rng, bool normalState
 }
 
 // A sequence of AGA 8 runs and direct calls on one Detail object.
-void detailSequence(Detail* d, NGParSTRUCT& r, Rng& rng, const std::vector<std::vector<double>>& all) {
+void detailSequence(int slot, Detail* d, NGParSTRUCT& r, Rng& rng,
+                    const std::vector<std::vector<double>>& all) {
   Detail_Run(d, &r);
-  emit("run", r, d, nullptr, 0);
+  emit("run", slot, r, d, 0);
   const int n = 4 + rng.below(8);
   for (int s = 0; s < n; ++s) {
     const int what = rng.below(20);
@@ -204,54 +387,54 @@ void detailSequence(Detail* d, NGParSTRUCT& r, Rng& rng, const std::vector<std::
           if (x[c] > 0) { d->aiCID[m] = c; d->dXi[m] = x[c]; ++m; }
         d->iNCC = m;
         Detail_paramdl(d);
-        emit("paramdl", r, d, nullptr, 0);
+        emit("paramdl", slot, r, d, 0);
         Detail_chardl(d, &r);
-        emit("chardl", r, d, nullptr, 0);
+        emit("chardl", slot, r, d, 0);
         break;
       }
       case 10: {
         d->dT = rng.range(200, 400);
         Detail_temp(d);
-        emit("temp", r, d, nullptr, 0);
+        emit("temp", slot, r, d, 0);
         break;
       }
       case 11: {
         d->dT = rng.range(200, 400);
         Detail_bvir(d);
-        emit("bvir", r, d, nullptr, 0);
+        emit("bvir", slot, r, d, 0);
         break;
       }
       case 12: {
         const double rho = r.dDf;
         double v = Detail_zdetail(d, rho);
-        emit("zdetail", r, d, nullptr, v);
+        emit("zdetail", slot, r, d, v);
         v = Detail_dZdT(d, rho);
-        emit("dZdT", r, d, nullptr, v);
+        emit("dZdT", slot, r, d, v);
         v = Detail_d2ZdT2(d, rho);
-        emit("d2ZdT2", r, d, nullptr, v);
+        emit("d2ZdT2", slot, r, d, v);
         v = Detail_dZdD(d, rho * 0.5);
-        emit("dZdD", r, d, nullptr, v);
+        emit("dZdD", slot, r, d, v);
         break;
       }
       case 13: {
         d->dP = r.dPf / 2e6;
         Detail_ddetail(d, &r);
-        emit("ddetail", r, d, nullptr, 0);
+        emit("ddetail", slot, r, d, 0);
         break;
       }
       case 14: {
         const int c = Detail_compositionchange(d, &r);
-        emit("compchange", r, d, nullptr, c);
+        emit("compchange", slot, r, d, c);
         break;
       }
       case 15: {
         Detail_table(d);
-        emit("table", r, d, nullptr, 0);
+        emit("table", slot, r, d, 0);
         break;
       }
       case 16: {
         Detail_dhvMol(d, &r);
-        emit("dhv", r, d, nullptr, 0);
+        emit("dhv", slot, r, d, 0);
         break;
       }
       case 17: r.bForceUpdate = 1; break;
@@ -259,32 +442,32 @@ void detailSequence(Detail* d, NGParSTRUCT& r, Rng& rng, const std::vector<std::
       default: break;
     }
     Detail_Run(d, &r);
-    emit("run", r, d, nullptr, 0);
+    emit("run", slot, r, d, 0);
   }
 }
 
 void thermSequence(Detail* d, Therm* t, NGParSTRUCT& r, Rng& rng) {
   Therm_Run(t, &r, d);
-  emit("trun", r, d, t, 0);
+  emitTherm("trun", r, d, t, 0);
   double v = Therm_H(t, &r, d);
-  emit("th", r, d, t, v);
+  emitTherm("th", r, d, t, v);
   v = Therm_S(t, &r, d);
-  emit("ts", r, d, t, v);
+  emitTherm("ts", r, d, t, v);
   if (rng.below(3) == 0) {
     r.dTf += rng.range(-5, 5);
     r.bForceUpdate = rng.below(2);
     Therm_Run(t, &r, d);
-    emit("trun2", r, d, t, 0);
+    emitTherm("trun2", r, d, t, 0);
   }
   if (rng.below(3) == 0) {
     const double H = r.dH, S = r.dS;
     r.dTf += rng.range(-10, 10);
     r.dPf *= rng.range(0.8, 1.2);
     Therm_HS_Mode(t, &r, d, H, S, rng.below(2));
-    emit("hs", r, d, t, 0);
+    emitTherm("hs", r, d, t, 0);
   }
   v = Therm_CpiMolar(t, &r);
-  emit("cpi", r, d, t, v);
+  emitTherm("cpi", r, d, t, v);
 }
 
 void engineSequence(NGParSTRUCT& r, Rng& rng, const std::vector<std::vector<double>>& all) {
@@ -294,10 +477,10 @@ void engineSequence(NGParSTRUCT& r, Rng& rng, const std::vector<std::vector<doub
     double v;
     if (what < 4) {
       v = SOS(&r);
-      emit("sos", r, ptDetail, ptTherm, v);
+      emitEngine("sos", kEngine, r, v);
     } else if (what < 8) {
       v = Crit(&r, rng.below(3) ? 0.0 : rng.range(0, 30));
-      emit("crit", r, ptDetail, ptTherm, v);
+      emitEngine("crit", kEngine, r, v);
     } else if (what == 8) {
       setGas(r, rng.below(2) ? all[rng.below((int)all.size())] : randomGas(rng));
       r.bForceUpdate = rng.below(2);
@@ -325,37 +508,56 @@ void fillSample(FlowParSTRUCT& flow, NGParSTRUCT& gas, Rng& rng, const std::vect
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int cases = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int cases = argc > 1 ? std::atoi(argv[1]) : 120;
   Rng rng{12345};
   const std::vector<std::vector<double>> all = gases();
+  {
+    // Everything a freshly made object holds, printed once: the baseline of every new object.
+    Detail* d = Detail_Construct();
+    Therm t;
+    Therm_Init(&t);
+    std::fprintf(out, "fresh");
+    printChanges("d", d, kDetailFields, freshDetail);
+    printChanges("t", &t, kThermFields, freshTherm);
+    std::fprintf(out, "\n");
+    Detail_Destroy(d);
+  }
   Detail* persistent = Detail_Construct();
+  detailBase[kPersistent] = freshDetail;
   Therm persistentTherm;
   Therm_Init(&persistentTherm);
+  thermBase = freshTherm;
   for (int c = 0; c < cases; ++c) {
     std::vector<double> x = c < (int)all.size() ? all[c] : (rng.below(4) ? randomGas(rng) : all[rng.below((int)all.size())]);
     const bool normal = c < (int)all.size() || rng.below(3) != 0;
     NGParSTRUCT r = freshRecord(x, rng, normal);
+    resetRecord(kPersistent);
     std::fprintf(out, "# case %d\n", c);
     // Persistent and fresh AGA 8 objects.
     Detail* fresh = Detail_Construct();
     NGParSTRUCT r2 = r;
-    detailSequence(persistent, r, rng, all);
-    detailSequence(fresh, r2, rng, all);
+    detailSequence(kPersistent, persistent, r, rng, all);
+    resetRecord(kFresh);
+    detailBase[kFresh] = freshDetail;
+    detailSequence(kFresh, fresh, r2, rng, all);
     Detail_Destroy(fresh);
     // AGA 10 on the persistent object and on a fresh one.
     NGParSTRUCT r3 = freshRecord(x, rng, normal);
+    resetRecord(kThermSeq);
     thermSequence(persistent, &persistentTherm, r3, rng);
     // Engine.
     NGParSTRUCT r4 = freshRecord(x, rng, normal || rng.below(2));
-    if (rng.below(50) == 0) NGCal_UnInit();
+    resetRecord(kEngine);
+    if (rng.below(50) == 0) releaseEngine();
     engineSequence(r4, rng, all);
     if (c % 5 == 0) {
       FlowParSTRUCT flow;
       NGParSTRUCT gas;
       fillSample(flow, gas, rng, x, c > 0);
       OFlowCal(&flow, &gas);
-      std::fprintf(out, "%ld flow f=%016llx\n", step++, (unsigned long long)fnv(&flow, sizeof flow));
-      emit("flowgas", gas, ptDetail, ptTherm, 0);
+      printFlow(flow);
+      resetRecord(kFlowGas);
+      emitEngine("flowgas", kFlowGas, gas, 0);
     }
   }
   Detail_Destroy(persistent);

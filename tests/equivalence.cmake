@@ -1,0 +1,11 @@
+# Runs the equivalence recorder and compares its output with the recorded fixture byte for byte.
+execute_process(COMMAND ${PROGRAM} OUTPUT_FILE ${ACTUAL} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} failed: ${rc}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ACTUAL} ${EXPECTED} RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  execute_process(COMMAND diff ${EXPECTED} ${ACTUAL} OUTPUT_VARIABLE d ERROR_QUIET)
+  string(SUBSTRING "${d}" 0 4000 d)
+  message(FATAL_ERROR "results differ from ${EXPECTED}:\n${d}")
+endif()
