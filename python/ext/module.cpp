@@ -90,25 +90,35 @@ struct Columns {
   }
 };
 
-const double* rowsOf(const DoubleArray& a, std::size_t rows, std::size_t width, const char* name) {
-  if (static_cast<std::size_t>(a.size()) != rows * width)
-    throw py::value_error(std::string(name) + ": expected " + std::to_string(rows * width) + " values, got " +
-                          std::to_string(a.size()));
-  return a.data();
+// An input of `width` values a row: one set for every row, or one set for all rows (an input
+// that does not vary is passed once).
+struct Rows {
+  const double* data = nullptr;
+  std::size_t stride = 0;
+  const double* operator()(std::size_t row) const { return data + row * stride; }
+  double at(std::size_t row) const { return data[row * stride]; }
+};
+
+Rows rowsOf(const DoubleArray& a, std::size_t rows, std::size_t width, const char* name) {
+  const auto size = static_cast<std::size_t>(a.size());
+  if (size == width) return {a.data(), 0};
+  if (size != rows * width)
+    throw py::value_error(std::string(name) + ": expected " + std::to_string(width) + " or " +
+                          std::to_string(rows * width) + " values, got " + std::to_string(size));
+  return {a.data(), width};
 }
 
-py::dict gasRows(const DoubleArray& mixture, const DoubleArray& pb, const DoubleArray& tb, const DoubleArray& pf,
-                 const DoubleArray& tf, const py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>& code,
-                 const DoubleArray& plenum, int threads) {
-  const std::size_t rows = static_cast<std::size_t>(pf.size());
-  const double* x = rowsOf(mixture, rows, NUMBEROFCOMPONENTS, "composition");
-  const double* pbv = rowsOf(pb, rows, 1, "base_pressure");
-  const double* tbv = rowsOf(tb, rows, 1, "base_temperature");
-  const double* pfv = pf.data();
-  const double* tfv = rowsOf(tf, rows, 1, "temperature");
-  const double* vv = rowsOf(plenum, rows, 1, "plenum_velocity");
-  if (static_cast<std::size_t>(code.size()) != rows) throw py::value_error("reference: one code a row expected");
-  const std::int32_t* cv = code.data();
+// Gas states; every input holds one value a row, or one value for all `rows`.
+py::dict gasRows(std::size_t rows, const DoubleArray& mixture, const DoubleArray& pb, const DoubleArray& tb,
+                 const DoubleArray& pf, const DoubleArray& tf, const DoubleArray& code, const DoubleArray& plenum,
+                 int threads) {
+  const Rows x = rowsOf(mixture, rows, NUMBEROFCOMPONENTS, "composition");
+  const Rows pbv = rowsOf(pb, rows, 1, "base_pressure");
+  const Rows tbv = rowsOf(tb, rows, 1, "base_temperature");
+  const Rows pfv = rowsOf(pf, rows, 1, "pressure");
+  const Rows tfv = rowsOf(tf, rows, 1, "temperature");
+  const Rows vv = rowsOf(plenum, rows, 1, "plenum_velocity");
+  const Rows cv = rowsOf(code, rows, 1, "reference");
 
   Columns out(kGasOutputs.size(), rows);
   py::array_t<std::int32_t> status(static_cast<py::ssize_t>(rows));
@@ -119,13 +129,13 @@ py::dict gasRows(const DoubleArray& mixture, const DoubleArray& pb, const Double
   forEachRow(rows, threads, [&](std::size_t i) {
     NGParSTRUCT input;
     std::memset(&input, 0, sizeof input);
-    std::memcpy(input.adMixture, x + i * NUMBEROFCOMPONENTS, sizeof input.adMixture);
-    input.dCbtj = cv[i];
-    input.dPb = pbv[i];
-    input.dTb = tbv[i];
-    input.dPf = pfv[i];
-    input.dTf = tfv[i];
-    const GasResult r = computeGas(input, vv[i]);
+    std::memcpy(input.adMixture, x(i), sizeof input.adMixture);
+    input.dCbtj = static_cast<int>(cv.at(i));
+    input.dPb = pbv.at(i);
+    input.dTb = tbv.at(i);
+    input.dPf = pfv.at(i);
+    input.dTf = tfv.at(i);
+    const GasResult r = computeGas(input, vv.at(i));
     for (std::size_t k = 0; k < kGasOutputs.size(); ++k) out.data[k][i] = kGasOutputs[k].get(r.gas);
     statusOut[i] = r.gas.lStatus;
     flagsOut[i] = r.flags;
@@ -138,17 +148,17 @@ py::dict gasRows(const DoubleArray& mixture, const DoubleArray& pb, const Double
   return result;
 }
 
-py::dict orificeRows(const py::dict& inputs, const DoubleArray& composition, int threads) {
+// Orifice runs; every input holds one value a row, or one value for all `rows`.
+py::dict orificeRows(std::size_t rows, const py::dict& inputs, const DoubleArray& composition, int threads) {
   std::vector<DoubleArray> columns;
-  std::vector<const double*> values;
-  std::size_t rows = static_cast<std::size_t>(composition.size()) / NUMBEROFCOMPONENTS;
+  std::vector<Rows> values;
   for (const FlowField& f : kFlowInputs) {
     if (!inputs.contains(f.name)) throw py::value_error(std::string(f.name) + ": missing");
     columns.push_back(DoubleArray::ensure(inputs[f.name]));
     if (!columns.back()) throw py::value_error(std::string(f.name) + ": not an array of numbers");
     values.push_back(rowsOf(columns.back(), rows, 1, f.name));
   }
-  const double* pct = rowsOf(composition, rows, NUMBEROFCOMPONENTS, "composition");
+  const Rows pct = rowsOf(composition, rows, NUMBEROFCOMPONENTS, "composition");
 
   Columns flowOut(kFlowOutputs.size(), rows);
   Columns gasOut(kGasOutputs.size(), rows);
@@ -163,11 +173,11 @@ py::dict orificeRows(const py::dict& inputs, const DoubleArray& composition, int
     for (std::size_t k = 0; k < kFlowInputs.size(); ++k) {
       const FlowField& f = kFlowInputs[k];
       if (f.d)
-        input.*f.d = values[k][i];
+        input.*f.d = values[k].at(i);
       else
-        input.*f.i = static_cast<int>(values[k][i]);
+        input.*f.i = static_cast<int>(values[k].at(i));
     }
-    std::memcpy(input.dNG_Compents, pct + i * NUMBEROFCOMPONENTS, sizeof input.dNG_Compents);
+    std::memcpy(input.dNG_Compents, pct(i), sizeof input.dNG_Compents);
     const RunResult r = computeRun(input);
     for (std::size_t k = 0; k < kFlowOutputs.size(); ++k) flowOut.data[k][i] = kFlowOutputs[k].get(r.flow);
     for (std::size_t k = 0; k < kGasOutputs.size(); ++k) gasOut.data[k][i] = kGasOutputs[k].get(r.gas);
@@ -317,10 +327,10 @@ py::list describe(const std::vector<Field<Record>>& fields) {
 
 PYBIND11_MODULE(_pelorix, m) {
   m.doc() = "Row loops of the pelorix package over the calculation library (internal).";
-  m.def("gas_rows", &gasRows, py::arg("mixture"), py::arg("base_pressure"), py::arg("base_temperature"),
+  m.def("gas_rows", &gasRows, py::arg("rows"), py::arg("mixture"), py::arg("base_pressure"), py::arg("base_temperature"),
         py::arg("pressure"), py::arg("temperature"), py::arg("reference"), py::arg("plenum_velocity"),
         py::arg("threads"));
-  m.def("orifice_rows", &orificeRows, py::arg("inputs"), py::arg("composition"), py::arg("threads"));
+  m.def("orifice_rows", &orificeRows, py::arg("rows"), py::arg("inputs"), py::arg("composition"), py::arg("threads"));
   m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("threads"));
   m.def("batch_header", &batchHeader, py::arg("names"));
   m.def("batch_result_header", &resultHeader);

@@ -115,11 +115,33 @@ def _numbers(value: Any, field: str) -> np.ndarray:
 
 
 def _check(condition: np.ndarray, shape: Tuple[int, ...], field: str, reason: str) -> None:
-    """Raises for the first row where ``condition`` is false."""
+    """Raises for the first row (of the broadcast shape) where ``condition`` is false."""
+    condition = np.asarray(condition)
+    if condition.all():
+        return
     bad = ~np.broadcast_to(condition, shape)
-    if bad.any():
-        flat = int(np.flatnonzero(bad.ravel())[0])
-        raise ValueError(f"{field}: {reason} ({_row_label(shape, flat)})")
+    flat = int(np.flatnonzero(bad.ravel())[0])
+    raise ValueError(f"{field}: {reason} ({_row_label(shape, flat)})")
+
+
+def _rows(value: Any, shape: Tuple[int, ...]) -> np.ndarray:
+    """One value a row of the broadcast shape, flat; a value that does not vary is passed once."""
+    array = np.asarray(value, dtype=np.float64)
+    if array.size == 1:
+        return array.reshape(1)
+    return np.ascontiguousarray(np.broadcast_to(array, shape).ravel())
+
+
+def _composition_rows(mixture: np.ndarray, shape: Tuple[int, ...], scale: float) -> np.ndarray:
+    """The composition of every row, flat (rows x 21), or once when all rows have the same."""
+    width = len(COMPONENTS)
+    if int(np.prod(mixture.shape[:-1])) == 1:
+        rows = mixture.reshape(width)
+    else:
+        rows = np.broadcast_to(mixture, shape + (width,)).reshape(-1, width)
+    if scale != 1.0:
+        rows = rows * scale
+    return np.ascontiguousarray(rows, dtype=np.float64)
 
 
 def _composition(composition: Composition, unit: str) -> np.ndarray:
@@ -155,12 +177,26 @@ def _composition(composition: Composition, unit: str) -> np.ndarray:
 
 
 def _check_composition(array: np.ndarray, shape: Tuple[int, ...]) -> None:
+    if np.isfinite(array).all() and (array >= 0).all() and (array > 0).any(axis=-1).all():
+        return
     rows = np.broadcast_to(array, shape + (len(COMPONENTS),))
     finite = np.isfinite(rows)
     for column, name in enumerate(COMPONENTS):
         _check(finite[..., column], shape, f"composition: {name}", "not a finite number")
         _check(rows[..., column] >= 0, shape, f"composition: {name}", "must not be negative")
     _check((rows > 0).any(axis=-1), shape, "composition", "no component above zero")
+
+
+def _texts(values: np.ndarray, text) -> np.ndarray:
+    unique, inverse = np.unique(values, return_inverse=True)
+    return np.array([text(int(v)) for v in unique] + [""], dtype=object)[inverse]
+
+
+def _with_texts(out: Dict[str, np.ndarray]) -> Dict[str, np.ndarray]:
+    columns = dict(out)
+    columns["status"] = _texts(out["lStatus"], status_text)
+    columns["flag_codes"] = _texts(out["flags"], _ext.flag_codes)
+    return columns
 
 
 def _frame(columns: Dict[str, np.ndarray]):
@@ -264,31 +300,29 @@ def gas(
         "reference",
         "must be a whole number (reference-condition code)",
     )
-    codes = np.broadcast_to(code, shape).astype(np.int32).ravel()
-    fixed = (codes >= 0) & (codes <= 2)
-    pb_rows = np.zeros(codes.shape)
-    tb_rows = np.zeros(codes.shape)
-    pb_rows[fixed] = 101325.0
-    tb_rows[fixed] = np.choose(codes[fixed], [293.15, 288.15, 273.15])
-    for name, value, rows, unit in (("base_pressure", pb, pb_rows, "Pa"), ("base_temperature", tb, tb_rows, "K")):
+    # Codes 0, 1, 2 fix the base conditions; any other code takes them from the caller.
+    fixed = (code >= 0) & (code <= 2)
+    table = np.array([[101325.0, 293.15], [101325.0, 288.15], [101325.0, 273.15]])
+    fixed_base = table[np.where(fixed, code, 0).astype(np.intp)]
+    base = []
+    for column, (name, value, unit) in enumerate((("base_pressure", pb, "Pa"), ("base_temperature", tb, "K"))):
         if value is None:
-            _check(fixed.reshape(shape), shape, name, "missing: needed for a reference-condition code other than 0, 1, 2")
+            _check(fixed, shape, name, "missing: needed for a reference-condition code other than 0, 1, 2")
+            base.append(fixed_base[..., column])
             continue
-        _check(~fixed.reshape(shape), shape, name, "reference-condition codes 0, 1, 2 fix the base conditions")
+        _check(~fixed, shape, name, "reference-condition codes 0, 1, 2 fix the base conditions")
         _check(np.isfinite(value) & (value > 0), shape, name, f"must be a finite number above zero [{unit}]")
-        rows[:] = np.broadcast_to(value, shape).ravel()
+        base.append(value)
 
-    scale = 100.0 if composition_unit == "percent" else 1.0
-    rows = np.broadcast_to(mixture, shape + (len(COMPONENTS),)).reshape(-1, len(COMPONENTS))
-    fractions = np.ascontiguousarray(rows / scale if scale != 1.0 else rows, dtype=np.float64)
-    flat = lambda a: np.ascontiguousarray(np.broadcast_to(a, shape).ravel(), dtype=np.float64)  # noqa: E731
-    out = _ext.gas_rows(fractions, pb_rows, tb_rows, flat(p), flat(t), codes, flat(v), threads)
+    rows = int(np.prod(shape))
+    mixture_rows = _composition_rows(mixture, shape, 1.0)
+    if composition_unit == "percent":
+        mixture_rows = mixture_rows / 100.0  # by division, as the command line converts percent
+    out = _ext.gas_rows(rows, mixture_rows, _rows(base[0], shape), _rows(base[1], shape), _rows(p, shape),
+                        _rows(t, shape), _rows(code, shape), _rows(v, shape), threads)
     out["doubtful"] = _doubtful(out["lStatus"], out["flags"])
     if frame:
-        columns = dict(out)
-        columns["status"] = np.array([status_text(s) for s in out["lStatus"]], dtype=object)
-        columns["flag_codes"] = np.array([_ext.flag_codes(int(f)) for f in out["flags"]], dtype=object)
-        return _frame(columns)
+        return _frame(_with_texts(out))
     return {name: value.reshape(shape) for name, value in out.items()}
 
 
@@ -312,7 +346,7 @@ def orifice(
     composition_unit: Literal["percent", "fraction"] = "percent",
     threads: int = 1,
     frame: bool = False,
-    **unused: ArrayLike,
+    **other_fields: ArrayLike,
 ) -> Union[Result, "pandas.DataFrame"]:  # noqa: F821
     """Orifice meter runs (ISO 5167-2), with the gas state through the critical flow function.
 
@@ -349,10 +383,10 @@ def orifice(
         unknown field.
     """
     threads = _threads(threads)
-    for name in unused:
+    for name in other_fields:
         if name not in FLOW_INPUTS or name in ("dNG_Compents",):
             raise ValueError(f"{name}: unknown field: not an input field of the flow record")
-    values: Dict[str, Optional[ArrayLike]] = dict(unused)
+    values: Dict[str, Optional[ArrayLike]] = dict(other_fields)
     values.update(
         dPf=dPf, dTf=dTf, dDp=dDp, dPipeD=dPipeD, dOrificeD=dOrificeD, dPatm=dPatm, dPfType=dPfType,
         dCbtj=dCbtj, dPb_M=dPb_M, dTb_M=dTb_M, dPtmode=dPtmode, dPipeType=dPipeType,
@@ -389,20 +423,12 @@ def orifice(
         else:
             _check(fixed | (arrays[name] > 0), shape, name, "must be above zero")
 
-    scale = 1.0 if composition_unit == "percent" else 100.0
-    rows = np.broadcast_to(mixture, shape + (len(COMPONENTS),)).reshape(-1, len(COMPONENTS))
-    percent = np.ascontiguousarray(rows * scale if scale != 1.0 else rows, dtype=np.float64)
-    inputs = {
-        name: np.ascontiguousarray(np.broadcast_to(arrays.get(name, np.zeros(())), shape).ravel(), dtype=np.float64)
-        for name in FLOW_INPUTS
-    }
-    out = _ext.orifice_rows(inputs, percent, threads)
+    percent = _composition_rows(mixture, shape, 1.0 if composition_unit == "percent" else 100.0)
+    inputs = {name: _rows(arrays.get(name, 0.0), shape) for name in FLOW_INPUTS}
+    out = _ext.orifice_rows(int(np.prod(shape)), inputs, percent, threads)
     out["doubtful"] = _doubtful(out["lStatus"], out["flags"])
     if frame:
-        columns = dict(out)
-        columns["status"] = np.array([status_text(s) for s in out["lStatus"]], dtype=object)
-        columns["flag_codes"] = np.array([_ext.flag_codes(int(f)) for f in out["flags"]], dtype=object)
-        return _frame(columns)
+        return _frame(_with_texts(out))
     return {name: value.reshape(shape) for name, value in out.items()}
 
 
