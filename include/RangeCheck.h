@@ -50,7 +50,7 @@ typedef enum PelorixRangeFlag {
   PELORIX_RANGE_STATUS_CALCULATION = 22,    /* 9003 GENERAL_CALCULATION_FAILURE */
   PELORIX_RANGE_STATUS_ITERATIONS = 23,     /* 9004 MAX_NUM_OF_ITERATIONS_EXCEEDED */
   PELORIX_RANGE_STATUS_DERIVATIVE = 24,     /* 9005 NEGATIVE_DENSITY_DERIVATIVE */
-  PELORIX_RANGE_STATUS_UNKNOWN = 25,        /* any code but 9000 and the four above */
+  PELORIX_RANGE_STATUS_UNKNOWN = 25,        /* any code but 9000, the four above, 9007, 9008 */
   /* Orifice meter, ISO 5167-2 limits (flow record only). */
   PELORIX_RANGE_BORE = 26,                  /* d < 12.5 mm */
   PELORIX_RANGE_PIPE_DIAMETER = 27,         /* D outside 50..1000 mm */
@@ -61,17 +61,28 @@ typedef enum PelorixRangeFlag {
   PELORIX_RANGE_PIPE_TYPE = 32,             /* dPipeType not 0..11 */
   PELORIX_RANGE_PIPE_MATERIAL = 33,         /* dPipeMaterial not 0..14 */
   PELORIX_RANGE_ORIFICE_MATERIAL = 34,      /* dOrificeMaterial not 0..14 */
-  PELORIX_RANGE_FLAG_COUNT = 35
+  /* Base conditions (dPb, dTb of the gas record; dPb_M, dTb_M of the flow record). */
+  PELORIX_RANGE_BASE_PRESSURE = 35,         /* outside 0 (excluded)..P_MAX */
+  PELORIX_RANGE_BASE_TEMPERATURE = 36,      /* outside T_MIN..T_MAX */
+  PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY = 37, /* Z of air at base conditions not above 0 */
+  /* Flowing state that no real fluid has (gas record only). */
+  PELORIX_RANGE_NONPHYSICAL_STATE = 38,     /* dCv <= 0 or squared speed of sound <= 0 */
+  /* Status left in lStatus by the orifice calculation (gas record only). */
+  PELORIX_RANGE_STATUS_FLOW_CODE = 39,      /* 9007 FLOW_CALC_ERROR */
+  PELORIX_RANGE_STATUS_FLOW_ITERATION = 40, /* 9008 FLOW_CALC_DIEDAI_ERROR */
+  PELORIX_RANGE_FLAG_COUNT = 41
 } PelorixRangeFlag;
 
 /* The bit of one flag in a PelorixRangeFlags set. */
 #define PELORIX_RANGE_BIT(flag) (((PelorixRangeFlags)1) << (flag))
 
 /// Flags of a calculated gas record: composition (adMixture, mole fractions), flowing state
-/// (dPf [Pa], dTf [K]) and the status in lStatus.
+/// (dPf [Pa], dTf [K]), base conditions (dPb [Pa], dTb [K]), the heat capacity dCv and the
+/// speed of sound dSOS of the flowing state (as SOS and Crit leave them) and the status in
+/// lStatus.
 PelorixRangeFlags RangeCheck_Gas(const NGParSTRUCT* ptNGPar);
 /// Flags of a flow record after OFlowCal: composition (dNG_Compents, mole percent), flowing
-/// state (dPf [Pa, absolute], dTf [K]), the ISO 5167-2 limits of the orifice meter (dOrificeD,
+/// state (dPf [Pa, absolute], dTf [K]), base conditions (dPb_M [Pa], dTb_M [K]), the ISO 5167-2 limits of the orifice meter (dOrificeD,
 /// dPipeD [mm], dBeta, dRnPipe, dDp [Pa]) and the tapping, pipe type and material codes.
 PelorixRangeFlags RangeCheck_Flow(const FlowParSTRUCT* ptFlowPar);
 /// Stable code of a flag, e.g. "beta_range"; NULL for a number that is no flag.

@@ -48,6 +48,12 @@ constexpr FlagText kFlagTexts[] = {
     /* 32 */ {"pipe_type_unknown", "unknown pipe type code (0 to 11)", true},
     /* 33 */ {"pipe_material_unknown", "unknown pipe material code (0 to 14)", true},
     /* 34 */ {"orifice_material_unknown", "unknown orifice material code (0 to 14)", true},
+    /* 35 */ {"base_pressure_range", "base pressure not above 0 or above the nominal limit 137.9 MPa", true},
+    /* 36 */ {"base_temperature_range", "base temperature outside the nominal range 143 to 473.15 K", true},
+    /* 37 */ {"base_air_compressibility", "the compressibility factor of air at the base conditions (second virial coefficient) is not above zero, so the real relative density is meaningless", true},
+    /* 38 */ {"nonphysical_state", "no real fluid has this flowing state: the heat capacity at constant volume or the squared speed of sound is not above zero", true},
+    /* 39 */ {"status_flow_code", "the orifice calculation met a code it does not know (9007)", true},
+    /* 40 */ {"status_flow_calculation", "the orifice flow could not be calculated: not a finite number, or the discharge coefficient did not converge (9008)", true},
 };
 // clang-format on
 static_assert(sizeof kFlagTexts / sizeof kFlagTexts[0] == PELORIX_RANGE_FLAG_COUNT,
@@ -92,6 +98,12 @@ constexpr double kBetaMin = 0.1;
 constexpr double kBetaMax = 0.75;
 constexpr double kPressureRatioMin = 0.75;
 
+// Second virial coefficient of air and the molar gas constant of the relative density.
+constexpr double kAirB0 = -0.12527;    // [dm³/mol]
+constexpr double kAirB1 = 0.000591;    // [dm³/(mol·K)]
+constexpr double kAirB2 = -6.62e-7;    // [dm³/(mol·K²)]
+constexpr double kRGas_MPa = RGASKJ;   // [MPa·dm³/(mol·K)]
+
 constexpr PelorixRangeFlags bit(int flag) { return PELORIX_RANGE_BIT(flag); }
 
 // True when lo <= x <= hi; false for a value that is not a number.
@@ -129,6 +141,22 @@ PelorixRangeFlags stateFlags(double p_Pa, double T_K) {
   return flags;
 }
 
+// Base-condition flags: the nominal range of the AGA 8 calculation at base conditions, and the
+// compressibility factor of air that the real relative density divides by,
+//   Z_air = 1 + p·B_air(T)/(R·T),  B_air = −0.12527 + 0.000591·T − 6.62e−7·T²  [dm³/mol],
+// with p in MPa. The two-term virial form turns negative at high pressure (at 288.7 K above
+// about 244 MPa, at 250 K already above 110 MPa).
+PelorixRangeFlags baseFlags(double p_Pa, double T_K) {
+  PelorixRangeFlags flags = 0;
+  if (!(p_Pa > P_MIN && p_Pa <= P_MAX)) flags |= bit(PELORIX_RANGE_BASE_PRESSURE);
+  if (!within(T_K, T_MIN, T_MAX)) flags |= bit(PELORIX_RANGE_BASE_TEMPERATURE);
+  const double p_MPa = p_Pa * 1e-6;
+  const double B = kAirB0 + kAirB1 * T_K + kAirB2 * T_K * T_K;
+  const double Zair = 1.0 + p_MPa * B / (kRGas_MPa * T_K);
+  if (!(Zair > 0.0) || !std::isfinite(Zair)) flags |= bit(PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY);
+  return flags;
+}
+
 // Lowest pipe Reynolds number of ISO 5167-2 for orifice plates:
 //   flange tappings:           Re_D >= 5000 and Re_D >= 170·β²·D   (D in mm)
 //   corner, D and D/2 tappings: Re_D >= 5000 for β <= 0.56, Re_D >= 16000·β² for β > 0.56
@@ -149,12 +177,17 @@ double minimumReynolds(double beta, double D_mm, int ptMode) {
 PelorixRangeFlags RangeCheck_Gas(const NGParSTRUCT* ptNGPar) {
   PelorixRangeFlags flags = compositionFlags(ptNGPar->adMixture, 1.0);
   flags |= stateFlags(ptNGPar->dPf, ptNGPar->dTf);
+  flags |= baseFlags(ptNGPar->dPb, ptNGPar->dTb);
+  // cv > 0 and w² > 0 hold for every real fluid; dSOS = √(w²) is not a number for w² < 0.
+  if (!(ptNGPar->dCv > 0.0) || !(ptNGPar->dSOS > 0.0)) flags |= bit(PELORIX_RANGE_NONPHYSICAL_STATE);
   switch (ptNGPar->lStatus) {
     case NORMAL: break;
     case MEMORY_ALLOCATION_ERROR: flags |= bit(PELORIX_RANGE_STATUS_MEMORY); break;
     case GENERAL_CALCULATION_FAILURE: flags |= bit(PELORIX_RANGE_STATUS_CALCULATION); break;
     case MAX_NUM_OF_ITERATIONS_EXCEEDED: flags |= bit(PELORIX_RANGE_STATUS_ITERATIONS); break;
     case NEGATIVE_DENSITY_DERIVATIVE: flags |= bit(PELORIX_RANGE_STATUS_DERIVATIVE); break;
+    case FLOW_CALC_ERROR: flags |= bit(PELORIX_RANGE_STATUS_FLOW_CODE); break;
+    case FLOW_CALC_DIEDAI_ERROR: flags |= bit(PELORIX_RANGE_STATUS_FLOW_ITERATION); break;
     default: flags |= bit(PELORIX_RANGE_STATUS_UNKNOWN); break;
   }
   return flags;
@@ -164,6 +197,7 @@ PelorixRangeFlags RangeCheck_Flow(const FlowParSTRUCT* ptFlowPar) {
   const FlowParSTRUCT& f = *ptFlowPar;
   PelorixRangeFlags flags = compositionFlags(f.dNG_Compents, 100.0);
   flags |= stateFlags(f.dPf, f.dTf);
+  flags |= baseFlags(f.dPb_M, f.dTb_M);
 
   if (!(f.dOrificeD >= kBoreMin_mm)) flags |= bit(PELORIX_RANGE_BORE);
   if (!within(f.dPipeD, kPipeMin_mm, kPipeMax_mm)) flags |= bit(PELORIX_RANGE_PIPE_DIAMETER);
@@ -205,7 +239,7 @@ const char* RangeCheck_StatusText(long lStatus) {
     case NEGATIVE_DENSITY_DERIVATIVE: return "negative density derivative";
     case MAX_DENSITY_IN_BRAKET_EXCEEDED: return "maximum density in bracketing exceeded";
     case FLOW_CALC_ERROR: return "flow calculation error";
-    case FLOW_CALC_DIEDAI_ERROR: return "flow iteration error";
+    case FLOW_CALC_DIEDAI_ERROR: return "flow calculation failed";
     default: return "unknown status";
   }
 }

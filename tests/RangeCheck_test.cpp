@@ -105,8 +105,12 @@ NGParSTRUCT cleanGas() {
   std::memset(&gas, 0, sizeof gas);
   gas.adMixture[kMethane] = 1.0;
   gas.lStatus = NORMAL;
+  gas.dPb = 101325.0;
+  gas.dTb = 293.15;
   gas.dPf = 1578100.0;
   gas.dTf = 288.15;
+  gas.dCv = 1650.0;
+  gas.dSOS = 430.0;
   return gas;
 }
 
@@ -117,6 +121,8 @@ FlowParSTRUCT cleanFlow() {
   flow.dNG_Compents[kMethane] = 100.0;
   flow.dPf = 1578100.0;
   flow.dTf = 288.15;
+  flow.dPb_M = 101325.0;
+  flow.dTb_M = 293.15;
   flow.dDp = 12500.0;
   flow.dPipeD = 259.37;
   flow.dOrificeD = 150.24;
@@ -197,6 +203,84 @@ TEST(RangeCheck, StateFlagsOfFlowRecord) {
   }
 }
 
+// Base conditions: the nominal range (pressure above 0) and the compressibility factor of air
+// Z = 1 + p·B/(R·T), B = −0.12527 + 0.000591·T − 6.62e−7·T² [dm³/mol], p in MPa, which
+// reaches 0 at 273.6 MPa for 293.15 K and at 49.6 MPa for 200 K.
+const StateCase kBaseCases[] = {
+    {"StandardConditions", 101325.0, 293.15, 0},
+    {"SixtyFahrenheit", 101560.0, 288.7055555, 0},
+    {"PressureZero", 0.0, 293.15, bits({PELORIX_RANGE_BASE_PRESSURE})},
+    {"PressureNegative", -1.0, 293.15, bits({PELORIX_RANGE_BASE_PRESSURE})},
+    {"PressureAtPMax", 1.379e8, 293.15, 0},
+    {"PressureAbovePMax", 1.3791e8, 293.15, bits({PELORIX_RANGE_BASE_PRESSURE})},
+    {"Pressure300MPa", 3.0e8, 293.15, bits({PELORIX_RANGE_BASE_PRESSURE, PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY})},
+    {"AirPositiveAt40MPa200K", 40.0e6, 200.0, 0},
+    {"AirNegativeAt60MPa200K", 60.0e6, 200.0, bits({PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY})},
+    {"TemperatureAtTMin", 101325.0, 143.0, 0},
+    {"TemperatureBelowTMin", 101325.0, 142.99, bits({PELORIX_RANGE_BASE_TEMPERATURE})},
+    {"TemperatureAtTMax", 101325.0, 473.15, 0},
+    {"TemperatureAboveTMax", 101325.0, 473.16, bits({PELORIX_RANGE_BASE_TEMPERATURE})},
+    {"TemperatureZero", 101325.0, 0.0, bits({PELORIX_RANGE_BASE_TEMPERATURE, PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY})},
+    {"PressureNaN", kNaN, 293.15, bits({PELORIX_RANGE_BASE_PRESSURE, PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY})},
+    {"TemperatureNaN", 101325.0, kNaN, bits({PELORIX_RANGE_BASE_TEMPERATURE, PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY})},
+};
+
+TEST(RangeCheck, BaseConditionFlagsOfBothRecords) {
+  for (const StateCase& c : kBaseCases) {
+    SCOPED_TRACE(c.name);
+    NGParSTRUCT gas = cleanGas();
+    gas.dPb = c.p_Pa;
+    gas.dTb = c.T_K;
+    EXPECT_EQ(describe(RangeCheck_Gas(&gas)), describe(c.expected));
+    FlowParSTRUCT flow = cleanFlow();
+    flow.dPb_M = c.p_Pa;
+    flow.dTb_M = c.T_K;
+    EXPECT_EQ(describe(RangeCheck_Flow(&flow)), describe(c.expected));
+  }
+}
+
+TEST(RangeCheck, NonPhysicalFlowingState) {
+  const struct {
+    const char* name;
+    double cv, sos;
+    PelorixRangeFlags expected;
+  } cases[] = {
+      {"Physical", 1650.0, 430.0, 0},
+      {"NegativeCv", -280.0, 430.0, bits({PELORIX_RANGE_NONPHYSICAL_STATE})},
+      {"ZeroCv", 0.0, 430.0, bits({PELORIX_RANGE_NONPHYSICAL_STATE})},
+      {"CvNaN", kNaN, 430.0, bits({PELORIX_RANGE_NONPHYSICAL_STATE})},
+      {"ZeroSpeedOfSound", 1650.0, 0.0, bits({PELORIX_RANGE_NONPHYSICAL_STATE})},
+      {"NegativeSquaredSpeedOfSound", 1650.0, std::sqrt(-1.0), bits({PELORIX_RANGE_NONPHYSICAL_STATE})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NGParSTRUCT gas = cleanGas();
+    gas.dCv = c.cv;
+    gas.dSOS = c.sos;
+    EXPECT_EQ(describe(RangeCheck_Gas(&gas)), describe(c.expected));
+  }
+}
+
+// The demonstration gas at 200 K and 31.6 MPa: the DETAIL equation gives cv ≈ −280 J/(kg·K)
+// and a negative squared speed of sound there.
+TEST(RangeCheck, EngineStateWithNegativeCvIsFlagged) {
+  NGParSTRUCT gas = pelorix::sample::demonstrationGas(31.6e6, 200.0);
+  SOS(&gas);
+  ASSERT_LT(gas.dCv, 0.0);
+  EXPECT_TRUE(RangeCheck_Gas(&gas) & PELORIX_RANGE_BIT(PELORIX_RANGE_NONPHYSICAL_STATE)) << describe(RangeCheck_Gas(&gas));
+}
+
+// A base pressure of 300 MPa gives a negative real relative density through the air
+// compressibility; the calculation itself reports nothing.
+TEST(RangeCheck, BasePressureBeyondTheAirCompressibilityIsFlagged) {
+  NGParSTRUCT gas = pelorix::sample::demonstrationGas();
+  gas.dPb = 300.0e6;
+  Crit(&gas, 0.0);
+  ASSERT_LT(gas.dRD_Real, 0.0);
+  EXPECT_EQ(RangeCheck_Gas(&gas) & bits({PELORIX_RANGE_BASE_PRESSURE, PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY}),
+            bits({PELORIX_RANGE_BASE_PRESSURE, PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY}));
+}
+
 TEST(RangeCheck, StatusCodesInWords) {
   const struct {
     int32_t status;
@@ -209,6 +293,8 @@ TEST(RangeCheck, StatusCodesInWords) {
       {MAX_NUM_OF_ITERATIONS_EXCEEDED, bits({PELORIX_RANGE_STATUS_ITERATIONS}),
        "maximum number of iterations exceeded"},
       {NEGATIVE_DENSITY_DERIVATIVE, bits({PELORIX_RANGE_STATUS_DERIVATIVE}), "negative density derivative"},
+      {FLOW_CALC_ERROR, bits({PELORIX_RANGE_STATUS_FLOW_CODE}), "flow calculation error"},
+      {FLOW_CALC_DIEDAI_ERROR, bits({PELORIX_RANGE_STATUS_FLOW_ITERATION}), "flow calculation failed"},
       {0, bits({PELORIX_RANGE_STATUS_UNKNOWN}), "no density search has run"},
       {MAX_DENSITY_IN_BRAKET_EXCEEDED, bits({PELORIX_RANGE_STATUS_UNKNOWN}),
        "maximum density in bracketing exceeded"},

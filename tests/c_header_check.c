@@ -1,6 +1,8 @@
 /* Compiled as C11: every public header must be valid C with C linkage. */
 #include "Detail.h"
 #include "FlowCal.h"
+#include "FlowUncertainty.h"
+#include "GasQuality.h"
 #include "NGCal.h"
 #include "RangeCheck.h"
 #include "Therm.h"

@@ -2,16 +2,40 @@
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
-add_library(pelorix_cli_support STATIC
+# The row layer: units, field tables, input checks, the calculation of one row and its output
+# values, the CSV and JSON readers. No CLI11 and no JSON library, so that other front ends
+# (a Python binding) compute rows with exactly the same code.
+add_library(pelorix_cli_core STATIC
+  cli/text.cpp
   cli/units.cpp
   cli/fields.cpp
   cli/run.cpp
-  cli/report.cpp
+  cli/row.cpp
   cli/csv.cpp
+  cli/json_reader.cpp
+  cli/provenance.cpp)
+target_include_directories(pelorix_cli_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(pelorix_cli_core PUBLIC pelorix_core PRIVATE pelorix_warnings)
+set_target_properties(pelorix_cli_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+find_package(Git QUIET)
+set(pelorix_revision "unknown revision")
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} describe --always --dirty --tags
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE pelorix_git
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE pelorix_git_rc)
+  if(pelorix_git_rc EQUAL 0 AND pelorix_git)
+    set(pelorix_revision "revision ${pelorix_git}")
+  endif()
+endif()
+set_source_files_properties(cli/provenance.cpp PROPERTIES COMPILE_DEFINITIONS
+  "PELORIX_VERSION=\"${PROJECT_VERSION}\";PELORIX_REVISION=\"${pelorix_revision}\";PELORIX_BUILD_TYPE=\"${CMAKE_BUILD_TYPE} build\"")
+
+# File reading and writing, threads, tables and JSON output of the program.
+add_library(pelorix_cli_support STATIC
+  cli/report.cpp
   cli/batch.cpp)
-target_include_directories(pelorix_cli_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(pelorix_cli_support
-  PUBLIC pelorix_core nlohmann_json::nlohmann_json Threads::Threads
+  PUBLIC pelorix_cli_core nlohmann_json::nlohmann_json Threads::Threads
   PRIVATE pelorix_warnings)
 
 add_executable(pelorix pelorix_cli.cpp)

@@ -1,178 +1,206 @@
 // pelorix: gas properties (AGA 8 DETAIL, AGA 10, heating values) and orifice flow
 // (ISO 5167-2) from the command line.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "FlowCal.h"
 #include "NGCal.h"
 #include "cli/batch.hpp"
 #include "cli/fields.hpp"
+#include "cli/json_reader.hpp"
+#include "cli/provenance.hpp"
 #include "cli/report.hpp"
+#include "cli/row.hpp"
 #include "cli/run.hpp"
+#include "cli/text.hpp"
 #include "cli/units.hpp"
 
 namespace {
 
-using json = nlohmann::ordered_json;
 using namespace pelorix::cli;
 
 constexpr int kExitDoubtful = 1;
 constexpr int kExitBadInput = 2;
 
-int reportErrors(const std::string& source, const std::vector<FieldError>& errors) {
-  for (const FieldError& e : errors) std::cerr << "pelorix: " << source << (source.empty() ? "" : ": ") << e.text() << '\n';
+// Line of each key of a file, for messages: "dPf" -> 5, "dNG_Compents.methane" -> 14.
+using KeyLines = std::map<std::string, std::size_t>;
+
+int reportErrors(const std::string& source, const std::vector<FieldError>& errors, const KeyLines& lines = {}) {
+  for (const FieldError& e : errors) {
+    std::cerr << "pelorix: " << source;
+    const std::string key = lower(e.field);
+    auto at = lines.find(key);
+    if (at == lines.end()) at = lines.find(lower(e.field.substr(0, e.field.find(' '))));
+    if (!source.empty() && at != lines.end()) std::cerr << ":" << at->second;
+    std::cerr << (source.empty() ? "" : ": ") << e.text() << '\n';
+  }
   return kExitBadInput;
 }
 
-std::string lowered(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+// A JSON value as the text a person would have written; false for other types.
+bool jsonText(const JsonValue& v, std::string& text) {
+  if (v.type != JsonValue::Type::Number && v.type != JsonValue::Type::String) return false;
+  text = v.text;
+  return true;
 }
 
-// A JSON value as the text a person would have written.
-bool jsonText(const json& v, std::string& text) {
-  if (v.is_number_integer()) {
-    text = v.dump();
-    return true;
-  }
-  if (v.is_number()) {
-    text = formatShortest(v.get<double>());
-    return true;
-  }
-  if (v.is_string()) {
-    text = v.get<std::string>();
-    return true;
-  }
-  return false;
-}
-
-bool parseJsonFile(const std::string& path, json& doc, std::string& error) {
+bool readJsonObject(const std::string& path, JsonValue& doc, std::string& error) {
   std::string text;
   if (!readWholeFile(path, text, error)) return false;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    error = std::string("not valid JSON: ") + e.what();
+  if (!parseJson(text, doc, error)) {
+    error = "not valid JSON: " + error;
     return false;
   }
-  if (!doc.is_object()) {
+  if (doc.type != JsonValue::Type::Object) {
     error = "expected a JSON object";
     return false;
   }
   return true;
 }
 
+std::string fileName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
 // --- gas -----------------------------------------------------------------------------
 
 struct GasOptions {
   std::string gas, gasFile, pressure, temperature, reference = "0", basePressure, baseTemperature;
-  std::string plenumVelocity = "0";
-  bool json = false;
+  std::string atmosphericPressure, plenumVelocity = "0";
 };
 
-int runGas(const GasOptions& o) {
+// The value of a command-line option: a pressure or temperature must carry its unit.
+bool needsUnit(const std::string& text, const char* option, const char* example, std::vector<FieldError>& errors) {
+  const std::string_view t = trim(text);
+  std::size_t i = 0;
+  while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' || t[i] == '-' ||
+                          t[i] == '+' || t[i] == 'e' || t[i] == 'E'))
+    ++i;
+  if (!t.empty() && i == t.size()) {
+    errors.push_back({option, shown(t) + " has no unit; write it with one, e.g. " + example});
+    return false;
+  }
+  return true;
+}
+
+int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUnits& units, bool asJson) {
   std::vector<FieldError> errors;
+  InputOptions io = inputOptions;
+  KeyLines lines;
+  std::string source;
   Composition comp;
   if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors);
   if (!o.gasFile.empty()) {
-    json doc;
+    JsonValue doc;
     std::string error;
-    if (!parseJsonFile(o.gasFile, doc, error)) {
+    source = fileName(o.gasFile);
+    if (!readJsonObject(o.gasFile, doc, error)) {
       errors.push_back({"--gas-file", error});
     } else {
-      for (const auto& [key, value] : doc.items()) {
+      for (std::size_t k = 0; k < doc.keys.size(); ++k) {
+        const std::string& key = doc.keys[k];
+        lines[lower(key)] = doc.lines[k];
         std::string ambiguous, text;
         const int index = findComponent(key, &ambiguous);
         if (index < 0)
-          errors.push_back({"--gas-file", ambiguous.empty() ? "unknown component '" + key + "'"
-                                                            : "'" + key + "' is shared by " + ambiguous});
-        else if (!jsonText(value, text))
-          errors.push_back({"--gas-file " + key, "must be a number or a text with a unit"});
+          errors.push_back({key, ambiguous.empty() ? "unknown component " + shown(key)
+                                                   : shown(key) + " is shared by " + ambiguous});
+        else if (!jsonText(doc.items[k], text))
+          errors.push_back({key, "must be a number or a text with a unit"});
         else
-          setComponent(index, "--gas-file " + key, text, comp, errors);
+          setComponent(index, key, text, comp, errors);
       }
-      if (doc.empty()) errors.push_back({"--gas-file", "no component given"});
+      if (doc.keys.empty()) errors.push_back({"--gas-file", "no component given"});
     }
   }
   if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
 
-  NGParSTRUCT input;
-  std::memset(&input, 0, sizeof input);
-  auto read = [&](const std::string& text, Kind kind, const char* option, double& into, bool positive) {
-    const Parsed p = parseValue(text, kind);
+  needsUnit(o.pressure, "--pressure", "1.5781MPa, 228.9psia, 15.781bar", errors);
+  needsUnit(o.temperature, "--temperature", "15C, 59F, 288.15K, 518.67R", errors);
+  if (!o.basePressure.empty()) needsUnit(o.basePressure, "--base-pressure", "14.73psia, 101.325kPa", errors);
+  if (!o.baseTemperature.empty()) needsUnit(o.baseTemperature, "--base-temperature", "60F, 15C", errors);
+  if (!o.atmosphericPressure.empty() && needsUnit(o.atmosphericPressure, "--atmospheric-pressure", "14.696psia", errors)) {
+    const Parsed p = parseValue(o.atmosphericPressure, Kind::PaAbsolute);
     if (!p.ok())
-      errors.push_back({option, p.error});
-    else if (positive && !(p.value > 0.0))
-      errors.push_back({option, "must be above zero"});
+      errors.push_back({"--atmospheric-pressure", p.error});
+    else if (p.gauge == 1 || !(p.value > 0.0))
+      errors.push_back({"--atmospheric-pressure", "must be an absolute pressure above zero"});
     else
-      into = p.value;
-    return p.ok();
-  };
-  read(o.pressure, Kind::Pa, "--pressure", input.dPf, true);
-  read(o.temperature, Kind::K, "--temperature", input.dTf, true);
-  double code = 0.0, plenum = 0.0;
-  const bool codeOk = read(o.reference, Kind::Code, "--reference", code, false);
-  read(o.plenumVelocity, Kind::Number, "--plenum-velocity", plenum, false);
-  input.dCbtj = static_cast<int>(code);
-  if (codeOk) {
-    if (baseConditions(input.dCbtj, &input.dPb, &input.dTb)) {
-      if (!o.basePressure.empty())
-        errors.push_back({"--base-pressure", "reference-condition code " + o.reference + " fixes the base pressure"});
-      if (!o.baseTemperature.empty())
-        errors.push_back({"--base-temperature", "reference-condition code " + o.reference + " fixes the base temperature"});
-    } else {
-      if (o.basePressure.empty())
-        errors.push_back({"--base-pressure", "missing: needed for reference-condition code " + o.reference});
-      else
-        read(o.basePressure, Kind::Pa, "--base-pressure", input.dPb, true);
-      if (o.baseTemperature.empty())
-        errors.push_back({"--base-temperature", "missing: needed for reference-condition code " + o.reference});
-      else
-        read(o.baseTemperature, Kind::K, "--base-temperature", input.dTb, true);
-    }
+      io.atmospheric_Pa = p.value;
   }
-  if (!errors.empty()) return reportErrors("", errors);
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) input.adMixture[i] = comp.pct[i] / 100.0;
+  const Parsed plenum = parseValue(o.plenumVelocity, Kind::Velocity);
+  if (!plenum.ok()) errors.push_back({"--plenum-velocity", plenum.error});
 
-  const GasResult r = computeGas(input, plenum);
+  InputBuilder in(RowKind::Gas, io);
+  in.setComposition(comp);
+  in.setPlenumVelocity(plenum.value);
+  auto set = [&](const char* field, const std::string& text) {
+    Target t;
+    t.gas = findGasInput(field);
+    in.set(t, field, text);
+  };
+  set("dPf", o.pressure);
+  set("dTf", o.temperature);
+  set("dCbtj", o.reference);
+  set("dPb", o.basePressure);
+  set("dTb", o.baseTemperature);
+  std::vector<FieldError> all = in.finish();
+  // Name the options rather than the record fields.
+  const std::map<std::string, std::string> option = {{"dPf", "--pressure"}, {"dTf", "--temperature"},
+                                                     {"dCbtj", "--reference"}, {"dPb", "--base-pressure"},
+                                                     {"dTb", "--base-temperature"}, {"composition", "--gas"}};
+  for (FieldError& e : all)
+    if (option.count(e.field)) e.field = option.at(e.field);
+  errors.insert(errors.end(), all.begin(), all.end());
+  if (!errors.empty()) return reportErrors(source, errors, lines);
+
+  const Result r = compute(in.inputs());
   NGCal_UnInit();
-  if (o.json)
-    std::cout << gasJson(r).dump(2) << '\n';
+  if (asJson)
+    std::cout << resultJson(r, units).dump(2) << '\n';
   else
-    printGasTable(std::cout, r);
-  return doubtful(r.flags, r.gas.lStatus) ? kExitDoubtful : 0;
+    printResultTable(std::cout, r, units);
+  return r.doubtful() ? kExitDoubtful : 0;
 }
 
 // --- orifice ---------------------------------------------------------------------------
 
-int runOrifice(const std::string& path, bool asJson) {
-  const std::string source = path == "-" ? "<stdin>" : path;
-  json doc;
+int runOrifice(const std::string& path, const InputOptions& options, const OutputUnits& units, bool asJson) {
+  const std::string source = fileName(path);
+  JsonValue doc;
   std::string error;
-  if (!parseJsonFile(path, doc, error)) return reportErrors("--input", {{source, error}});
+  if (!readJsonObject(path, doc, error)) return reportErrors("", {{"--input " + source, error}});
 
-  RunInput input;
-  std::vector<FieldError>& errors = input.errors();
-  for (const auto& [key, value] : doc.items()) {
+  InputBuilder input(RowKind::Orifice, options);
+  KeyLines lines;
+  std::vector<FieldError> errors;
+  for (std::size_t k = 0; k < doc.keys.size(); ++k) {
+    const std::string& key = doc.keys[k];
+    const JsonValue& value = doc.items[k];
+    lines[lower(key)] = doc.lines[k];
     std::string text;
-    if (findComponent(key) < 0 && !findFlowInput(key) && lowered(key) == "dng_compents") {
-      if (!value.is_object()) {
+    if (lower(key) == "dng_compents") {
+      if (value.type != JsonValue::Type::Object) {
         errors.push_back({key, "must be an object of component names and mole percent"});
         continue;
       }
-      for (const auto& [name, pct] : value.items()) {
+      for (std::size_t m = 0; m < value.keys.size(); ++m) {
+        const std::string& name = value.keys[m];
         std::string ambiguous;
         Target t;
         t.component = findComponent(name, &ambiguous);
+        lines[lower(key + "." + name)] = value.lines[m];
         if (t.component < 0)
-          errors.push_back({key, ambiguous.empty() ? "unknown component '" + name + "'"
-                                                   : "'" + name + "' is shared by " + ambiguous});
-        else if (!jsonText(pct, text))
+          errors.push_back({key + "." + name, ambiguous.empty() ? "unknown component " + shown(name)
+                                                                : shown(name) + " is shared by " + ambiguous});
+        else if (!jsonText(value.items[m], text))
           errors.push_back({key + "." + name, "must be a number or a text with a unit"});
         else
           input.set(t, key + "." + name, text);
@@ -180,68 +208,151 @@ int runOrifice(const std::string& path, bool asJson) {
       continue;
     }
     std::string reason;
-    const Target t = resolveKey(key, &reason);
-    if (!t.field && t.component < 0)
+    const Target t = resolveKey(RowKind::Orifice, key, &reason);
+    if (!t.valid())
       errors.push_back({key, reason});
     else if (!jsonText(value, text))
       errors.push_back({key, "must be a number or a text with a unit"});
     else
       input.set(t, key, text);
   }
+  for (FieldError& e : errors) input.addError(std::move(e));
   const std::vector<FieldError> all = input.finish();
-  if (!all.empty()) return reportErrors(source, all);
+  if (!all.empty()) return reportErrors(source, all, lines);
 
-  const RunResult r = computeRun(input.record());
+  const Result r = compute(input.inputs());
   NGCal_UnInit();
   if (asJson)
-    std::cout << runJson(r).dump(2) << '\n';
+    std::cout << resultJson(r, units).dump(2) << '\n';
   else
-    printRunTable(std::cout, r);
-  return doubtful(r.flags, r.gas.lStatus) ? kExitDoubtful : 0;
+    printResultTable(std::cout, r, units);
+  return r.doubtful() ? kExitDoubtful : 0;
+}
+
+// --- help texts --------------------------------------------------------------------------
+
+template <class Record>
+std::string fieldHelp(const std::vector<Field<Record>>& fields) {
+  std::string s;
+  for (const auto& f : fields) {
+    char line[256];
+    std::snprintf(line, sizeof line, "  %-17s %-4s %s\n", f.name, *f.unit ? f.unit : "-", f.meaning);
+    s += line;
+  }
+  return s;
+}
+
+std::string codesHelp() {
+  std::string s = "Reference conditions (dCbtj, --reference), by code or name:\n";
+  s += "  0 or 20C  293.15 K, 101325 Pa; heating values at 0 \xC2\xB0" "C combustion\n";
+  s += "  1 or 15C  288.15 K, 101325 Pa; heating values at 15 \xC2\xB0" "C combustion\n";
+  s += "  2 or 0C   273.15 K, 101325 Pa; heating values at 20 \xC2\xB0" "C combustion\n";
+  s += "  3         base pressure and temperature given (dPb_M, dTb_M); no heating values\n";
+  s += "  60F or 60F-14.73psia   code 3 at 60 \xC2\xB0" "F, 14.73 psia;  60F-14.696psia  code 3 at 60 \xC2\xB0" "F, 14.696 psia\n";
+  s += "Tapping modes (dPtmode): 0 flange, 1 corner, 2 D and D/2 (also D-D/2, radius).\n";
+  s += "Pressure type (dPfType): 0 gauge, 1 absolute (also the words; psig, barg, psia, bara set it).\n";
+  s += "Pipe types (dPipeType), absolute roughness:\n ";
+  for (int i = 0; i < 12; ++i) {
+    char item[48];
+    std::snprintf(item, sizeof item, " %d: %g mm%s", i, calculateK(i), i == 11 ? "\n" : ",");
+    s += item;
+    if (i == 5) s += "\n ";
+  }
+  s += "Materials (dPipeMaterial, dOrificeMaterial), linear expansion coefficient in 1e-6/K:\n ";
+  for (int i = 0; i < 15; ++i) {
+    char item[48];
+    std::snprintf(item, sizeof item, " %d: %g%s", i, CaiLiaoPzxs(i), i == 14 ? "\n" : ",");
+    s += item;
+    if (i == 7) s += "\n ";
+  }
+  return s;
+}
+
+std::string unitsHelp() {
+  std::string s = "Output units: --units record (default: the records' own units), si or us; --unit QUANTITY=UNIT:\n";
+  for (const FamilyInfo& f : kFamilies) {
+    char line[320];
+    std::snprintf(line, sizeof line, "  %-14s record %s, si %s, us %s; %s\n", f.key, f.recordUnit, f.si, f.us,
+                  f.examples);
+    s += line;
+  }
+  return s;
+}
+
+std::string versionText() {
+  std::string s = std::string("pelorix ") + libraryVersion() + " (" + buildText() + ")\n";
+  for (const MethodEdition& m : kMethods) s += std::string("  ") + m.key + ": " + m.edition + "\n";
+  return s;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   CLI::App app{"pelorix: natural-gas properties (AGA 8 DETAIL, AGA 10, heating values) and orifice flow "
-               "(ISO 5167-2).\nValues may carry a unit (1.48MPa, 14.8bar, 214.7psi, 15C, 59F, 288.15K, "
-               "259.38mm, 10.21in); a bare number is in the unit of the record field.\n"
-               "Exit codes: 0 success, 1 calculated but doubtful (failure status or range flag), 2 bad input."};
+               "(ISO 5167-2).\nValues carry a unit (1.48MPa, 214.7psia, 200psig, 12.5inH2O, 15C, 59F, 518.67R, "
+               "10.21in). On the command line a pressure or temperature without a unit is refused; in run files "
+               "and CSV files a bare number is in the unit of its record field (see the subcommands' --help).\n"
+               "Exit codes: 0 success, 1 calculated but doubtful (failure status, range flag or a value not a "
+               "finite number), 2 bad input."};
   app.require_subcommand(0, 1);
-  bool asJson = false;
+  app.fallthrough();  // the options of every command may follow the command name
+  app.footer(unitsHelp());
+  bool asJson = false, version = false;
+  std::string system = "record";
+  std::vector<std::string> unitChoices;
+  InputOptions inputOptions;
+  app.add_flag("--version", version, "library version, build and method editions");
   app.add_flag("--json", asJson, "machine-readable output (keys are the record field names)");
+  app.add_option("--units", system, "unit system of the output: record, si, us")->capture_default_str();
+  app.add_option("--unit", unitChoices, "output unit of one quantity, QUANTITY=UNIT (repeatable), e.g. base_flow=MSCF/d");
+  app.add_flag("--normalize", inputOptions.normalize,
+               "scale a composition whose sum differs from 100 % by more than 0.01 % (otherwise refused)");
 
   GasOptions g;
   CLI::App* gas = app.add_subcommand("gas", "properties of a gas at one state");
   auto* gasList = gas->add_option("-g,--gas", g.gas, "composition in mole percent: methane=88.36,nitrogen=0.68,...");
   gas->add_option("--gas-file", g.gasFile, "JSON object of component names and mole percent")->excludes(gasList);
-  gas->add_option("-p,--pressure,--dPf", g.pressure, "flowing pressure, absolute (bare number: Pa)")->required();
-  gas->add_option("-t,--temperature,--dTf", g.temperature, "flowing temperature (bare number: K)")->required();
-  gas->add_option("-r,--reference,--dCbtj", g.reference,
-                  "reference-condition code: 0 293.15 K, 1 288.15 K, 2 273.15 K at 101325 Pa; "
-                  "heating values at 0, 15, 20 \xC2\xB0" "C")
+  gas->add_option("-p,--pressure,--dPf", g.pressure, "flowing pressure with its unit (1.5781MPa, 228.9psia; psig "
+                                                     "with --atmospheric-pressure)")->required();
+  gas->add_option("-t,--temperature,--dTf", g.temperature, "flowing temperature with its unit (15C, 59F, 288.15K)")
+      ->required();
+  gas->add_option("-r,--reference,--dCbtj", g.reference, "reference condition: code or name (see below)")
       ->capture_default_str();
-  gas->add_option("--base-pressure,--dPb", g.basePressure, "base pressure for other codes (bare number: Pa)");
-  gas->add_option("--base-temperature,--dTb", g.baseTemperature, "base temperature for other codes (bare number: K)");
-  gas->add_option("--plenum-velocity", g.plenumVelocity, "gas velocity upstream of the nozzle [m/s]")
+  gas->add_option("--base-pressure,--dPb", g.basePressure, "base pressure for code 3, with its unit");
+  gas->add_option("--base-temperature,--dTb", g.baseTemperature, "base temperature for code 3, with its unit");
+  gas->add_option("--atmospheric-pressure", g.atmosphericPressure, "atmospheric pressure for a gauge --pressure");
+  gas->add_option("--plenum-velocity", g.plenumVelocity, "gas velocity upstream of the nozzle (bare number: m/s)")
       ->capture_default_str();
   gas->add_flag("--json", asJson, "machine-readable output");
+  gas->footer(codesHelp());
 
   std::string orificeInput;
   CLI::App* orifice = app.add_subcommand("orifice", "one orifice meter run from a JSON file");
   orifice->add_option("-i,--input", orificeInput, "JSON object keyed by the flow record's input fields ('-': stdin)")
       ->required();
   orifice->add_flag("--json", asJson, "machine-readable output");
+  orifice->footer("Keys of the run file (bare numbers in the unit shown), and the composition as dNG_Compents "
+                  "{\"methane\": 88.36, ...} in mole percent or components as keys:\n" +
+                  fieldHelp(kFlowInputs) + codesHelp());
 
   BatchOptions b;
-  CLI::App* batch = app.add_subcommand("batch", "one meter run per CSV row");
+  CLI::App* batch = app.add_subcommand("batch", "one meter run or gas state per CSV row");
   batch->add_option("-i,--input", b.input, "CSV file, header naming input fields and components ('-': stdin)")
       ->required();
   batch->add_option("-o,--output", b.output, "CSV file of inputs, results, status and flags ('-': stdout)")
       ->required();
   batch->add_option("-j,--jobs", b.jobs, "rows calculated at once (default: one per core)")
       ->check(CLI::Range(0, 4096));
+  batch->add_option("--kind", b.kind, "rows are meter runs (orifice) or gas states (gas); auto: gas when no column "
+                                      "names the meter")->capture_default_str();
+  batch->add_option("--delimiter", b.delimiter, "auto, comma, semicolon or tab; with semicolons or tabs a decimal "
+                                                "comma is read and written")->capture_default_str();
+  batch->add_flag("--spreadsheet", b.spreadsheet, "write a UTF-8 byte-order mark and CR LF line ends, so that "
+                                                  "spreadsheet programs keep the units' characters");
+  batch->add_option("--atmospheric-pressure", g.atmosphericPressure, "gas rows: atmospheric pressure for gauge dPf");
   batch->add_flag("--json", asJson, "summary as JSON");
+  batch->footer("Columns of meter runs (bare numbers in the unit shown) and one column per component, mole percent:\n" +
+                fieldHelp(kFlowInputs) + "Columns of gas states:\n" + fieldHelp(kGasInputs) + codesHelp());
 
   try {
     app.parse(argc, argv);
@@ -249,16 +360,45 @@ int main(int argc, char** argv) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : kExitBadInput;
   }
-
-  if (*gas) {
-    g.json = asJson;
-    return runGas(g);
+  if (version) {
+    std::cout << versionText();
+    return 0;
   }
-  if (*orifice) return runOrifice(orificeInput, asJson);
+
+  OutputUnits units;
+  if (!unitSystem(system, units)) {
+    std::cerr << "pelorix: --units: " << shown(system) << " is none of record, si, us\n";
+    return kExitBadInput;
+  }
+  for (const std::string& u : unitChoices) {
+    std::string error;
+    if (!setOutputUnit(u, units, error)) {
+      std::cerr << "pelorix: --unit: " << error << '\n';
+      return kExitBadInput;
+    }
+  }
+
+  if (*gas) return runGas(g, inputOptions, units, asJson);
+  if (*orifice) return runOrifice(orificeInput, inputOptions, units, asJson);
   if (*batch) {
     b.json = asJson;
+    b.units = units;
+    b.input_options = inputOptions;
+    if (!g.atmosphericPressure.empty()) {
+      const Parsed p = parseValue(g.atmosphericPressure, Kind::PaAbsolute);
+      if (!p.ok() || p.gauge == 1 || !(p.value > 0.0) || !p.unit) {
+        std::cerr << "pelorix: --atmospheric-pressure: " << (p.ok() ? "must be an absolute pressure with its unit"
+                                                                    : p.error) << '\n';
+        return kExitBadInput;
+      }
+      b.input_options.atmospheric_Pa = p.value;
+    }
     return runBatch(b);
   }
   std::cerr << "pelorix: a command is needed: gas, orifice or batch (see --help)\n";
+  return kExitBadInput;
+} catch (const std::exception& e) {
+  // Nothing above is meant to throw; a failure to allocate or the like ends here, not in abort.
+  std::cerr << "pelorix: " << e.what() << '\n';
   return kExitBadInput;
 }

@@ -42,6 +42,7 @@ version=$(sed -n 's/^project(Pelorix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 major=${version%%.*}
 for f in include/pelorix/NGCal.h include/pelorix/Detail.h include/pelorix/Therm.h \
          include/pelorix/FlowCal.h include/pelorix/dll.h include/pelorix/RangeCheck.h \
+         include/pelorix/GasQuality.h include/pelorix/FlowUncertainty.h \
          "$libdir/libpelorix_core.a" "$libdir/libPelorix.so.$version" \
          "$libdir/libpelorix_api.so.$version" "$libdir/pkgconfig/pelorix-api.pc" \
          "$libdir/cmake/Pelorix/PelorixConfig.cmake" \

@@ -1,9 +1,9 @@
-// pelorix._pelorix: row loops over the library for the Python package. Each function takes
-// the inputs as flat NumPy arrays (one element a row; the pure-Python layer validates and
-// broadcasts them), releases the interpreter lock, calculates the rows on the requested
-// number of threads (each thread has its own engine) and returns one array a result field.
-// A row is calculated by the same functions as in the command line (computeGas, computeRun,
-// and for the batch RunInput with the CSV cells), so the values are the same bit for bit.
+// pelorix._pelorix: row loops over the command line's row layer for the Python package. Each
+// function takes the inputs as flat NumPy arrays (one element a row, or one for all rows; the
+// pure-Python layer broadcasts them), releases the interpreter lock, calculates the rows on the
+// requested number of threads (each thread has its own engine) and returns one array a result
+// column. Every row goes through the same input checks and calculation as a row of the command
+// line (InputBuilder, compute, processRow), so the values are the same bit for bit.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,7 +23,7 @@
 #include "NGCal.h"
 #include "RangeCheck.h"
 #include "cli/fields.hpp"
-#include "cli/report.hpp"
+#include "cli/row.hpp"
 #include "cli/run.hpp"
 #include "cli/units.hpp"
 
@@ -108,98 +109,137 @@ Rows rowsOf(const DoubleArray& a, std::size_t rows, std::size_t width, const cha
   return {a.data(), width};
 }
 
-// Gas states; every input holds one value a row, or one value for all `rows`.
-py::dict gasRows(std::size_t rows, const DoubleArray& mixture, const DoubleArray& pb, const DoubleArray& tb,
-                 const DoubleArray& pf, const DoubleArray& tf, const DoubleArray& code, const DoubleArray& plenum,
-                 int threads) {
-  const Rows x = rowsOf(mixture, rows, NUMBEROFCOMPONENTS, "composition");
-  const Rows pbv = rowsOf(pb, rows, 1, "base_pressure");
-  const Rows tbv = rowsOf(tb, rows, 1, "base_temperature");
-  const Rows pfv = rowsOf(pf, rows, 1, "pressure");
-  const Rows tfv = rowsOf(tf, rows, 1, "temperature");
-  const Rows vv = rowsOf(plenum, rows, 1, "plenum_velocity");
-  const Rows cv = rowsOf(code, rows, 1, "reference");
+// The outcome columns of rows: the record values of every output column, status, flags,
+// verdict and the reason a row was not calculated.
+struct Outcomes {
+  const std::vector<OutputColumn>& columns;
+  Columns values;
+  py::array_t<std::int32_t> status;
+  py::array_t<std::uint64_t> flags;
+  py::array_t<bool> doubtful, calculated;
+  std::int32_t* statusOut;
+  std::uint64_t* flagsOut;
+  bool* doubtfulOut;
+  bool* calculatedOut;
+  std::vector<std::string> flagText, error;
+  Outcomes(RowKind kind, std::size_t rows)
+      : columns(outputColumns(kind)),
+        values(columns.size(), rows),
+        status(static_cast<py::ssize_t>(rows)),
+        flags(static_cast<py::ssize_t>(rows)),
+        doubtful(static_cast<py::ssize_t>(rows)),
+        calculated(static_cast<py::ssize_t>(rows)),
+        statusOut(status.mutable_data()),
+        flagsOut(flags.mutable_data()),
+        doubtfulOut(doubtful.mutable_data()),
+        calculatedOut(calculated.mutable_data()),
+        flagText(rows),
+        error(rows) {}
+  // Stores row i; `units` converts the values (nullptr: the records' own units).
+  void store(std::size_t i, RowOutcome&& row, const OutputUnits* units, const RowSchema* schema) {
+    calculatedOut[i] = row.calculated;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      double v = std::nan("");
+      if (row.calculated && !columns[k].withheld(row.result))
+        v = units ? row.value(*schema, *units, k) : columns[k].value(row.result);
+      values.data[k][i] = v;
+    }
+    statusOut[i] = row.calculated ? row.result.gas.lStatus : 0;
+    flagsOut[i] = row.calculated ? row.result.flags : 0;
+    doubtfulOut[i] = row.doubtful();
+    flagText[i] = row.flags();
+    error[i] = std::move(row.error);
+  }
+  // The columns under the names given (one a column), then the status columns.
+  py::dict result(const std::vector<std::string>& names) {
+    py::dict out;
+    for (std::size_t k = 0; k < columns.size(); ++k) out[py::str(names[k])] = values.arrays[k];
+    out["lStatus"] = status;
+    out["flags"] = flags;
+    out["doubtful"] = doubtful;
+    out["calculated"] = calculated;
+    out["flag_codes"] = flagText;
+    out["error"] = error;
+    return out;
+  }
+};
 
-  Columns out(kGasOutputs.size(), rows);
-  py::array_t<std::int32_t> status(static_cast<py::ssize_t>(rows));
-  py::array_t<std::uint64_t> flags(static_cast<py::ssize_t>(rows));
-  std::int32_t* statusOut = status.mutable_data();
-  std::uint64_t* flagsOut = flags.mutable_data();
-
-  forEachRow(rows, threads, [&](std::size_t i) {
-    NGParSTRUCT input;
-    std::memset(&input, 0, sizeof input);
-    std::memcpy(input.adMixture, x(i), sizeof input.adMixture);
-    input.dCbtj = static_cast<int>(cv.at(i));
-    input.dPb = pbv.at(i);
-    input.dTb = tbv.at(i);
-    input.dPf = pfv.at(i);
-    input.dTf = tfv.at(i);
-    const GasResult r = computeGas(input, vv.at(i));
-    for (std::size_t k = 0; k < kGasOutputs.size(); ++k) out.data[k][i] = kGasOutputs[k].get(r.gas);
-    statusOut[i] = r.gas.lStatus;
-    flagsOut[i] = r.flags;
-  });
-
-  py::dict result;
-  for (std::size_t k = 0; k < kGasOutputs.size(); ++k) result[kGasOutputs[k].name] = out.arrays[k];
-  result["lStatus"] = status;
-  result["flags"] = flags;
-  return result;
+InputOptions inputOptions(bool normalize) {
+  InputOptions o;
+  o.normalize = normalize;
+  return o;
 }
 
-// Orifice runs; every input holds one value a row, or one value for all `rows`.
-py::dict orificeRows(std::size_t rows, const py::dict& inputs, const DoubleArray& composition, int threads) {
-  std::vector<DoubleArray> columns;
-  std::vector<Rows> values;
-  for (const FlowField& f : kFlowInputs) {
-    if (!inputs.contains(f.name)) throw py::value_error(std::string(f.name) + ": missing");
-    columns.push_back(DoubleArray::ensure(inputs[f.name]));
-    if (!columns.back()) throw py::value_error(std::string(f.name) + ": not an array of numbers");
-    values.push_back(rowsOf(columns.back(), rows, 1, f.name));
+// Rows of a gas state or a meter run from numbers: each input field holds one value a row, or
+// one value for all `rows`, in the record's input unit; the composition in mole percent, with
+// the components named (`named`, one flag a component). Every row goes through the command
+// line's input checks (the numbers as their shortest text, which reads back as the same
+// double) and its calculation. `rename` names the arguments of the Python function in the
+// reasons of refused rows.
+py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dict& fields, const DoubleArray& percent,
+                    const std::vector<bool>& named, const DoubleArray& plenum, bool normalize,
+                    const std::map<std::string, std::string>& rename, int threads) {
+  const RowKind kind = kindName == "gas" ? RowKind::Gas : RowKind::Orifice;
+  struct Input {
+    std::string name;
+    Target target;
+    DoubleArray array;
+    Rows rows;
+  };
+  std::vector<Input> inputs;
+  for (const auto& item : fields) {
+    Input in;
+    in.name = py::cast<std::string>(item.first);
+    if (kind == RowKind::Gas)
+      in.target.gas = findGasInput(in.name);
+    else
+      in.target.flow = findFlowInput(in.name);
+    if (!in.target.valid()) throw py::value_error(in.name + ": unknown field: not an input field of the record");
+    in.array = DoubleArray::ensure(item.second);
+    if (!in.array) throw py::value_error(in.name + ": not an array of numbers");
+    in.rows = rowsOf(in.array, rows, 1, in.name.c_str());
+    inputs.push_back(std::move(in));
   }
-  const Rows pct = rowsOf(composition, rows, NUMBEROFCOMPONENTS, "composition");
+  if (named.size() != NUMBEROFCOMPONENTS) throw py::value_error("named: one flag a component expected");
+  const Rows pct = rowsOf(percent, rows, NUMBEROFCOMPONENTS, "composition");
+  const Rows velocity = rowsOf(plenum, rows, 1, "plenum_velocity");
+  const InputOptions options = inputOptions(normalize);
 
-  Columns flowOut(kFlowOutputs.size(), rows);
-  Columns gasOut(kGasOutputs.size(), rows);
-  py::array_t<std::int32_t> status(static_cast<py::ssize_t>(rows));
-  py::array_t<std::uint64_t> flags(static_cast<py::ssize_t>(rows));
-  std::int32_t* statusOut = status.mutable_data();
-  std::uint64_t* flagsOut = flags.mutable_data();
-
+  Outcomes out(kind, rows);
   forEachRow(rows, threads, [&](std::size_t i) {
-    FlowParSTRUCT input;
-    std::memset(&input, 0, sizeof input);
-    for (std::size_t k = 0; k < kFlowInputs.size(); ++k) {
-      const FlowField& f = kFlowInputs[k];
-      if (f.d)
-        input.*f.d = values[k].at(i);
-      else
-        input.*f.i = static_cast<int>(values[k].at(i));
+    InputBuilder builder(kind, options);
+    Composition composition;
+    for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
+      composition.pct[c] = pct(i)[c];
+      composition.given[c] = named[c];
     }
-    std::memcpy(input.dNG_Compents, pct(i), sizeof input.dNG_Compents);
-    const RunResult r = computeRun(input);
-    for (std::size_t k = 0; k < kFlowOutputs.size(); ++k) flowOut.data[k][i] = kFlowOutputs[k].get(r.flow);
-    for (std::size_t k = 0; k < kGasOutputs.size(); ++k) gasOut.data[k][i] = kGasOutputs[k].get(r.gas);
-    statusOut[i] = r.gas.lStatus;
-    flagsOut[i] = r.flags;
+    builder.setComposition(composition);
+    if (kind == RowKind::Gas) builder.setPlenumVelocity(velocity.at(i));
+    for (const Input& in : inputs) builder.set(in.target, in.name, formatShortest(in.rows.at(i)));
+    std::vector<FieldError> errors = builder.finish();
+    RowOutcome row;
+    if (errors.empty()) {
+      row.result = compute(builder.inputs());
+      row.calculated = true;
+    } else {
+      for (FieldError& e : errors) {
+        const auto it = rename.find(e.field);
+        if (it != rename.end()) e.field = it->second;
+        if (!row.error.empty()) row.error += "; ";
+        row.error += e.text();
+      }
+    }
+    out.store(i, std::move(row), nullptr, nullptr);
   });
 
-  py::dict result;
-  for (std::size_t k = 0; k < kFlowOutputs.size(); ++k)
-    result[py::str(std::string("flow.") + kFlowOutputs[k].name)] = flowOut.arrays[k];
-  for (std::size_t k = 0; k < kGasOutputs.size(); ++k)
-    result[py::str(std::string("gas.") + kGasOutputs[k].name)] = gasOut.arrays[k];
-  result["lStatus"] = status;
-  result["flags"] = flags;
-  return result;
+  std::vector<std::string> names;
+  for (const OutputColumn& c : out.columns) names.push_back(kind == RowKind::Gas ? c.name : (std::string(c.record) + "." + c.name));
+  return out.result(names);
 }
 
 // A batch column: text cells, or numbers that are written as their shortest text (NaN: an
 // empty cell), which reads back as the same double.
 struct BatchColumn {
-  std::string name;
-  Target target;
   std::vector<std::string> text;
   DoubleArray numbers;
   const double* number = nullptr;
@@ -209,103 +249,76 @@ struct BatchColumn {
   }
 };
 
-// The rows of a `pelorix batch` file, given as columns. The header must be valid (the Python
-// layer checks it with batch_header). Returns the result columns of the command line.
-py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, int threads) {
+// Output units of the command line: a system ("record", "si", "us") and single quantities.
+OutputUnits outputUnits(const std::string& system, const std::vector<std::string>& unit) {
+  OutputUnits units;
+  if (!unitSystem(system, units)) throw py::value_error("units: '" + system + "' is none of record, si, us");
+  for (const std::string& u : unit) {
+    std::string error;
+    if (!setOutputUnit(u, units, error)) throw py::value_error("unit: " + error);
+  }
+  return units;
+}
+
+// The rows of a `pelorix batch` file, given as columns under the header's names, calculated by
+// the command line's row layer. A bad header raises ValueError with every bad column.
+py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, const std::string& kindName,
+                   bool normalize, double atmospheric_Pa, const std::string& system,
+                   const std::vector<std::string>& unit, int threads) {
   if (names.size() != static_cast<std::size_t>(py::len(cells))) throw py::value_error("one column a name expected");
+  if (kindName != "auto" && kindName != "orifice" && kindName != "gas")
+    throw py::value_error("kind: '" + kindName + "' is none of auto, orifice, gas");
+  RowSchema schema;
+  std::vector<std::string> problems;
+  if (!RowSchema::fromHeader(names, kindName == "gas" ? RowKind::Gas : RowKind::Orifice, kindName == "auto", schema,
+                             problems)) {
+    std::string text;
+    for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
+    throw py::value_error(text);
+  }
+  const OutputUnits units = outputUnits(system, unit);
+  InputOptions options = inputOptions(normalize);
+  options.atmospheric_Pa = atmospheric_Pa;
+
   std::vector<BatchColumn> columns(names.size());
   std::size_t rows = 0;
   for (std::size_t k = 0; k < names.size(); ++k) {
     BatchColumn& c = columns[k];
-    c.name = names[k];
-    std::string reason;
-    c.target = resolveKey(c.name, &reason);
-    if (!c.target.field && c.target.component < 0) throw py::value_error("column '" + c.name + "': " + reason);
     py::object column = cells[k];
     std::size_t n;
-    if (py::isinstance<py::array>(column) && py::array(column).dtype().kind() != 'O' &&
-        py::array(column).dtype().kind() != 'U') {
+    if (py::isinstance<py::array>(column)) {
       c.numbers = DoubleArray::ensure(column);
-      if (!c.numbers) throw py::value_error("column '" + c.name + "': not numbers");
+      if (!c.numbers) throw py::value_error("column '" + names[k] + "': not numbers");
       c.number = c.numbers.data();
       n = static_cast<std::size_t>(c.numbers.size());
     } else {
       c.text = column.cast<std::vector<std::string>>();
       n = c.text.size();
     }
-    if (k > 0 && n != rows) throw py::value_error("column '" + c.name + "': length differs");
+    if (k > 0 && n != rows) throw py::value_error("column '" + names[k] + "': length differs");
     rows = n;
   }
 
-  const std::vector<std::string> header = resultHeader();
-  const std::size_t flowCount = kFlowOutputs.size(), gasCount = kGasOutputs.size();
-  Columns numbers(flowCount + gasCount, rows);
-  py::array_t<std::int32_t> status(static_cast<py::ssize_t>(rows));
-  std::int32_t* statusOut = status.mutable_data();
-  std::vector<std::string> statusText(rows), flagText(rows), outcome(rows), error(rows);
-  std::vector<std::uint8_t> calculated(rows, 0);
-
+  Outcomes out(schema.kind(), rows);
   forEachRow(rows, threads, [&](std::size_t i) {
-    RunInput input;
-    for (const BatchColumn& c : columns) input.set(c.target, c.name, c.cell(i));
-    const std::vector<FieldError> errors = input.finish();
-    if (!errors.empty()) {
-      std::string text;
-      for (const FieldError& e : errors) {
-        if (!text.empty()) text += "; ";
-        text += e.text();
-      }
-      for (std::size_t k = 0; k < flowCount + gasCount; ++k) numbers.data[k][i] = std::nan("");
-      statusOut[i] = 0;
-      outcome[i] = "error";
-      error[i] = std::move(text);
-      return;
-    }
-    const RunResult r = computeRun(input.record());
-    for (std::size_t k = 0; k < flowCount; ++k) numbers.data[k][i] = kFlowOutputs[k].get(r.flow);
-    for (std::size_t k = 0; k < gasCount; ++k) numbers.data[flowCount + k][i] = kGasOutputs[k].get(r.gas);
-    statusOut[i] = r.gas.lStatus;
-    statusText[i] = RangeCheck_StatusText(r.gas.lStatus);
-    flagText[i] = flagCodes(r.flags);
-    outcome[i] = doubtful(r.flags, r.gas.lStatus) ? "doubtful" : "ok";
-    calculated[i] = 1;
+    std::vector<std::string> text;
+    text.reserve(columns.size());
+    for (const BatchColumn& c : columns) text.push_back(c.cell(i));
+    const std::vector<std::string_view> views(text.begin(), text.end());
+    out.store(i, processRow(schema, views, options), &units, &schema);
   });
 
-  py::dict result;
-  for (std::size_t k = 0; k < flowCount + gasCount; ++k) result[py::str(header[k])] = numbers.arrays[k];
-  result["gas.lStatus"] = status;
+  py::dict result = out.result(schema.resultHeader(units));
+  py::list statusText;
+  const std::int32_t* status = out.status.data();
+  const bool* calculated = out.calculated.data();
+  for (std::size_t i = 0; i < rows; ++i)
+    statusText.append(calculated[i] ? RangeCheck_StatusText(status[i]) : "");
   result["status"] = statusText;
-  result["flags"] = flagText;
-  result["outcome"] = outcome;
-  result["error"] = error;
-  py::array_t<bool> ok(static_cast<py::ssize_t>(rows));
-  bool* okOut = ok.mutable_data();
-  for (std::size_t i = 0; i < rows; ++i) okOut[i] = calculated[i] != 0;
-  result["calculated"] = ok;
+  result["kind"] = schema.kind() == RowKind::Gas ? "gas" : "orifice";
+  std::vector<std::string> header = schema.resultHeader(units);
+  result["header"] = header;
   return result;
-}
-
-// Checks a batch header as the command line does; returns the problems (empty: fine).
-std::vector<std::string> batchHeader(const std::vector<std::string>& names) {
-  std::vector<std::string> problems, seen;
-  bool anyComponent = false;
-  for (const std::string& raw : names) {
-    std::string reason;
-    const Target t = resolveKey(raw, &reason);
-    if (!t.field && t.component < 0) {
-      problems.push_back("column '" + raw + "': " + reason);
-      continue;
-    }
-    anyComponent |= t.component >= 0;
-    const std::string canonical = t.field ? t.field->name : kComponents[t.component].name;
-    if (std::find(seen.begin(), seen.end(), canonical) != seen.end())
-      problems.push_back("column '" + raw + "': " + canonical + " given twice");
-    seen.push_back(canonical);
-  }
-  for (const char* name : {"dPf", "dTf", "dDp", "dPipeD", "dOrificeD"})
-    if (std::find(seen.begin(), seen.end(), name) == seen.end()) problems.push_back(std::string("missing column ") + name);
-  if (!anyComponent) problems.push_back("no component column");
-  return problems;
 }
 
 // (index, candidates): the component of a name as the command line reads it; -1 if none, with
@@ -326,22 +339,23 @@ py::list describe(const std::vector<Field<Record>>& fields) {
 }  // namespace
 
 PYBIND11_MODULE(_pelorix, m) {
-  m.doc() = "Row loops of the pelorix package over the calculation library (internal).";
-  m.def("gas_rows", &gasRows, py::arg("rows"), py::arg("mixture"), py::arg("base_pressure"), py::arg("base_temperature"),
-        py::arg("pressure"), py::arg("temperature"), py::arg("reference"), py::arg("plenum_velocity"),
-        py::arg("threads"));
-  m.def("orifice_rows", &orificeRows, py::arg("rows"), py::arg("inputs"), py::arg("composition"), py::arg("threads"));
-  m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("threads"));
-  m.def("batch_header", &batchHeader, py::arg("names"));
-  m.def("batch_result_header", &resultHeader);
+  m.doc() = "Row loops of the pelorix package over the command line's row layer (internal).";
+  m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
+        py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("rename"), py::arg("threads"));
+  m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("kind"), py::arg("normalize"),
+        py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("threads"));
   m.def("component", &component, py::arg("name"));
   m.def("components", [] {
     py::list out;
     for (const ComponentName& c : kComponents) out.append(py::make_tuple(c.name, c.formula));
     return out;
   });
-  m.def("gas_fields", [] { return describe(kGasOutputs); });
-  m.def("flow_outputs", [] { return describe(kFlowOutputs); });
+  m.def("output_columns", [](const std::string& kind) {
+    py::list out;
+    for (const OutputColumn& c : outputColumns(kind == "gas" ? RowKind::Gas : RowKind::Orifice))
+      out.append(py::make_tuple(kind == "gas" ? std::string(c.name) : (std::string(c.record) + "." + c.name), c.unit, c.meaning, c.integer));
+    return out;
+  });
   m.def("flow_inputs", [] {
     py::list out;
     for (const FlowField& f : kFlowInputs)
@@ -355,6 +369,4 @@ PYBIND11_MODULE(_pelorix, m) {
   });
   m.attr("FLAG_COUNT") = static_cast<int>(PELORIX_RANGE_FLAG_COUNT);
   m.def("status_text", [](long status) { return std::string(RangeCheck_StatusText(status)); });
-  m.def("flag_codes", [](std::uint64_t flags) { return flagCodes(flags); });
-  m.def("hardware_threads", [] { return std::thread::hardware_concurrency(); });
 }

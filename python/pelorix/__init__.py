@@ -46,25 +46,28 @@ Result = Dict[str, np.ndarray]
 #: The 21 components in the order of every composition array (index 0 methane ... 20 argon).
 COMPONENTS: Tuple[str, ...] = tuple(name for name, _formula in _ext.components())
 
-#: Result fields of the gas record: name -> unit ("" for a dimensionless value or a code).
-GAS_FIELDS: Dict[str, str] = {name: unit for name, unit, _meaning, _code in _ext.gas_fields()}
-_GAS_CODES = tuple(name for name, _unit, _meaning, code in _ext.gas_fields() if code)
+#: Results of :func:`gas`: name -> unit ("" for a dimensionless value or a code). The fields of
+#: the gas record and ``dHhvVol``, the superior heating value per volume at base conditions.
+GAS_FIELDS: Dict[str, str] = {name: unit for name, unit, _meaning, _code in _ext.output_columns("gas")}
 
 #: Input fields of the flow record: name -> unit the record takes them in ("" for a code).
 FLOW_INPUTS: Dict[str, str] = {name: unit for name, unit, _meaning, _code in _ext.flow_inputs()}
 _FLOW_CODES = tuple(name for name, _unit, _meaning, code in _ext.flow_inputs() if code)
 
 #: Flow record after the calculation: name -> unit (SI, bores at flowing temperature).
-FLOW_OUTPUTS: Dict[str, str] = {name: unit for name, unit, _meaning, _code in _ext.flow_outputs()}
+FLOW_OUTPUTS: Dict[str, str] = {
+    name[len("flow."):]: unit for name, unit, _meaning, _code in _ext.output_columns("orifice") if name.startswith("flow.")
+}
 
 Flag = namedtuple("Flag", "bit code message doubtful")
 Flag.__doc__ = "A range flag: bit number in ``flags``, stable code, message, whether it makes a result doubtful."
 
 #: Every range flag, indexed by its bit number.
 FLAGS: Tuple[Flag, ...] = tuple(Flag(bit, *_ext.flag(bit)) for bit in range(_ext.FLAG_COUNT))
-_DOUBTFUL_MASK = np.uint64(sum(1 << f.bit for f in FLAGS if f.doubtful))
-_NORMAL = 9000
-_BASE_CONDITIONS = {0: (101325.0, 293.15), 1: (101325.0, 288.15), 2: (101325.0, 273.15)}
+
+# Reasons of the row layer name the command line's options; here they are arguments.
+_OPTION_WORDS = (("(--normalize scales them)", "(normalize=True scales them)"),
+                 ("(--atmospheric-pressure)", "(atmospheric_pressure=...)"))
 
 
 def component_index(name: str) -> int:
@@ -81,17 +84,12 @@ def component_index(name: str) -> int:
 
 def flag_codes(flags: int) -> List[str]:
     """Codes of the range flags set in one ``flags`` value, e.g. ``['beta_range']``."""
-    text = _ext.flag_codes(int(flags))
-    return text.split(";") if text else []
+    return [f.code for f in FLAGS if int(flags) >> f.bit & 1]
 
 
 def status_text(status: int) -> str:
     """The status code ``lStatus`` in words, e.g. ``'normal'`` for 9000."""
     return _ext.status_text(int(status))
-
-
-def _doubtful(status: np.ndarray, flags: np.ndarray) -> np.ndarray:
-    return (status != _NORMAL) | ((flags & _DOUBTFUL_MASK) != 0)
 
 
 def _threads(threads: int) -> int:
@@ -108,10 +106,9 @@ def _row_label(shape: Tuple[int, ...], flat: int) -> str:
 
 def _numbers(value: Any, field: str) -> np.ndarray:
     try:
-        array = np.asarray(value, dtype=np.float64)
+        return np.asarray(value, dtype=np.float64)
     except (TypeError, ValueError):
         raise ValueError(f"{field}: expected numbers, got {value!r}") from None
-    return array
 
 
 def _check(condition: np.ndarray, shape: Tuple[int, ...], field: str, reason: str) -> None:
@@ -132,22 +129,11 @@ def _rows(value: Any, shape: Tuple[int, ...]) -> np.ndarray:
     return np.ascontiguousarray(np.broadcast_to(array, shape).ravel())
 
 
-def _composition_rows(mixture: np.ndarray, shape: Tuple[int, ...], scale: float) -> np.ndarray:
-    """The composition of every row, flat (rows x 21), or once when all rows have the same."""
-    width = len(COMPONENTS)
-    if int(np.prod(mixture.shape[:-1])) == 1:
-        rows = mixture.reshape(width)
-    else:
-        rows = np.broadcast_to(mixture, shape + (width,)).reshape(-1, width)
-    if scale != 1.0:
-        rows = rows * scale
-    return np.ascontiguousarray(rows, dtype=np.float64)
-
-
-def _composition(composition: Composition, unit: str) -> np.ndarray:
-    """Composition as an array of shape (..., 21) in the unit given."""
+def _composition(composition: Composition, unit: str) -> Tuple[np.ndarray, List[bool]]:
+    """Composition as an array of shape (..., 21) in mole percent, and which components it names."""
     if unit not in ("percent", "fraction"):
         raise ValueError(f"composition_unit: expected 'percent' or 'fraction', got {unit!r}")
+    width = len(COMPONENTS)
     if isinstance(composition, Mapping):
         if not composition:
             raise ValueError("composition: no component given")
@@ -163,46 +149,76 @@ def _composition(composition: Composition, unit: str) -> np.ndarray:
             shape = np.broadcast_shapes(*(v.shape for v in values.values()))
         except ValueError:
             raise ValueError("composition: the component values do not broadcast to one shape") from None
-        array = np.zeros(shape + (len(COMPONENTS),))
+        array = np.zeros(shape + (width,))
         for index, value in values.items():
             array[..., index] = value
-        return array
-    array = _numbers(composition, "composition")
-    if array.ndim == 0 or array.shape[-1] != len(COMPONENTS):
-        raise ValueError(
-            f"composition: expected a mapping of component names or rows of {len(COMPONENTS)} values "
-            f"in the component order, got shape {array.shape}"
-        )
-    return array
+        named = [i in values for i in range(width)]
+    else:
+        array = _numbers(composition, "composition")
+        if array.ndim == 0 or array.shape[-1] != width:
+            raise ValueError(
+                f"composition: expected a mapping of component names or rows of {width} values "
+                f"in the component order, got shape {array.shape}"
+            )
+        named = [True] * width
+    if unit == "fraction":
+        array = array * 100.0
+    return array, named
 
 
 def _check_composition(array: np.ndarray, shape: Tuple[int, ...]) -> None:
-    if np.isfinite(array).all() and (array >= 0).all() and (array > 0).any(axis=-1).all():
+    if np.isfinite(array).all() and (array >= 0).all():
         return
     rows = np.broadcast_to(array, shape + (len(COMPONENTS),))
     finite = np.isfinite(rows)
     for column, name in enumerate(COMPONENTS):
         _check(finite[..., column], shape, f"composition: {name}", "not a finite number")
         _check(rows[..., column] >= 0, shape, f"composition: {name}", "must not be negative")
-    _check((rows > 0).any(axis=-1), shape, "composition", "no component above zero")
+
+
+def _composition_rows(mixture: np.ndarray, shape: Tuple[int, ...]) -> np.ndarray:
+    """The composition of every row, flat (rows x 21), or once when all rows have the same."""
+    width = len(COMPONENTS)
+    if int(np.prod(mixture.shape[:-1])) == 1:
+        return np.ascontiguousarray(mixture.reshape(width), dtype=np.float64)
+    return np.ascontiguousarray(np.broadcast_to(mixture, shape + (width,)).reshape(-1, width), dtype=np.float64)
+
+
+def _refused(out: Dict[str, Any], label) -> None:
+    """Raises ValueError for the first row that the input checks refused."""
+    calculated = out["calculated"]
+    if calculated.all():
+        return
+    bad = np.flatnonzero(~calculated)
+    reasons = []
+    for i in bad[:5]:
+        reason = out["error"][i]
+        for option, argument in _OPTION_WORDS:
+            reason = reason.replace(option, argument)
+        reasons.append(f"{reason} ({label(int(i))})")
+    more = f" (and {len(bad) - 5} more rows)" if len(bad) > 5 else ""
+    raise ValueError("; ".join(reasons) + more)
+
+
+def _results(out: Dict[str, Any], shape: Tuple[int, ...], frame: bool):
+    out.pop("calculated")
+    out.pop("error")
+    codes = np.array(out.pop("flag_codes"), dtype=object)
+    if frame:
+        import pandas as pd
+
+        columns = {name: np.ravel(value) for name, value in out.items()}
+        columns["status"] = _texts(out["lStatus"], status_text)
+        columns["flag_codes"] = codes
+        return pd.DataFrame(columns)
+    result = {name: value.reshape(shape) for name, value in out.items()}
+    result["flag_codes"] = codes.reshape(shape)
+    return result
 
 
 def _texts(values: np.ndarray, text) -> np.ndarray:
     unique, inverse = np.unique(values, return_inverse=True)
     return np.array([text(int(v)) for v in unique] + [""], dtype=object)[inverse]
-
-
-def _with_texts(out: Dict[str, np.ndarray]) -> Dict[str, np.ndarray]:
-    columns = dict(out)
-    columns["status"] = _texts(out["lStatus"], status_text)
-    columns["flag_codes"] = _texts(out["flags"], _ext.flag_codes)
-    return columns
-
-
-def _frame(columns: Dict[str, np.ndarray]):
-    import pandas as pd
-
-    return pd.DataFrame({name: np.ravel(value) for name, value in columns.items()})
 
 
 def gas(
@@ -214,12 +230,13 @@ def gas(
     base_pressure: Optional[ArrayLike] = None,
     base_temperature: Optional[ArrayLike] = None,
     composition_unit: Literal["percent", "fraction"] = "percent",
+    normalize: bool = False,
     plenum_velocity: ArrayLike = 0.0,
     threads: int = 1,
     frame: bool = False,
 ) -> Union[Result, "pandas.DataFrame"]:  # noqa: F821
     """Gas states: every AGA 8 DETAIL and AGA 10 result, the critical flow function of a sonic
-    nozzle and the molar heating values, row by row.
+    nozzle and the molar heating values, row by row, as ``pelorix gas`` calculates them.
 
     Parameters
     ----------
@@ -227,8 +244,8 @@ def gas(
         A mapping of component names (see :func:`component_index`) to amounts, each a number or
         an array; or an array whose last axis holds the 21 amounts in the order of
         :data:`COMPONENTS`. Amounts in mole percent, or mole fractions with
-        ``composition_unit="fraction"``. They must be finite and not negative; a sum other than
-        100 % is calculated and flagged (``composition_sum``).
+        ``composition_unit="fraction"`` (then multiplied by 100). They must be finite and not
+        negative, and sum to 100 % within 0.01 % (a smaller difference is scaled away).
     pressure
         Flowing pressure, absolute [Pa].
     temperature
@@ -236,7 +253,10 @@ def gas(
     reference
         Reference-condition code: 0 (293.15 K, 101325 Pa; heating values at combustion 0 °C),
         1 (288.15 K; 15 °C), 2 (273.15 K; 20 °C). Any other code takes ``base_pressure`` [Pa]
-        and ``base_temperature`` [K] and gives no heating values.
+        and ``base_temperature`` [K] and gives no heating values (NaN).
+    normalize
+        Scale a composition whose sum differs from 100 % by more than 0.01 % instead of refusing
+        it (the row's ``flag_codes`` then say ``composition_normalized``).
     plenum_velocity
         Gas velocity in the plenum upstream of the nozzle [m/s], for the critical flow function.
     threads
@@ -250,18 +270,20 @@ def gas(
     Returns
     -------
     dict of arrays of the broadcast shape (or a DataFrame)
-        The gas record's fields (:data:`GAS_FIELDS`: ``dMrx``, ``dZf``, ``dRhof``, ``dSOS``,
-        ``dCstar``, ``dHhvMol`` ...), ``lStatus`` (9000 normal), ``flags`` (range flags, bit n
-        for ``FLAGS[n]``) and ``doubtful`` (status not normal, or a flag that makes the result
-        doubtful). The frame adds ``status`` (in words) and ``flag_codes`` (codes joined by ``;``).
+        The gas record's fields and the heating value per volume (:data:`GAS_FIELDS`: ``dMrx``,
+        ``dZf``, ``dRhof``, ``dSOS``, ``dCstar``, ``dHhvMol``, ``dHhvVol`` ...), ``lStatus``
+        (9000 normal), ``flags`` (range flags, bit n for ``FLAGS[n]``), ``flag_codes`` (the
+        codes of the flags and notes, joined by ``;``, as the command line writes them) and
+        ``doubtful`` (status not normal, a flag that makes the result doubtful, or a value not
+        finite). The frame adds ``status`` in words.
 
     Raises
     ------
     ValueError
         For bad input, naming the argument and the first bad row: a pressure, temperature or
         base condition not above zero or not finite, a composition value that is negative or
-        not finite, no component above zero, an unknown component, a code that is no whole
-        number, base conditions given for codes 0, 1, 2 or missing for the others.
+        not finite, a composition that does not sum to 100 %, an unknown component, a code that
+        is no whole number, base conditions other than those a code fixes, or missing.
 
     Example
     -------
@@ -269,61 +291,33 @@ def gas(
     >>> r["dZf"], r["lStatus"]
     """
     threads = _threads(threads)
-    mixture = _composition(composition, composition_unit)
-    p = _numbers(pressure, "pressure")
-    t = _numbers(temperature, "temperature")
-    code = _numbers(reference, "reference")
-    v = _numbers(plenum_velocity, "plenum_velocity")
-    given = [a for a in (p, t, code, v)]
-    pb = tb = None
+    mixture, named = _composition(composition, composition_unit)
+    fields = {"dPf": _numbers(pressure, "pressure"), "dTf": _numbers(temperature, "temperature"),
+              "dCbtj": _numbers(reference, "reference")}
     if base_pressure is not None:
-        pb = _numbers(base_pressure, "base_pressure")
-        given.append(pb)
+        fields["dPb"] = _numbers(base_pressure, "base_pressure")
     if base_temperature is not None:
-        tb = _numbers(base_temperature, "base_temperature")
-        given.append(tb)
+        fields["dTb"] = _numbers(base_temperature, "base_temperature")
+    v = _numbers(plenum_velocity, "plenum_velocity")
+    arguments = {"dPf": "pressure", "dTf": "temperature", "dCbtj": "reference", "dPb": "base_pressure",
+                 "dTb": "base_temperature", "--plenum-velocity": "plenum_velocity"}
     try:
-        shape = np.broadcast_shapes(mixture.shape[:-1], *(a.shape for a in given))
+        shape = np.broadcast_shapes(mixture.shape[:-1], v.shape, *(a.shape for a in fields.values()))
     except ValueError:
         raise ValueError(
             "composition, pressure, temperature, reference, base conditions and plenum_velocity "
-            "do not broadcast to one shape: " + ", ".join(str(a.shape) for a in [mixture[..., 0]] + given)
+            "do not broadcast to one shape: "
+            + ", ".join([f"composition {mixture.shape[:-1]}", f"plenum_velocity {v.shape}"]
+                        + [f"{arguments[n]} {a.shape}" for n, a in fields.items()])
         ) from None
-
     _check_composition(mixture, shape)
-    _check(np.isfinite(p) & (p > 0), shape, "pressure", "must be a finite number above zero [Pa]")
-    _check(np.isfinite(t) & (t > 0), shape, "temperature", "must be a finite number above zero [K]")
-    _check(np.isfinite(v), shape, "plenum_velocity", "not a finite number [m/s]")
-    _check(
-        np.isfinite(code) & (code == np.round(code)) & (np.abs(code) < 2**31),
-        shape,
-        "reference",
-        "must be a whole number (reference-condition code)",
-    )
-    # Codes 0, 1, 2 fix the base conditions; any other code takes them from the caller.
-    fixed = (code >= 0) & (code <= 2)
-    table = np.array([[101325.0, 293.15], [101325.0, 288.15], [101325.0, 273.15]])
-    fixed_base = table[np.where(fixed, code, 0).astype(np.intp)]
-    base = []
-    for column, (name, value, unit) in enumerate((("base_pressure", pb, "Pa"), ("base_temperature", tb, "K"))):
-        if value is None:
-            _check(fixed, shape, name, "missing: needed for a reference-condition code other than 0, 1, 2")
-            base.append(fixed_base[..., column])
-            continue
-        _check(~fixed, shape, name, "reference-condition codes 0, 1, 2 fix the base conditions")
-        _check(np.isfinite(value) & (value > 0), shape, name, f"must be a finite number above zero [{unit}]")
-        base.append(value)
-
-    rows = int(np.prod(shape))
-    mixture_rows = _composition_rows(mixture, shape, 1.0)
-    if composition_unit == "percent":
-        mixture_rows = mixture_rows / 100.0  # by division, as the command line converts percent
-    out = _ext.gas_rows(rows, mixture_rows, _rows(base[0], shape), _rows(base[1], shape), _rows(p, shape),
-                        _rows(t, shape), _rows(code, shape), _rows(v, shape), threads)
-    out["doubtful"] = _doubtful(out["lStatus"], out["flags"])
-    if frame:
-        return _frame(_with_texts(out))
-    return {name: value.reshape(shape) for name, value in out.items()}
+    for name, array in list(fields.items()) + [("--plenum-velocity", v)]:
+        _check(np.isfinite(array), shape, arguments[name], "not a finite number")
+    out = _ext.record_rows("gas", int(np.prod(shape)), {n: _rows(a, shape) for n, a in fields.items()},
+                           _composition_rows(mixture, shape), named, _rows(v, shape), bool(normalize),
+                           arguments, threads)
+    _refused(out, lambda i: _row_label(shape, i))
+    return _results(out, shape, frame)
 
 
 def orifice(
@@ -344,11 +338,13 @@ def orifice(
     dPipeMaterial: ArrayLike = 0,
     dOrificeMaterial: ArrayLike = 0,
     composition_unit: Literal["percent", "fraction"] = "percent",
+    normalize: bool = False,
     threads: int = 1,
     frame: bool = False,
     **other_fields: ArrayLike,
 ) -> Union[Result, "pandas.DataFrame"]:  # noqa: F821
-    """Orifice meter runs (ISO 5167-2), with the gas state through the critical flow function.
+    """Orifice meter runs (ISO 5167-2), with the gas state through the critical flow function,
+    row by row, as ``pelorix orifice`` calculates them.
 
     The keywords are the input fields of the flow record, in the units the record takes:
 
@@ -358,13 +354,12 @@ def orifice(
     - ``dPipeD``, ``dOrificeD`` pipe and bore diameters at 20 °C [mm];
     - ``dCbtj`` reference-condition code (0, 1, 2; another code needs ``dPb_M`` [Pa] and
       ``dTb_M`` [K]); ``dPtmode`` tappings (0 flange, 1 corner, 2 D and D/2); ``dPipeType``
-      0-11; ``dPipeMaterial``, ``dOrificeMaterial`` 0-14 (see :data:`FLOW_INPUTS`). A code
-      outside its table is calculated and flagged;
+      0-11; ``dPipeMaterial``, ``dOrificeMaterial`` 0-14 (see :data:`FLOW_INPUTS`);
     - ``dPb_E``, ``dTb_E``, ``dMeterType``, ``dCoreType``, ``dMeterFactor``, ``dPulseNum`` are
       accepted and not used by the calculation.
 
-    ``composition`` as in :func:`gas` (mole percent by default; fractions are multiplied by
-    100 for the record). All values broadcast against each other.
+    ``composition``, ``composition_unit`` and ``normalize`` as in :func:`gas`. All values
+    broadcast against each other.
 
     Returns
     -------
@@ -372,19 +367,19 @@ def orifice(
         ``flow.<field>`` for the flow record after the calculation (:data:`FLOW_OUTPUTS`: SI
         units, bores at flowing temperature, ``flow.dVFlowb`` [m³/s], ``flow.dMFlowb`` [kg/s],
         ``flow.dEFlowb`` [MJ/s] ...), ``gas.<field>`` for the gas record, ``lStatus``,
-        ``flags`` and ``doubtful`` as in :func:`gas`.
+        ``flags``, ``flag_codes`` and ``doubtful`` as in :func:`gas`.
 
     Raises
     ------
     ValueError
         For bad input, naming the field and the first bad row: a value that is not a finite
-        number, a code that is no whole number, a diameter not above zero, a negative ``dDp``,
-        an absolute pressure not above zero, a missing ``dPatm``, ``dPb_M`` or ``dTb_M``, an
-        unknown field.
+        number, a code that is no whole number or outside its table, a diameter not above zero,
+        a negative ``dDp``, an absolute pressure not above zero, a missing ``dPatm``, ``dPb_M``
+        or ``dTb_M``, a composition that does not sum to 100 %, an unknown field.
     """
     threads = _threads(threads)
     for name in other_fields:
-        if name not in FLOW_INPUTS or name in ("dNG_Compents",):
+        if name not in FLOW_INPUTS:
             raise ValueError(f"{name}: unknown field: not an input field of the flow record")
     values: Dict[str, Optional[ArrayLike]] = dict(other_fields)
     values.update(
@@ -393,68 +388,63 @@ def orifice(
         dPipeMaterial=dPipeMaterial, dOrificeMaterial=dOrificeMaterial,
     )
     arrays = {name: _numbers(value, name) for name, value in values.items() if value is not None}
-    mixture = _composition(composition, composition_unit)
+    mixture, named = _composition(composition, composition_unit)
     try:
         shape = np.broadcast_shapes(mixture.shape[:-1], *(a.shape for a in arrays.values()))
     except ValueError:
         raise ValueError(
             "the inputs do not broadcast to one shape: "
-            + ", ".join(f"{name} {a.shape}" for name, a in arrays.items())
+            + ", ".join([f"composition {mixture.shape[:-1]}"] + [f"{name} {a.shape}" for name, a in arrays.items()])
         ) from None
     _check_composition(mixture, shape)
     for name, a in arrays.items():
         _check(np.isfinite(a), shape, name, "not a finite number")
-        if name in _FLOW_CODES:
-            _check((a == np.round(a)) & (np.abs(a) < 2**31), shape, name, "must be a whole number (a code)")
-    for name in ("dPipeD", "dOrificeD"):
-        _check(arrays[name] > 0, shape, name, "must be above zero")
-    _check(arrays["dDp"] >= 0, shape, "dDp", "must not be negative")
-    gauge = np.broadcast_to(arrays["dPfType"] == 0, shape)
-    if "dPatm" not in arrays:
-        _check(~gauge, shape, "dPatm", "missing: needed for a gauge static pressure (dPfType 0)")
-        arrays["dPatm"] = np.zeros(())
-    absolute = np.where(gauge, arrays["dPf"] + arrays["dPatm"], arrays["dPf"])
-    _check(absolute > 0, shape, "dPf", "absolute pressure (dPf, plus dPatm when gauge) must be above zero")
-    fixed = np.broadcast_to((arrays["dCbtj"] >= 0) & (arrays["dCbtj"] <= 2), shape)
-    for name in ("dPb_M", "dTb_M"):
-        if name not in arrays:
-            _check(fixed, shape, name, "missing: needed for a reference-condition code other than 0, 1, 2")
-            arrays[name] = np.zeros(())
-        else:
-            _check(fixed | (arrays[name] > 0), shape, name, "must be above zero")
-
-    percent = _composition_rows(mixture, shape, 1.0 if composition_unit == "percent" else 100.0)
-    inputs = {name: _rows(arrays.get(name, 0.0), shape) for name in FLOW_INPUTS}
-    out = _ext.orifice_rows(int(np.prod(shape)), inputs, percent, threads)
-    out["doubtful"] = _doubtful(out["lStatus"], out["flags"])
-    if frame:
-        return _frame(_with_texts(out))
-    return {name: value.reshape(shape) for name, value in out.items()}
+    out = _ext.record_rows("orifice", int(np.prod(shape)), {n: _rows(a, shape) for n, a in arrays.items()},
+                           _composition_rows(mixture, shape), named, np.zeros(1), bool(normalize), {}, threads)
+    _refused(out, lambda i: _row_label(shape, i))
+    return _results(out, shape, frame)
 
 
-#: Result columns of ``pelorix batch`` after the input columns.
-BATCH_COLUMNS: Tuple[str, ...] = tuple(_ext.batch_result_header()) + ("error",)
-
-
-def batch(df: "pandas.DataFrame", *, threads: int = 1, errors: Literal["raise", "keep"] = "raise") -> "pandas.DataFrame":  # noqa: F821
-    """Meter runs of a DataFrame with the columns of a ``pelorix batch`` CSV file: one run a
-    row, the input fields of the flow record (``dPf``, ``dTf``, ``dDp``, ``dPipeD``,
-    ``dOrificeD``, ...) and one column a component in mole percent, named as the command line
+def batch(
+    df: "pandas.DataFrame",  # noqa: F821
+    *,
+    kind: Literal["auto", "orifice", "gas"] = "auto",
+    units: str = "record",
+    unit: Sequence[str] = (),
+    normalize: bool = False,
+    atmospheric_pressure: Optional[float] = None,
+    threads: int = 1,
+    errors: Literal["raise", "keep"] = "raise",
+) -> "pandas.DataFrame":  # noqa: F821
+    """The rows of a DataFrame with the columns of a ``pelorix batch`` CSV file, calculated by
+    the command line's row layer: meter runs (the input fields of the flow record, ``dPf``,
+    ``dTf``, ``dDp``, ``dPipeD``, ``dOrificeD``, ...) or gas states (``dPf``, ``dTf``,
+    ``dCbtj``, ...), and one column a component in mole percent, named as the command line
     accepts them (case-insensitive; ``methane``, ``CO2``, ``C2``, ...).
 
-    A cell is a number in the record's unit (``dPf`` in MPa, ``dTf`` in °C, ``dDp`` in kPa,
-    diameters in mm) or a text as in the CSV file, optionally with a unit (``"45bar"``,
-    ``"5C"``, ``"10.02in"``). A missing value (NaN, None or an empty text) is an empty cell.
+    A cell is a number in the record's unit (orifice rows: ``dPf`` in MPa, ``dTf`` in °C,
+    ``dDp`` in kPa, diameters in mm) or a text as in the CSV file, with the units the command
+    line accepts (``"45bar"``, ``"5C"``, ``"10.02in"``, ``"750psig"``). A missing value (NaN,
+    None or an empty text) is an empty cell.
 
     Returns the input columns unchanged, then the output columns of ``pelorix batch`` with the
-    same values, bit for bit: ``flow.<field> [unit]``, ``gas.<field> [unit]`` (floats),
-    ``gas.lStatus`` (nullable integer), ``status``, ``flags`` (codes joined by ``;``),
-    ``outcome`` (``ok``, ``doubtful`` or ``error``) and ``error``. A numeric cell is read as the
-    double it holds; to reproduce a CSV file bit for bit, read it with ``dtype=str`` and
-    ``keep_default_na=False`` (or ``float_precision="round_trip"``).
+    same values, bit for bit: ``flow.<field> [unit]``, ``gas.<field> [unit]`` (floats; codes as
+    nullable integers), ``gas.lStatus``, ``status``, ``flags``, ``outcome`` (``ok``,
+    ``doubtful`` or ``error``) and ``error``. A numeric cell is read as the double it holds;
+    to reproduce a CSV file bit for bit, read it with ``dtype=str`` and ``keep_default_na=False``.
 
     Parameters
     ----------
+    kind
+        ``"auto"`` (meter runs when a column names a field of the meter, else gas states),
+        ``"orifice"`` or ``"gas"``, as ``--kind``.
+    units, unit
+        Output units as ``--units`` (``"record"``, ``"si"``, ``"us"``) and ``--unit``
+        (``["base_flow=MSCF/d", ...]``).
+    normalize
+        As ``--normalize``: scale compositions that do not sum to 100 %.
+    atmospheric_pressure
+        As ``--atmospheric-pressure``, in Pa: for gauge pressures of gas rows.
     threads
         Threads to calculate on (0: one per core); the values do not depend on it.
     errors
@@ -470,10 +460,7 @@ def batch(df: "pandas.DataFrame", *, threads: int = 1, errors: Literal["raise", 
     threads = _threads(threads)
     if errors not in ("raise", "keep"):
         raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
-    names = [str(c).strip(" \t") for c in df.columns]
-    problems = _ext.batch_header(names)
-    if problems:
-        raise ValueError("; ".join(problems))
+    names = [str(c) for c in df.columns]
     columns = []
     for label in df.columns:
         column = df[label]
@@ -482,22 +469,28 @@ def batch(df: "pandas.DataFrame", *, threads: int = 1, errors: Literal["raise", 
         else:
             cells = column.to_numpy(dtype=object)
             columns.append(["" if _missing(c) else (c if isinstance(c, str) else _cell_text(c)) for c in cells])
-    out = _ext.batch_rows(names, columns, threads)
-    calculated = out.pop("calculated")
-    if errors == "raise" and not calculated.all():
-        bad = np.flatnonzero(~calculated)
-        shown = "; ".join(f"row {df.index[i]!r}: {out['error'][i]}" for i in bad[:5])
-        more = f" (and {len(bad) - 5} more rows)" if len(bad) > 5 else ""
-        raise ValueError(shown + more)
-    for name in ["gas.lStatus"] + [f"gas.{code}" for code in _GAS_CODES]:
-        codes = pd.array(np.where(calculated, out[name], 0).astype(np.int32), dtype="Int32")
-        codes[~calculated] = pd.NA
-        out[name] = codes
-    result = pd.DataFrame({name: out[name] for name in BATCH_COLUMNS}, index=df.index)
-    for name in BATCH_COLUMNS:
-        if result[name].dtype == object:
-            result[name] = result[name].astype(object)
-    return pd.concat([df, result], axis=1)
+    pa = float("nan") if atmospheric_pressure is None else float(atmospheric_pressure)
+    out = _ext.batch_rows(names, columns, kind, bool(normalize), pa, units, list(unit), threads)
+    calculated = out["calculated"]
+    if errors == "raise":
+        _refused(out, lambda i: f"row {df.index[i]!r}")
+    header = out["header"]
+    integer = [code for _name, _unit, _meaning, code in _ext.output_columns(out["kind"])]
+    result = {}
+    for k, name in enumerate(header[: len(integer)]):
+        values = out[name]
+        if integer[k]:
+            values = pd.array(np.where(calculated, values, 0).astype(np.int32), dtype="Int32")
+            values[~calculated] = pd.NA
+        result[name] = values
+    status = pd.array(np.where(calculated, out["lStatus"], 0).astype(np.int32), dtype="Int32")
+    status[~calculated] = pd.NA
+    result["gas.lStatus"] = status
+    result["status"] = np.array(out["status"], dtype=object)
+    result["flags"] = np.array(out["flag_codes"], dtype=object)
+    result["outcome"] = np.where(~calculated, "error", np.where(out["doubtful"], "doubtful", "ok")).astype(object)
+    result["error"] = np.array(out["error"], dtype=object)
+    return pd.concat([df, pd.DataFrame(result, index=df.index)[header]], axis=1)
 
 
 def _missing(cell: Any) -> bool:

@@ -217,7 +217,7 @@ TEST(Cli, UnitSuffixesInRunFile) {
 }
 
 TEST(Cli, GasJsonEqualsLibraryResults) {
-  const Output o = run({"gas", "--gas", kDemoGas, "--pressure", "1578100", "--temperature", "288.15", "--json"});
+  const Output o = run({"gas", "--gas", kDemoGas, "--pressure", "1578100Pa", "--temperature", "288.15K", "--json"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const json j = parsed(o);
 
@@ -235,13 +235,13 @@ TEST(Cli, GasJsonEqualsLibraryResults) {
   expectGasMatches(j["gas"], gas, 0.0);
   EXPECT_TRUE(j["flags"].empty()) << j["flags"].dump();
 
-  const Output file = run({"gas", "--gas-file", sample("demo_gas.json"), "-p", "1578100", "-t", "288.15", "--json"});
+  const Output file = run({"gas", "--gas-file", sample("demo_gas.json"), "-p", "1578100Pa", "-t", "288.15K", "--json"});
   ASSERT_EQ(file.exitCode, 0) << file.err;
   expectGasMatches(parsed(file)["gas"], gas, 0.0);
 }
 
 TEST(Cli, GasUnitSuffixes) {
-  const Output ref = run({"gas", "--gas", kDemoGas, "-p", "1578100", "-t", "288.15", "--json"});
+  const Output ref = run({"gas", "--gas", kDemoGas, "-p", "1578100Pa", "-t", "288.15K", "--json"});
   ASSERT_EQ(ref.exitCode, 0) << ref.err;
   const json want = parsed(ref);
   const std::vector<std::pair<std::string, std::string>> same = {
@@ -254,7 +254,7 @@ TEST(Cli, GasUnitSuffixes) {
     for (const GasKey& k : kGasKeys)
       expectClose(j["gas"][k.name].get<double>(), want["gas"][k.name].get<double>(), 1e-12, k.name);
   }
-  const Output psi = run({"gas", "--gas", kDemoGas, "-p", "228.9psi", "-t", "288.15", "--json"});
+  const Output psi = run({"gas", "--gas", kDemoGas, "-p", "228.9psi", "-t", "288.15K", "--json"});
   ASSERT_EQ(psi.exitCode, 0) << psi.err;
   EXPECT_NEAR(parsed(psi)["gas"]["dPf"].get<double>(), 228.9 * kPaPerPsi, 1e-6);
 }
@@ -332,20 +332,20 @@ TEST(Cli, BadInputExitsTwoNamingTheCulprit) {
   const std::vector<BadCase> cases = {
       {"NoCommand", {}, {}},
       {"UnknownCommand", {"flow"}, {"flow"}},
-      {"GasUnknownComponent", {"gas", "--gas", "metane=100", "-p", "1e6", "-t", "288"}, {"--gas", "metane"}},
-      {"GasSharedFormula", {"gas", "--gas", "C4H10=1,methane=99", "-p", "1e6", "-t", "288"}, {"C4H10"}},
-      {"GasBadNumber", {"gas", "--gas", "methane=abc", "-p", "1e6", "-t", "288"}, {"methane", "abc"}},
-      {"GasNotAPair", {"gas", "--gas", "methane", "-p", "1e6", "-t", "288"}, {"--gas", "methane"}},
-      {"GasBadPressure", {"gas", "--gas", "methane=100", "-p", "1,5MPa", "-t", "288"}, {"--pressure", "1,5MPa"}},
-      {"GasUnknownUnit", {"gas", "--gas", "methane=100", "-p", "1e6", "-t", "288X"}, {"--temperature", "X"}},
-      {"GasWrongKindOfUnit", {"gas", "--gas", "methane=100", "-p", "1e6mm", "-t", "288"}, {"--pressure", "mm"}},
-      {"GasBelowAbsoluteZero", {"gas", "--gas", "methane=100", "-p", "1e6", "--temperature=-300C"}, {"--temperature"}},
-      {"GasMissingPressure", {"gas", "--gas", "methane=100", "-t", "288"}, {"--pressure"}},
-      {"GasMissingComposition", {"gas", "-p", "1e6", "-t", "288"}, {"--gas"}},
-      {"GasBadCode", {"gas", "--gas", "methane=100", "-p", "1e6", "-t", "288", "-r", "1.5"}, {"--reference", "1.5"}},
-      {"GasCodeNeedsBase", {"gas", "--gas", "methane=100", "-p", "1e6", "-t", "288", "-r", "3"}, {"--base-pressure"}},
-      {"GasNaN", {"gas", "--gas", "methane=100", "-p", "nan", "-t", "288"}, {"--pressure", "nan"}},
-      {"GasFileMissing", {"gas", "--gas-file", "/nonexistent/gas.json", "-p", "1e6", "-t", "288"},
+      {"GasUnknownComponent", {"gas", "--gas", "metane=100", "-p", "1e6Pa", "-t", "288K"}, {"--gas", "metane"}},
+      {"GasSharedFormula", {"gas", "--gas", "C4H10=1,methane=99", "-p", "1e6Pa", "-t", "288K"}, {"C4H10"}},
+      {"GasBadNumber", {"gas", "--gas", "methane=abc", "-p", "1e6Pa", "-t", "288K"}, {"methane", "abc"}},
+      {"GasNotAPair", {"gas", "--gas", "methane", "-p", "1e6Pa", "-t", "288K"}, {"--gas", "methane"}},
+      {"GasBadPressure", {"gas", "--gas", "methane=100", "-p", "1,5MPa", "-t", "288K"}, {"--pressure", "1,5MPa"}},
+      {"GasUnknownUnit", {"gas", "--gas", "methane=100", "-p", "1e6Pa", "-t", "288X"}, {"--temperature", "X"}},
+      {"GasWrongKindOfUnit", {"gas", "--gas", "methane=100", "-p", "1e6mm", "-t", "288K"}, {"--pressure", "mm"}},
+      {"GasBelowAbsoluteZero", {"gas", "--gas", "methane=100", "-p", "1e6Pa", "--temperature=-300C"}, {"--temperature"}},
+      {"GasMissingPressure", {"gas", "--gas", "methane=100", "-t", "288K"}, {"--pressure"}},
+      {"GasMissingComposition", {"gas", "-p", "1e6Pa", "-t", "288K"}, {"--gas"}},
+      {"GasBadCode", {"gas", "--gas", "methane=100", "-p", "1e6Pa", "-t", "288K", "-r", "1.5"}, {"--reference", "1.5"}},
+      {"GasCodeNeedsBase", {"gas", "--gas", "methane=100", "-p", "1e6Pa", "-t", "288K", "-r", "3"}, {"--base-pressure"}},
+      {"GasNaN", {"gas", "--gas", "methane=100", "-p", "nan", "-t", "288K"}, {"--pressure", "nan"}},
+      {"GasFileMissing", {"gas", "--gas-file", "/nonexistent/gas.json", "-p", "1e6Pa", "-t", "288K"},
        {"--gas-file", "/nonexistent/gas.json"}},
       {"OrificeFileMissing", {"orifice", "--input", "/nonexistent/run.json"}, {"--input", "/nonexistent/run.json"}},
       {"OrificeNotJson", {"orifice", "--input", badJson}, {"JSON"}},

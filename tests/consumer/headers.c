@@ -2,6 +2,8 @@
  * the shared library. */
 #include <pelorix/Detail.h>
 #include <pelorix/FlowCal.h>
+#include <pelorix/FlowUncertainty.h>
+#include <pelorix/GasQuality.h>
 #include <pelorix/NGCal.h>
 #include <pelorix/RangeCheck.h>
 #include <pelorix/Therm.h>

@@ -28,10 +28,15 @@ def command_line(path, tmp_path, jobs=2):
     return pd.read_csv(out, dtype=str, keep_default_na=False)
 
 
-def assert_same_as_command_line(result, expected):
+def result_columns(frame, inputs):
+    return list(frame.columns)[len(inputs.columns):]
+
+
+def assert_same_as_command_line(result, expected, inputs):
     assert list(result.columns) == list(expected.columns)
     assert len(result) == len(expected)
-    for name in pelorix.BATCH_COLUMNS:
+    assert result_columns(result, inputs)[-5:] == ["gas.lStatus", "status", "flags", "outcome", "error"]
+    for name in result_columns(result, inputs):
         ours = result[name]
         theirs = expected[name]
         if ours.dtype == np.float64:
@@ -47,11 +52,12 @@ def assert_same_as_command_line(result, expected):
 def test_generated_runs_equal_the_command_line_bit_for_bit(tmp_path):
     path = generated_runs(tmp_path, 300)
     expected = command_line(path, tmp_path)
-    as_text = pelorix.batch(pd.read_csv(path, dtype=str, keep_default_na=False), threads=3)
-    assert_same_as_command_line(as_text, expected)
+    inputs = pd.read_csv(path, dtype=str, keep_default_na=False)
+    as_text = pelorix.batch(inputs, threads=3)
+    assert_same_as_command_line(as_text, expected, inputs)
     # Numeric columns, read as the doubles of the text, give the same values.
     as_numbers = pelorix.batch(pd.read_csv(path, float_precision="round_trip"))
-    for name in pelorix.BATCH_COLUMNS:
+    for name in result_columns(as_text, inputs):
         a, b = as_numbers[name], as_text[name]
         assert (a.to_numpy().tobytes() == b.to_numpy().tobytes()) if a.dtype == np.float64 else a.equals(b), name
 
@@ -63,21 +69,21 @@ def test_bad_rows_are_kept_as_the_command_line_writes_them(tmp_path):
     # A record with too few fields is a fault of the file that a frame cannot have.
     short = expected["error"].str.startswith("expected ")
     assert short.sum() == 1
-    assert_same_as_command_line(result[~short.to_numpy()], expected[~short])
+    assert_same_as_command_line(result[~short.to_numpy()], expected[~short], frame)
     assert (result["outcome"] == "error").sum() >= 2
     with pytest.raises(ValueError) as error:
         pelorix.batch(frame)
-    assert "row 1: dPf" in str(error.value)
+    assert "dPf: '2,5' is not a number (row 1)" in str(error.value)
 
 
 def test_row_errors_name_the_index_label_and_the_field():
     frame = pd.DataFrame(
-        {"dPf": [1.48, 1.5], "dPatm": [0.0981, 0.0981], "dTf": [15.0, 15.0], "dDp": [12.5, -3.0],
+        {"dPf": [1.48, 1.5], "dPatm": [0.0981, 0.0981], "dTf": [15.0, 15.0], "dDp": [12.5, 0.0],
          "dPipeD": ["259.38", "10.02in"], "dOrificeD": [150.25, 120.0], "methane": [95, 95], "C2": [5, 5]},
         index=["meter-a", "meter-b"])
     with pytest.raises(ValueError) as error:
         pelorix.batch(frame)
-    assert "row 'meter-b': dDp: must not be negative" in str(error.value)
+    assert "dDp: must be above zero (row 'meter-b')" in str(error.value)
     kept = pelorix.batch(frame, errors="keep")
     assert list(kept["outcome"]) == ["ok", "error"] and list(kept.index) == ["meter-a", "meter-b"]
     assert kept["flow.dPipeD [mm]"].iloc[0] > 259 and np.isnan(kept["flow.dPipeD [mm]"].iloc[1])
@@ -101,4 +107,5 @@ def test_a_bad_header_raises_value_error_naming_the_column(columns, words):
 def test_empty_frame_gives_the_result_columns():
     frame = pd.read_csv(BAD_ROWS, dtype=str, keep_default_na=False).iloc[:0]
     result = pelorix.batch(frame)
-    assert len(result) == 0 and list(result.columns)[-len(pelorix.BATCH_COLUMNS):] == list(pelorix.BATCH_COLUMNS)
+    full = pelorix.batch(pd.read_csv(BAD_ROWS, dtype=str, keep_default_na=False), errors="keep")
+    assert len(result) == 0 and list(result.columns) == list(full.columns)

@@ -3,6 +3,8 @@ library reaches it."""
 import ctypes
 import os
 
+import numpy as np
+
 import pytest
 
 from conftest import GULF_COAST, GULF_COAST_STATE, LBM_PER_FT3
@@ -48,10 +50,14 @@ def test_crit_on_the_gulf_coast_gas_through_ctypes(library):
     assert gas.lStatus == 9000 and library.RangeCheck_StatusText(gas.lStatus) == b"normal"
     assert abs(gas.dZf - 0.897619) <= 0.5e-6 and abs(gas.dRhof / LBM_PER_FT3 - 2.49294) <= 0.5e-5
     assert cstar == gas.dCstar and library.RangeCheck_Gas(ctypes.byref(gas)) == 0
-    # The package gives the same bits for the same record.
+    # The package gives the same bits for the same record; it withholds the heating values,
+    # which a reference code without a table leaves at 0 in the record.
     r = pelorix.gas(GULF_COAST, **GULF_COAST_STATE)
     for name in RESULTS:
-        assert float(r[name]).hex() == getattr(gas, name).hex(), name
+        if name in ("dHhvMol", "dLhvMol"):
+            assert np.isnan(r[name]) and getattr(gas, name) == 0.0, name
+        else:
+            assert float(r[name]).hex() == getattr(gas, name).hex(), name
 
 
 def test_every_entry_point_is_reachable_and_internals_are_not(library):

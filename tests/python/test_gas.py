@@ -41,17 +41,18 @@ def test_values_equal_the_command_line_bit_for_bit():
     cli = tool("PELORIX_CLI")
     out = subprocess.run(
         [cli, "gas", "--gas", ",".join(f"{k}={v}" for k, v in DEMO_GAS.items()), "--pressure", "4.2MPa",
-         "--temperature", "301.5", "--reference", "1", "--plenum-velocity", "12.5", "--json"],
+         "--temperature", "301.5K", "--reference", "1", "--plenum-velocity", "12.5", "--json"],
         capture_output=True, text=True)
     assert out.returncode in (0, 1), out.stderr
     expected = json.loads(out.stdout)
     r = pelorix.gas(DEMO_GAS, 4.2e6, 301.5, reference=1, plenum_velocity=12.5)
-    assert set(expected["gas"]) == set(pelorix.GAS_FIELDS) | {"adMixture", "lStatus"}
+    fields = {**expected["gas"]}
+    assert set(pelorix.GAS_FIELDS) <= set(fields)
     for field in pelorix.GAS_FIELDS:
-        value = expected["gas"][field]
+        value = fields[field]
         assert same_bits(r[field], np.nan if value is None else value), field
     assert r["lStatus"] == expected["lStatus"]
-    assert pelorix.flag_codes(r["flags"]) == [f["code"] for f in expected["flags"]]
+    assert r["flag_codes"] == ";".join(f["code"] for f in expected["flags"])
 
 
 def test_arguments_broadcast_and_each_element_is_its_own_state():
@@ -131,12 +132,13 @@ BAD_INPUT = [
     (dict(composition={"methane": 90, "CH4": 10}), ["methane", "given twice"]),
     (dict(composition={"methane": [90.0, -1.0], "ethane": 10}), ["composition: methane", "negative", "row 1"]),
     (dict(composition={"methane": [90.0, np.inf]}), ["composition: methane", "finite", "row 1"]),
-    (dict(composition={"methane": 0.0}), ["no component above zero"]),
+    (dict(composition={"methane": 0.0}), ["composition", "sum to 0"]),
+    (dict(composition={"methane": [90.0, 100.0], "ethane": [5.0, 0.0]}), ["composition", "95 %", "normalize=True", "row 0"]),
     (dict(composition=np.ones(20)), ["21 values"]),
-    (dict(reference=1.5), ["reference", "whole number"]),
+    (dict(reference=1.5), ["reference", "no reference condition"]),
     (dict(reference=3), ["base_pressure", "missing"]),
-    (dict(base_pressure=101325.0), ["base_pressure", "fix the base conditions"]),
-    (dict(reference=[0, 3], base_pressure=101325.0, base_temperature=288.15), ["base_pressure", "row 0"]),
+    (dict(base_pressure=100000.0), ["base_pressure", "fixes the base pressure at 101325 Pa"]),
+    (dict(reference=[3, 0], base_pressure=101325.0, base_temperature=288.15), ["base_temperature", "row 1"]),
     (dict(pressure=[1e6, 2e6], temperature=[280.0, 290.0, 300.0]), ["broadcast"]),
     (dict(pressure="high"), ["pressure", "numbers"]),
     (dict(threads=-1), ["threads"]),
@@ -155,11 +157,17 @@ def test_bad_input_raises_value_error_naming_the_field_and_row(change, words):
 
 
 def test_a_doubtful_result_carries_its_flags_and_does_not_raise():
-    r = pelorix.gas({"methane": [95.0, 85.0], "ethane": 5.0}, 5e6, [490.0, 290.0])
-    assert list(r["doubtful"]) == [True, True]
+    r = pelorix.gas({"methane": [95.0, 85.0], "ethane": 5.0}, 5e6, [490.0, 290.0], normalize=True)
+    assert list(r["doubtful"]) == [True, False]
     assert "temperature_range" in pelorix.flag_codes(r["flags"][0])
-    assert pelorix.flag_codes(r["flags"][1]) == ["composition_sum"]
-    assert pelorix.FLAGS[1].code == "composition_sum" and pelorix.FLAGS[1].doubtful
+    # A composition of 90 % scaled to 100 % carries its note.
+    assert r["flag_codes"][1] == "composition_normalized" and r["flags"][1] == 0
+    scaled = pelorix.gas({"methane": 85.0 / 0.9, "ethane": 5.0 / 0.9}, 5e6, 290.0)
+    assert abs(r["dZf"][1] - scaled["dZf"]) <= 1e-15
+    # Without heating values for a reference code without a table: withheld, and said so.
+    code3 = pelorix.gas({"methane": 95.0, "ethane": 5.0}, 5e6, 290.0, reference=3, base_pressure=101325.0,
+                        base_temperature=288.15)
+    assert np.isnan(code3["dHhvMol"]) and "heating_value_unavailable" in code3["flag_codes"]
     # A note of larger uncertainty alone is not doubtful.
     note = pelorix.gas({"methane": 95.0, "ethane": 5.0}, 15e6, 290.0)
     assert pelorix.flag_codes(note["flags"]) == ["pressure_uncertainty"] and not note["doubtful"]

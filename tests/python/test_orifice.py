@@ -53,12 +53,14 @@ def test_runs_broadcast_and_threads_give_the_same_bits():
 
 BAD_RUNS = [
     (dict(dPipeD=[259.38, 0.0]), ["dPipeD", "above zero", "row 1"]),
-    (dict(dDp=-1.0), ["dDp", "negative"]),
+    (dict(dDp=[12.5, 0.0]), ["dDp", "above zero", "row 1"]),
     (dict(dPatm=None), ["dPatm", "missing"]),
     (dict(dPfType=1, dPf=0.0, dPatm=None), ["dPf", "above zero"]),
     (dict(dCbtj=3), ["dPb_M", "missing"]),
     (dict(dCbtj=3, dPb_M=101325.0, dTb_M=-1.0), ["dTb_M", "above zero"]),
-    (dict(dPtmode=0.5), ["dPtmode", "whole number"]),
+    (dict(dPtmode=0.5), ["dPtmode", "no tapping mode"]),
+    (dict(dPipeMaterial=99), ["dPipeMaterial", "no material"]),
+    (dict(dNG_Compents=1.0), ["dNG_Compents", "unknown field"]),
     (dict(dTf=[15.0, np.nan, 15.0]), ["dTf", "finite", "row 1"]),
     (dict(dFlange=1), ["dFlange", "unknown field"]),
 ]
@@ -72,9 +74,9 @@ def test_bad_input_raises_value_error_naming_the_field_and_row(change, words):
         assert word in str(error.value)
 
 
-def test_unknown_codes_are_calculated_and_flagged():
-    r = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dPipeMaterial": 99, "dOrificeD": 220.0})
-    codes = pelorix.flag_codes(r["flags"])
-    assert "pipe_material_unknown" in codes and "beta_range" in codes and r["doubtful"]
-    frame = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dPipeMaterial": 99}, frame=True)
-    assert "pipe_material_unknown" in frame["flag_codes"][0]
+def test_a_run_outside_the_iso_limits_is_calculated_and_flagged():
+    r = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dOrificeD": [150.25, 220.0]})
+    assert list(r["doubtful"]) == [False, True]
+    assert pelorix.flag_codes(r["flags"][1]) == ["beta_range"] and r["flag_codes"][1] == "beta_range"
+    frame = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dOrificeD": [150.25, 220.0]}, frame=True)
+    assert list(frame["status"]) == ["normal", "normal"] and frame["flag_codes"][1] == "beta_range"

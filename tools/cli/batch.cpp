@@ -20,19 +20,14 @@
 
 #include "NGCal.h"
 #include "csv.hpp"
-#include "report.hpp"
-#include "run.hpp"
+#include "row.hpp"
+#include "text.hpp"
 
 namespace pelorix::cli {
 namespace {
 
 constexpr std::size_t kProgressMinRows = 500;  // smaller batches show no progress bar
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-
-struct Column {
-  std::string name;
-  Target target;
-};
 
 // The outcome of one row, filled by a worker and written by the main thread.
 struct Slot {
@@ -72,85 +67,18 @@ class Progress {
   clock::time_point last_{};
 };
 
-std::string joinErrors(const std::vector<FieldError>& errors) {
-  std::string s;
-  for (const FieldError& e : errors) {
-    if (!s.empty()) s += "; ";
-    s += e.text();
-  }
-  return s;
-}
-
 // Calculates one row into its slot.
-void processRow(const CsvRecord& rec, const std::vector<Column>& columns, Slot& slot) {
-  std::vector<std::string> cells = rec.fields;
-  cells.resize(columns.size());
-  std::string error = rec.error;
-  if (error.empty() && rec.fields.size() != columns.size())
-    error = "expected " + std::to_string(columns.size()) + " fields, found " + std::to_string(rec.fields.size());
-  RunResult result;
-  if (error.empty()) {
-    RunInput input;
-    for (std::size_t k = 0; k < columns.size(); ++k) input.set(columns[k].target, columns[k].name, rec.fields[k]);
-    const std::vector<FieldError> errors = input.finish();
-    if (errors.empty())
-      result = computeRun(input.record());
-    else
-      error = joinErrors(errors);
-  }
-  if (error.empty()) {
-    appendResultCells(result, cells);
-    cells.emplace_back();
-    slot.doubtful = doubtful(result.flags, result.gas.lStatus);
-  } else {
-    appendEmptyResultCells(cells);
-    cells.push_back(error);
-  }
-  slot.error = std::move(error);
-  appendCsvRecord(slot.line, cells);
-}
-
-// Resolves the header; reports every bad column and returns false if any.
-bool readHeader(const CsvRecord& header, const std::string& file, std::vector<Column>& columns) {
-  bool ok = true;
-  std::vector<std::string> seen;  // canonical name of each column
-  for (std::string raw : header.fields) {
-    raw.erase(0, raw.find_first_not_of(" \t"));
-    raw.erase(raw.find_last_not_of(" \t") + 1);
-    std::string reason;
-    const Target t = resolveKey(raw, &reason);
-    if (!t.field && t.component < 0) {
-      std::cerr << "pelorix: " << file << ":" << header.line << ": column '" << raw << "': " << reason << '\n';
-      ok = false;
-      continue;
-    }
-    const std::string canonical = t.field ? t.field->name : kComponents[t.component].name;
-    for (const std::string& s : seen)
-      if (s == canonical) {
-        std::cerr << "pelorix: " << file << ":" << header.line << ": column '" << raw << "': " << canonical
-                  << " given twice\n";
-        ok = false;
-      }
-    seen.push_back(canonical);
-    columns.push_back({raw, t});
-  }
-  bool anyComponent = false;
-  for (const Column& c : columns) anyComponent |= c.target.component >= 0;
-  auto has = [&](const char* name) {
-    for (const std::string& s : seen)
-      if (s == name) return true;
-    return false;
-  };
-  for (const char* name : {"dPf", "dTf", "dDp", "dPipeD", "dOrificeD"})
-    if (!has(name)) {
-      std::cerr << "pelorix: " << file << ":" << header.line << ": missing column " << name << '\n';
-      ok = false;
-    }
-  if (!anyComponent) {
-    std::cerr << "pelorix: " << file << ":" << header.line << ": no component column\n";
-    ok = false;
-  }
-  return ok;
+void processRecord(const CsvRecord& rec, const RowSchema& schema, const BatchOptions& o, char delimiter,
+                   bool decimalComma, const char* lineEnd, Slot& slot) {
+  const RowOutcome row = processRow(schema, rec.fields, o.input_options, rec.error);
+  std::vector<std::string> cells;
+  cells.reserve(schema.columns().size() + schema.results().size() + 5);
+  for (std::size_t k = 0; k < schema.columns().size(); ++k)
+    cells.emplace_back(k < rec.fields.size() ? rec.fields[k] : std::string_view());
+  appendResultCells(schema, o.units, row, decimalComma, cells);
+  slot.doubtful = row.doubtful();
+  slot.error = row.error;
+  appendCsvRecord(slot.line, cells, delimiter, lineEnd);
 }
 
 }  // namespace
@@ -162,13 +90,13 @@ bool readWholeFile(const std::string& path, std::string& content, std::string& e
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot open '" + path + "': " + std::strerror(errno);
+    error = "cannot open " + shown(path) + ": " + std::strerror(errno);
     return false;
   }
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) {
-    error = "cannot read '" + path + "'";
+    error = "cannot read " + shown(path);
     return false;
   }
   content = ss.str();
@@ -184,18 +112,50 @@ int runBatch(const BatchOptions& options) {
     std::cerr << "pelorix: --input: " << error << '\n';
     return 2;
   }
-  std::vector<CsvRecord> records = parseCsv(text);
-  text.clear();
+  char delimiter = ',';
+  const std::string delimiterName = lower(options.delimiter);
+  if (delimiterName == "auto")
+    delimiter = detectDelimiter(text);
+  else if (delimiterName == ";" || delimiterName == "semicolon")
+    delimiter = ';';
+  else if (delimiterName == "tab" || delimiterName == "\t" || delimiterName == "\\t")
+    delimiter = '\t';
+  else if (delimiterName == "," || delimiterName == "comma")
+    delimiter = ',';
+  else {
+    std::cerr << "pelorix: --delimiter: " << shown(options.delimiter) << " is none of auto, comma, semicolon, tab\n";
+    return 2;
+  }
+  // Spreadsheets that separate by semicolons or tabs write a decimal comma.
+  const bool decimalComma = delimiter != ',';
+  BatchOptions o = options;
+  o.input_options.decimalComma = decimalComma;
+  const char* lineEnd = options.spreadsheet ? "\r\n" : "\n";
+
+  std::vector<CsvRecord> records = parseCsv(text, delimiter);
   if (records.empty()) {
     std::cerr << "pelorix: " << file << ": no header line\n";
     return 2;
   }
-  std::vector<Column> columns;
-  if (!readHeader(records.front(), file, columns)) return 2;
+  RowSchema schema;
+  {
+    std::vector<std::string> names(records.front().fields.begin(), records.front().fields.end()), errors;
+    const std::string kind = lower(options.kind);
+    if (kind != "auto" && kind != "orifice" && kind != "gas") {
+      std::cerr << "pelorix: --kind: " << shown(options.kind) << " is none of auto, orifice, gas\n";
+      return 2;
+    }
+    if (!records.front().error.empty()) errors.push_back(records.front().error);
+    if (!RowSchema::fromHeader(names, kind == "gas" ? RowKind::Gas : RowKind::Orifice, kind == "auto", schema, errors) ||
+        !errors.empty()) {
+      for (const std::string& e : errors) std::cerr << "pelorix: " << file << ":" << records.front().line << ": " << e << '\n';
+      return 2;
+    }
+  }
 
   std::FILE* out = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
   if (!out) {
-    std::cerr << "pelorix: --output: cannot open '" << options.output << "': " << std::strerror(errno) << '\n';
+    std::cerr << "pelorix: --output: cannot open " << shown(options.output) << ": " << std::strerror(errno) << '\n';
     return 2;
   }
 
@@ -204,12 +164,11 @@ int runBatch(const BatchOptions& options) {
   if (jobs == 0) jobs = 1;
   if (jobs > rows) jobs = rows ? static_cast<unsigned>(rows) : 1;
 
-  std::string headerLine;
+  std::string headerLine = options.spreadsheet ? "\xEF\xBB\xBF" : "";
   {
-    std::vector<std::string> cells = records.front().fields;
-    for (std::string& h : resultHeader()) cells.push_back(std::move(h));
-    cells.emplace_back("error");
-    appendCsvRecord(headerLine, cells);
+    std::vector<std::string> cells(records.front().fields.begin(), records.front().fields.end());
+    for (std::string& h : schema.resultHeader(options.units)) cells.push_back(std::move(h));
+    appendCsvRecord(headerLine, cells, delimiter, lineEnd);
   }
   std::fwrite(headerLine.data(), 1, headerLine.size(), out);
 
@@ -224,7 +183,7 @@ int runBatch(const BatchOptions& options) {
     for (;;) {
       const std::size_t i = next.fetch_add(1);
       if (i >= rows) break;
-      processRow(records[i + 1], columns, slots[i]);
+      processRecord(records[i + 1], schema, o, delimiter, decimalComma, lineEnd, slots[i]);
       {
         std::lock_guard<std::mutex> lock(mutex);
         done[i].store(true, std::memory_order_release);
@@ -264,7 +223,7 @@ int runBatch(const BatchOptions& options) {
   if (std::fflush(out) != 0 || std::ferror(out)) writeFailed = true;
   if (out != stdout && std::fclose(out) != 0) writeFailed = true;
   if (writeFailed) {
-    std::cerr << "pelorix: --output: cannot write '" << options.output << "'\n";
+    std::cerr << "pelorix: --output: cannot write " << shown(options.output) << "\n";
     return 2;
   }
 

@@ -1,8 +1,11 @@
-// The batch command: one meter run per CSV row, calculated on several threads, written in
-// input order.
+// The batch command: one meter run or gas state per CSV row, calculated on several threads,
+// written in input order.
 #pragma once
 
 #include <string>
+
+#include "run.hpp"
+#include "units.hpp"
 
 namespace pelorix::cli {
 
@@ -11,6 +14,11 @@ struct BatchOptions {
   std::string output;  // CSV file, "-" for standard output
   unsigned jobs = 0;   // 0: one per core
   bool json = false;   // summary as JSON
+  std::string kind = "auto";       // "auto", "orifice" or "gas"
+  std::string delimiter = "auto";  // "auto", ",", ";", "tab" (or the words comma, semicolon)
+  bool spreadsheet = false;        // byte-order mark and CR LF, for spreadsheet programs
+  InputOptions input_options;
+  OutputUnits units;
 };
 
 // Runs the batch; returns the exit code: 0 every row fine, 1 a row doubtful, 2 a bad row or

@@ -2,31 +2,48 @@
 
 namespace pelorix::cli {
 
-std::vector<CsvRecord> parseCsv(std::string_view text) {
+char detectDelimiter(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::size_t comma = 0, semicolon = 0, tab = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') break;
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    comma += c == ',';
+    semicolon += c == ';';
+    tab += c == '\t';
+  }
+  if (semicolon > comma && semicolon >= tab) return ';';
+  if (tab > comma && tab > semicolon) return '\t';
+  return ',';
+}
+
+std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter) {
   std::vector<CsvRecord> records;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::size_t i = 0;
   std::size_t line = 1;
-  while (i < text.size()) {
+  const std::size_t n = text.size();
+  while (i < n) {
     CsvRecord rec;
     rec.line = line;
-    std::string field;
-    bool recordDone = false;
+    const std::size_t lineStart = i;
     bool blank = true;
-    while (!recordDone) {
-      if (i >= text.size()) {
-        rec.fields.push_back(std::move(field));
-        break;
-      }
-      const char c = text[i];
-      if (c == '"' && field.empty()) {
+    // Cells of the line; a quoted cell's text goes to `unquoted`, its view is set at the end
+    // (the vector may move its strings while it grows).
+    std::vector<std::ptrdiff_t> fromUnquoted;  // index into unquoted, or -1
+    for (;;) {
+      std::size_t start = i;
+      if (i < n && text[i] == '"') {
         blank = false;
-        ++i;
+        const std::size_t opened = i++;
+        std::string cell;
         bool closed = false;
-        while (i < text.size()) {
+        while (i < n && text[i] != '\n' && text[i] != '\r') {
           if (text[i] == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-              field += '"';
+            if (i + 1 < n && text[i + 1] == '"') {
+              cell += '"';
               i += 2;
               continue;
             }
@@ -34,39 +51,48 @@ std::vector<CsvRecord> parseCsv(std::string_view text) {
             closed = true;
             break;
           }
-          if (text[i] == '\n') ++line;
-          field += text[i++];
+          cell += text[i++];
         }
-        if (!closed) rec.error = "unterminated quoted field";
+        if (!closed) {
+          rec.error = "unterminated quote: field " + std::to_string(rec.fields.size() + 1) + ", opened at character " +
+                      std::to_string(opened - lineStart + 1) + " of the line";
+        }
+        // Text after the closing quote up to the delimiter belongs to the cell.
+        while (i < n && text[i] != delimiter && text[i] != '\n' && text[i] != '\r') cell += text[i++];
+        rec.unquoted.push_back(std::move(cell));
+        fromUnquoted.push_back(static_cast<std::ptrdiff_t>(rec.unquoted.size() - 1));
+        rec.fields.emplace_back();
+      } else {
+        while (i < n && text[i] != delimiter && text[i] != '\n' && text[i] != '\r') {
+          if (text[i] != ' ' && text[i] != '\t') blank = false;
+          ++i;
+        }
+        rec.fields.push_back(text.substr(start, i - start));
+        fromUnquoted.push_back(-1);
+      }
+      if (i < n && text[i] == delimiter) {
+        blank = false;
+        ++i;
         continue;
       }
-      if (c == ',') {
-        blank = false;
-        rec.fields.push_back(std::move(field));
-        field.clear();
-        ++i;
-      } else if (c == '\n' || c == '\r') {
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        ++i;
-        ++line;
-        rec.fields.push_back(std::move(field));
-        recordDone = true;
-      } else {
-        if (c != ' ' && c != '\t') blank = false;
-        field += c;
-        ++i;
-      }
+      break;
     }
+    if (i < n && text[i] == '\r') ++i;
+    if (i < n && text[i] == '\n') ++i;
+    ++line;
+    for (std::size_t k = 0; k < rec.fields.size(); ++k)
+      if (fromUnquoted[k] >= 0) rec.fields[k] = rec.unquoted[static_cast<std::size_t>(fromUnquoted[k])];
     if (!blank || !rec.error.empty()) records.push_back(std::move(rec));
   }
   return records;
 }
 
-void appendCsvRecord(std::string& out, const std::vector<std::string>& cells) {
+void appendCsvRecord(std::string& out, const std::vector<std::string>& cells, char delimiter, const char* lineEnd) {
+  const char special[] = {delimiter, '"', '\r', '\n', '\0'};
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    if (k) out += ',';
+    if (k) out += delimiter;
     const std::string& c = cells[k];
-    if (c.find_first_of(",\"\r\n") == std::string::npos) {
+    if (c.find_first_of(special) == std::string::npos) {
       out += c;
       continue;
     }
@@ -77,7 +103,7 @@ void appendCsvRecord(std::string& out, const std::vector<std::string>& cells) {
     }
     out += '"';
   }
-  out += '\n';
+  out += lineEnd;
 }
 
 }  // namespace pelorix::cli

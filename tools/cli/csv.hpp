@@ -1,4 +1,6 @@
-// Comma-separated values: records split with quoting as in RFC 4180, and cell quoting.
+// Delimiter-separated values: records split with quoting as in RFC 4180, except that a quoted
+// field ends at the end of its line (a meter-run file has no cell of several lines), so that
+// every line is a record of its own; and cell quoting for output.
 #pragma once
 
 #include <string>
@@ -7,17 +9,29 @@
 
 namespace pelorix::cli {
 
+// Move only: the views of quoted cells point into `unquoted`.
 struct CsvRecord {
-  std::vector<std::string> fields;
-  std::size_t line = 0;  // line number of the record's first line, from 1
-  std::string error;     // a malformed record (unterminated quote); its fields are as read
+  CsvRecord() = default;
+  CsvRecord(CsvRecord&&) = default;
+  CsvRecord& operator=(CsvRecord&&) = default;
+  CsvRecord(const CsvRecord&) = delete;
+  CsvRecord& operator=(const CsvRecord&) = delete;
+  std::vector<std::string_view> fields;  // views into the text, or into `unquoted`
+  std::vector<std::string> unquoted;     // quoted cells with their "" turned into "
+  std::size_t line = 0;                  // line number, from 1
+  std::string error;                     // a malformed record (unterminated quote)
 };
 
-// Splits a whole text into records. Blank lines are skipped; CR LF and LF end a record;
-// a byte-order mark at the start is dropped.
-std::vector<CsvRecord> parseCsv(std::string_view text);
+// The delimiter of a text: the one of ',', ';' and TAB that occurs most often outside quotes
+// in its first line (',' when none occurs).
+char detectDelimiter(std::string_view text);
 
-// Appends one record to `out`, quoting the cells that need it, and a newline.
-void appendCsvRecord(std::string& out, const std::vector<std::string>& cells);
+// Splits a whole text into records. Blank lines are skipped; CR LF, LF and CR end a record;
+// a byte-order mark at the start is dropped.
+std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter);
+
+// Appends one record to `out`, quoting the cells that need it, and the line end.
+void appendCsvRecord(std::string& out, const std::vector<std::string>& cells, char delimiter = ',',
+                     const char* lineEnd = "\n");
 
 }  // namespace pelorix::cli

@@ -1,7 +1,10 @@
 #include "fields.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cstring>
+
+#include "text.hpp"
 
 namespace pelorix::cli {
 
@@ -15,15 +18,6 @@ const ComponentName kComponents[NUMBEROFCOMPONENTS] = {
 };
 
 namespace {
-
-std::string normalized(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c == ' ' || c == '-' || c == '_' || c == '\t') continue;
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
 
 // Short names of gas analyses: C1 … C10, iC4, nC4, iC5, nC5, and the n-alkanes without "n-".
 struct Alias {
@@ -74,36 +68,36 @@ int findComponent(std::string_view text, std::string* ambiguous) {
 
 // clang-format off
 const std::vector<FlowField> kFlowInputs = {
-    {"dCbtj",            Kind::Code,    "",    PELORIX_I(dCbtj),            "reference-condition code: 0 293.15 K, 1 288.15 K, 2 273.15 K at 101325 Pa"},
-    {"dPb_M",            Kind::Pa,      "Pa",  PELORIX_D(dPb_M),            "metering base pressure (codes other than 0, 1, 2)"},
-    {"dTb_M",            Kind::K,       "K",   PELORIX_D(dTb_M),            "metering base temperature (codes other than 0, 1, 2)"},
-    {"dPb_E",            Kind::Pa,      "Pa",  PELORIX_D(dPb_E),            "energy base pressure (not used)"},
+    {"dCbtj",            Kind::Code,    "",    PELORIX_I(dCbtj),            "reference condition: a code or a name (see below)"},
+    {"dPb_M",            Kind::PaAbsolute,      "Pa",  PELORIX_D(dPb_M),            "metering base pressure (code 3)"},
+    {"dTb_M",            Kind::K,       "K",   PELORIX_D(dTb_M),            "metering base temperature (code 3)"},
+    {"dPb_E",            Kind::PaAbsolute,      "Pa",  PELORIX_D(dPb_E),            "energy base pressure (not used)"},
     {"dTb_E",            Kind::K,       "K",   PELORIX_D(dTb_E),            "energy base temperature (not used)"},
-    {"dPatm",            Kind::MPa,     "MPa", PELORIX_D(dPatm),            "atmospheric pressure"},
+    {"dPatm",            Kind::MPaAbsolute,     "MPa", PELORIX_D(dPatm),            "atmospheric pressure"},
     {"dMeterType",       Kind::Code,    "",    PELORIX_I(dMeterType),       "meter type (not used)"},
     {"dCoreType",        Kind::Code,    "",    PELORIX_I(dCoreType),        "core type (not used)"},
-    {"dPtmode",          Kind::Code,    "",    PELORIX_I(dPtmode),          "tappings: 0 flange, 1 corner, 2 D and D/2"},
+    {"dPtmode",          Kind::Code,    "",    PELORIX_I(dPtmode),          "tappings: 0 flange, 1 corner, 2 D and D/2 (or the name)"},
     {"dPipeType",        Kind::Code,    "",    PELORIX_I(dPipeType),        "pipe type (roughness), 0 to 11"},
     {"dPipeD",           Kind::mm,      "mm",  PELORIX_D(dPipeD),           "pipe inside diameter at 20 \xC2\xB0" "C"},
     {"dPipeMaterial",    Kind::Code,    "",    PELORIX_I(dPipeMaterial),    "pipe material, 0 to 14"},
     {"dOrificeD",        Kind::mm,      "mm",  PELORIX_D(dOrificeD),        "orifice bore at 20 \xC2\xB0" "C"},
     {"dOrificeMaterial", Kind::Code,    "",    PELORIX_I(dOrificeMaterial), "orifice plate material, 0 to 14"},
-    {"dPf",              Kind::MPa,     "MPa", PELORIX_D(dPf),              "static pressure (gauge when dPfType is 0)"},
-    {"dPfType",          Kind::Code,    "",    PELORIX_I(dPfType),          "static pressure: 0 gauge, otherwise absolute"},
+    {"dPf",              Kind::MPaStatic,     "MPa", PELORIX_D(dPf),              "static pressure (gauge when dPfType is 0)"},
+    {"dPfType",          Kind::Code,    "",    PELORIX_I(dPfType),          "static pressure: 0 gauge, 1 absolute (or the name; psig, psia, barg, bara set it)"},
     {"dTf",              Kind::Celsius, "\xC2\xB0" "C", PELORIX_D(dTf),     "flowing temperature"},
-    {"dDp",              Kind::kPa,     "kPa", PELORIX_D(dDp),              "differential pressure"},
+    {"dDp",              Kind::kPaDifference,     "kPa", PELORIX_D(dDp),              "differential pressure"},
     {"dMeterFactor",     Kind::Number,  "",    PELORIX_D(dMeterFactor),     "meter factor (not used)"},
     {"dPulseNum",        Kind::Number,  "",    PELORIX_D(dPulseNum),        "pulse count (not used)"},
 };
 
 const std::vector<FlowField> kFlowOutputs = {
-    {"dPb_M",            Kind::Number, "Pa",     PELORIX_D(dPb_M),            "metering base pressure"},
-    {"dTb_M",            Kind::Number, "K",      PELORIX_D(dTb_M),            "metering base temperature"},
-    {"dPf",              Kind::Number, "Pa",     PELORIX_D(dPf),              "static pressure, absolute"},
-    {"dTf",              Kind::Number, "K",      PELORIX_D(dTf),              "flowing temperature"},
-    {"dDp",              Kind::Number, "Pa",     PELORIX_D(dDp),              "differential pressure"},
-    {"dPipeD",           Kind::Number, "mm",     PELORIX_D(dPipeD),           "pipe diameter at flowing temperature"},
-    {"dOrificeD",        Kind::Number, "mm",     PELORIX_D(dOrificeD),        "orifice bore at flowing temperature"},
+    {"dPb_M",            Kind::Number, "Pa",     PELORIX_D(dPb_M),            "metering base pressure", Family::Pressure},
+    {"dTb_M",            Kind::Number, "K",      PELORIX_D(dTb_M),            "metering base temperature", Family::Temperature},
+    {"dPf",              Kind::Number, "Pa",     PELORIX_D(dPf),              "static pressure, absolute", Family::Pressure},
+    {"dTf",              Kind::Number, "K",      PELORIX_D(dTf),              "flowing temperature", Family::Temperature},
+    {"dDp",              Kind::Number, "Pa",     PELORIX_D(dDp),              "differential pressure", Family::Differential},
+    {"dPipeD",           Kind::Number, "mm",     PELORIX_D(dPipeD),           "pipe diameter at flowing temperature", Family::Length},
+    {"dOrificeD",        Kind::Number, "mm",     PELORIX_D(dOrificeD),        "orifice bore at flowing temperature", Family::Length},
     {"dBeta",            Kind::Number, "",       PELORIX_D(dBeta),            "diameter ratio"},
     {"dE",               Kind::Number, "",       PELORIX_D(dE),               "velocity of approach factor"},
     {"dFG",              Kind::Number, "",       PELORIX_D(dFG),              "relative density factor"},
@@ -115,38 +109,46 @@ const std::vector<FlowField> kFlowOutputs = {
     {"dRnPipe",          Kind::Number, "",       PELORIX_D(dRnPipe),          "pipe Reynolds number"},
     {"dRoughNessPipe",   Kind::Number, "",       PELORIX_D(dRoughNessPipe),   "roughness correction factor"},
     {"dCd",              Kind::Number, "",       PELORIX_D(dCd),              "discharge coefficient, roughness corrected"},
-    {"dVFlowf",          Kind::Number, "m\xC2\xB3/s", PELORIX_D(dVFlowf),     "volume flow at flowing conditions"},
-    {"dVFlowb",          Kind::Number, "m\xC2\xB3/s", PELORIX_D(dVFlowb),     "volume flow at base conditions"},
-    {"dMFlowb",          Kind::Number, "kg/s",   PELORIX_D(dMFlowb),          "mass flow"},
-    {"dEFlowb",          Kind::Number, "MJ/s",   PELORIX_D(dEFlowb),          "energy flow"},
-    {"dVelocityFlow",    Kind::Number, "m/s",    PELORIX_D(dVelocityFlow),    "mean gas velocity in the pipe"},
+    {"dVFlowf",          Kind::Number, "m\xC2\xB3/s", PELORIX_D(dVFlowf),     "volume flow at flowing conditions", Family::FlowingFlow},
+    {"dVFlowb",          Kind::Number, "m\xC2\xB3/s", PELORIX_D(dVFlowb),     "volume flow at base conditions", Family::BaseFlow},
+    {"dMFlowb",          Kind::Number, "kg/s",   PELORIX_D(dMFlowb),          "mass flow", Family::MassFlow},
+    {"dEFlowb",          Kind::Number, "MJ/s",   PELORIX_D(dEFlowb),          "energy flow", Family::EnergyFlow},
+    {"dVelocityFlow",    Kind::Number, "m/s",    PELORIX_D(dVelocityFlow),    "mean gas velocity in the pipe", Family::Velocity},
+};
+
+const std::vector<GasField> kGasInputs = {
+    {"dCbtj", Kind::Code,       "",  PELORIX_GI(dCbtj), "reference condition: a code or a name (see below)"},
+    {"dPb",   Kind::PaAbsolute, "Pa", PELORIX_GD(dPb),  "base pressure (code 3)"},
+    {"dTb",   Kind::K,          "K",  PELORIX_GD(dTb),  "base temperature (code 3)"},
+    {"dPf",   Kind::PaAbsolute, "Pa", PELORIX_GD(dPf),  "flowing pressure, absolute"},
+    {"dTf",   Kind::K,          "K",  PELORIX_GD(dTf),  "flowing temperature"},
 };
 
 const std::vector<GasField> kGasOutputs = {
     {"dCbtj",     Kind::Number, "",            PELORIX_GI(dCbtj),     "reference-condition code"},
-    {"dPb",       Kind::Number, "Pa",          PELORIX_GD(dPb),       "base pressure"},
-    {"dTb",       Kind::Number, "K",           PELORIX_GD(dTb),       "base temperature"},
-    {"dPf",       Kind::Number, "Pa",          PELORIX_GD(dPf),       "flowing pressure, absolute"},
-    {"dTf",       Kind::Number, "K",           PELORIX_GD(dTf),       "flowing temperature"},
+    {"dPb",       Kind::Number, "Pa",          PELORIX_GD(dPb),       "base pressure", Family::Pressure},
+    {"dTb",       Kind::Number, "K",           PELORIX_GD(dTb),       "base temperature", Family::Temperature},
+    {"dPf",       Kind::Number, "Pa",          PELORIX_GD(dPf),       "flowing pressure, absolute", Family::Pressure},
+    {"dTf",       Kind::Number, "K",           PELORIX_GD(dTf),       "flowing temperature", Family::Temperature},
     {"dMrx",      Kind::Number, "g/mol",       PELORIX_GD(dMrx),      "molar mass"},
     {"dZb",       Kind::Number, "",            PELORIX_GD(dZb),       "compressibility factor at base conditions"},
     {"dZf",       Kind::Number, "",            PELORIX_GD(dZf),       "compressibility factor at flowing conditions"},
     {"dFpv",      Kind::Number, "",            PELORIX_GD(dFpv),      "supercompressibility factor"},
     {"dDb",       Kind::Number, "mol/dm\xC2\xB3", PELORIX_GD(dDb),    "molar density at base conditions"},
     {"dDf",       Kind::Number, "mol/dm\xC2\xB3", PELORIX_GD(dDf),    "molar density at flowing conditions"},
-    {"dRhob",     Kind::Number, "kg/m\xC2\xB3", PELORIX_GD(dRhob),    "mass density at base conditions"},
-    {"dRhof",     Kind::Number, "kg/m\xC2\xB3", PELORIX_GD(dRhof),    "mass density at flowing conditions"},
+    {"dRhob",     Kind::Number, "kg/m\xC2\xB3", PELORIX_GD(dRhob),    "mass density at base conditions", Family::Density},
+    {"dRhof",     Kind::Number, "kg/m\xC2\xB3", PELORIX_GD(dRhof),    "mass density at flowing conditions", Family::Density},
     {"dRD_Ideal", Kind::Number, "",            PELORIX_GD(dRD_Ideal), "ideal relative density"},
     {"dRD_Real",  Kind::Number, "",            PELORIX_GD(dRD_Real),  "real relative density"},
-    {"dHo",       Kind::Number, "J/kg",        PELORIX_GD(dHo),       "ideal-gas enthalpy"},
-    {"dH",        Kind::Number, "J/kg",        PELORIX_GD(dH),        "enthalpy"},
-    {"dS",        Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dS),    "entropy"},
-    {"dCpi",      Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dCpi),  "ideal-gas heat capacity at constant pressure"},
-    {"dCp",       Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dCp),   "heat capacity at constant pressure"},
-    {"dCv",       Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dCv),   "heat capacity at constant volume"},
+    {"dHo",       Kind::Number, "J/kg",        PELORIX_GD(dHo),       "ideal-gas enthalpy", Family::Enthalpy},
+    {"dH",        Kind::Number, "J/kg",        PELORIX_GD(dH),        "enthalpy", Family::Enthalpy},
+    {"dS",        Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dS),    "entropy", Family::Entropy},
+    {"dCpi",      Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dCpi),  "ideal-gas heat capacity at constant pressure", Family::Entropy},
+    {"dCp",       Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dCp),   "heat capacity at constant pressure", Family::Entropy},
+    {"dCv",       Kind::Number, "J/(kg\xC2\xB7K)", PELORIX_GD(dCv),   "heat capacity at constant volume", Family::Entropy},
     {"dk",        Kind::Number, "",            PELORIX_GD(dk),        "heat capacity ratio"},
     {"dKappa",    Kind::Number, "",            PELORIX_GD(dKappa),    "isentropic exponent"},
-    {"dSOS",      Kind::Number, "m/s",         PELORIX_GD(dSOS),      "speed of sound"},
+    {"dSOS",      Kind::Number, "m/s",         PELORIX_GD(dSOS),      "speed of sound", Family::Velocity},
     {"dCstar",    Kind::Number, "",            PELORIX_GD(dCstar),    "critical flow function"},
     {"dHhvMol",   Kind::Number, "kJ/mol",      PELORIX_GD(dHhvMol),   "molar superior heating value"},
     {"dLhvMol",   Kind::Number, "kJ/mol",      PELORIX_GD(dLhvMol),   "molar inferior heating value"},
@@ -162,6 +164,64 @@ const FlowField* findFlowInput(std::string_view name) {
   for (const FlowField& f : kFlowInputs)
     if (equalsIgnoreCase(name, f.name)) return &f;
   return nullptr;
+}
+
+const GasField* findGasInput(std::string_view name) {
+  for (const GasField& f : kGasInputs)
+    if (equalsIgnoreCase(name, f.name)) return &f;
+  return nullptr;
+}
+
+const std::vector<CodeName> kTappingNames = {
+    {"flange", 0}, {"corner", 1}, {"D and D/2", 2}, {"D-D/2", 2}, {"DD/2", 2}, {"radius", 2},
+};
+const std::vector<CodeName> kPressureTypeNames = {{"gauge", 0}, {"absolute", 1}};
+
+constexpr double kPaPerPsi = 6894.757293168361;
+constexpr double k60F_K = (60.0 + 459.67) * 5.0 / 9.0;
+
+// clang-format off
+const std::vector<ReferenceName> kReferenceNames = {
+    {"20C", 0, 101325.0, 293.15, "20 \xC2\xB0" "C, 101.325 kPa; heating values at 0 \xC2\xB0" "C combustion"},
+    {"15C", 1, 101325.0, 288.15, "15 \xC2\xB0" "C, 101.325 kPa; heating values at 15 \xC2\xB0" "C combustion"},
+    {"0C",  2, 101325.0, 273.15, "0 \xC2\xB0" "C, 101.325 kPa; heating values at 20 \xC2\xB0" "C combustion"},
+    {"60F", 3, 14.73 * kPaPerPsi, k60F_K, "60 \xC2\xB0" "F, 14.73 psia; no heating values"},
+    {"60F-14.73psia", 3, 14.73 * kPaPerPsi, k60F_K, "60 \xC2\xB0" "F, 14.73 psia; no heating values"},
+    {"60F-14.696psia", 3, 14.696 * kPaPerPsi, k60F_K, "60 \xC2\xB0" "F, 14.696 psia; no heating values"},
+};
+// clang-format on
+
+// "60 °F / 14.73 psia" -> "60f14.73psia": lower case without degree signs, "deg", blanks, '-', '_', '/'.
+std::string referenceKey(std::string_view text) {
+  std::string out;
+  const std::string t = lower(trim(text));
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t.compare(i, 2, "\xC2\xB0") == 0 || t.compare(i, 2, "\xC2\xBA") == 0) { ++i; continue; }
+    if (t.compare(i, 3, "deg") == 0) { i += 2; continue; }
+    if (t[i] == ' ' || t[i] == '-' || t[i] == '_' || t[i] == '/' || t[i] == '\t') continue;
+    out += t[i];
+  }
+  return out;
+}
+
+const ReferenceName* findReference(std::string_view text) {
+  const std::string key = referenceKey(text);
+  for (const ReferenceName& r : kReferenceNames)
+    if (key == referenceKey(r.name)) return &r;
+  return nullptr;
+}
+
+bool findCode(const std::vector<CodeName>& names, std::string_view text, int& code) {
+  const std::string_view t = trim(text);
+  const std::string key = normalized(t);
+  for (const CodeName& n : names)
+    if (key == normalized(n.name)) {
+      code = n.code;
+      return true;
+    }
+  const char* first = t.data() + (!t.empty() && t.front() == '+' ? 1 : 0);
+  const auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), code);
+  return !t.empty() && ec == std::errc() && ptr == t.data() + t.size();
 }
 
 }  // namespace pelorix::cli

@@ -32,6 +32,7 @@ struct Field {
   double Record::*d;
   int Record::*i;
   const char* meaning;
+  Family family = Family::None;  // outputs: the family whose chosen unit the value is written in
   double get(const Record& r) const { return d ? r.*d : static_cast<double>(r.*i); }
 };
 using FlowField = Field<FlowParSTRUCT>;
@@ -43,10 +44,36 @@ extern const std::vector<FlowField> kFlowInputs;
 // Flow record after OFlowCal: the converted inputs and every result written, in the units
 // the record then holds (Pa, K, mm at flowing temperature).
 extern const std::vector<FlowField> kFlowOutputs;
+// Inputs of a gas state: reference code, base and flowing state in the gas record's units (Pa,
+// K); the composition is named component by component, in mole percent.
+extern const std::vector<GasField> kGasInputs;
 // Gas record after Crit: state, every AGA 8 and AGA 10 result and the heating values.
 extern const std::vector<GasField> kGasOutputs;
 
-// Input field of the flow record by name, case-insensitive; nullptr if none.
+// Input field by name, case-insensitive; nullptr if none.
 const FlowField* findFlowInput(std::string_view name);
+const GasField* findGasInput(std::string_view name);
+
+// A named code value: "flange" for tapping mode 0.
+struct CodeName {
+  const char* name;  // as shown; matched case-insensitively without spaces, '-' and '_'
+  int code;
+};
+// Names of the tapping modes and of the static pressure types.
+extern const std::vector<CodeName> kTappingNames;
+extern const std::vector<CodeName> kPressureTypeNames;
+
+// A named reference condition: the code and, for code 3, the base state it sets.
+struct ReferenceName {
+  const char* name;
+  int code;
+  double pb_Pa, tb_K;
+  const char* meaning;
+};
+extern const std::vector<ReferenceName> kReferenceNames;
+// Reference condition by name or code number text; nullptr if none.
+const ReferenceName* findReference(std::string_view text);
+// Code by name or whole number; false if neither.
+bool findCode(const std::vector<CodeName>& names, std::string_view text, int& code);
 
 }  // namespace pelorix::cli

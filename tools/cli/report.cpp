@@ -1,9 +1,12 @@
 #include "report.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 
+#include "provenance.hpp"
+#include "row.hpp"
 #include "units.hpp"
 
 namespace pelorix::cli {
@@ -86,11 +89,22 @@ json compositionJson(const double* x) {
   return j;
 }
 
-// Rows of the fields; one that no calculation uses is shown only when it is set.
+std::string unitOf(const OutputColumn& c, const OutputUnits& units) {
+  return c.family == Family::None ? c.unit : units.of(c.family).label;
+}
+
+double valueOf(const OutputColumn& c, const Result& r, const OutputUnits& units) {
+  if (c.withheld(r)) return std::nan("");
+  const double v = c.value(r);
+  return c.family == Family::None ? v : units.of(c.family).apply(v);
+}
+
+// Rows of the input fields; one that no calculation uses is shown only when it is set.
 template <class Record>
 void fieldRows(Table& t, const std::vector<Field<Record>>& fields, const Record& r) {
   for (const auto& f : fields)
-    if (f.get(r) != 0.0 || !std::strstr(f.meaning, "(not used)")) t.row({f.name, f.i ? std::to_string(r.*f.i) : human(r.*f.d), f.unit, f.meaning});
+    if (f.get(r) != 0.0 || !std::strstr(f.meaning, "(not used)"))
+      t.row({f.name, f.i ? std::to_string(r.*f.i) : human(r.*f.d), f.unit, f.meaning});
 }
 
 void compositionRows(Table& t, const double* x, const char* unit) {
@@ -98,130 +112,113 @@ void compositionRows(Table& t, const double* x, const char* unit) {
     if (x[i] != 0.0) t.row({kComponents[i].name, human(x[i]), unit, kComponents[i].formula});
 }
 
-void statusAndFlags(Table& t, long status, PelorixRangeFlags flags) {
-  t.section("Status");
-  t.row({"lStatus", std::to_string(status), "", RangeCheck_StatusText(status)});
-  t.section(flags ? "Range flags" : "Range flags: none");
-  for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f)
-    if (flags & PELORIX_RANGE_BIT(f))
-      t.row({RangeCheck_FlagCode(f), RangeCheck_FlagDoubtful(f) ? "doubtful" : "note", "",
-             RangeCheck_FlagMessage(f)});
-}
-
-void statusJson(json& j, long status, PelorixRangeFlags flags) {
-  j["lStatus"] = status;
-  j["status"] = RangeCheck_StatusText(status);
-  j["flags"] = flagsJson(flags);
-  j["doubtful"] = doubtful(flags, status);
+void outputRows(Table& t, const Result& r, const OutputUnits& units, const char* record) {
+  for (const OutputColumn& c : outputColumns(r.in.kind)) {
+    if (std::strcmp(c.record, record) != 0) continue;
+    const std::string value = c.withheld(r) ? "-" : (c.integer ? std::to_string(static_cast<long long>(c.value(r)))
+                                                               : human(valueOf(c, r, units)));
+    t.row({c.name, value, unitOf(c, units), c.meaning});
+  }
 }
 
 }  // namespace
 
-json flagsJson(PelorixRangeFlags flags) {
+json flagsJson(const Result& r) {
   json a = json::array();
   for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f)
-    if (flags & PELORIX_RANGE_BIT(f))
+    if (r.flags & PELORIX_RANGE_BIT(f))
       a.push_back({{"code", RangeCheck_FlagCode(f)},
                    {"message", RangeCheck_FlagMessage(f)},
                    {"doubtful", RangeCheck_FlagDoubtful(f) != 0}});
+  for (const Note& n : resultNotes(r)) {
+    json o = {{"code", n.code}, {"message", n.message}, {"doubtful", n.doubtful}};
+    if (n.code == "not_finite") {
+      o["fields"] = json::array();
+      for (const char* f : r.nonFinite) o["fields"].push_back(f);
+    }
+    a.push_back(std::move(o));
+  }
   return a;
 }
 
-json runJson(const RunResult& r) {
+json provenanceJson() {
+  json methods = json::object();
+  for (const MethodEdition& m : kMethods) methods[m.key] = m.edition;
+  return {{"program", "pelorix"}, {"version", libraryVersion()}, {"build", buildText()}, {"methods", methods}};
+}
+
+json resultJson(const Result& r, const OutputUnits& units) {
   json j;
-  json in = fieldsJson(kFlowInputs, r.input);
-  in["dNG_Compents"] = compositionJson(r.input.dNG_Compents);
-  j["input"] = std::move(in);
-  j["flow"] = fieldsJson(kFlowOutputs, r.flow);
-  json gas = fieldsJson(kGasOutputs, r.gas);
+  json unitsOut = json::object();
+  if (r.in.kind == RowKind::Orifice) {
+    json in = fieldsJson(kFlowInputs, r.in.flow);
+    in["dNG_Compents"] = compositionJson(r.in.flow.dNG_Compents);
+    j["input"] = std::move(in);
+    json inUnits = unitsJson(kFlowInputs);
+    inUnits["dNG_Compents"] = "%";
+    unitsOut["input"] = std::move(inUnits);
+  } else {
+    json in = fieldsJson(kGasInputs, r.in.gas);
+    in["adMixture"] = compositionJson(r.in.gas.adMixture);
+    j["input"] = std::move(in);
+    json inUnits = unitsJson(kGasInputs);
+    inUnits["adMixture"] = "mole fraction";
+    unitsOut["input"] = std::move(inUnits);
+  }
+  json flow = json::object(), gas = json::object(), flowUnits = json::object(), gasUnits = json::object();
+  for (const OutputColumn& c : outputColumns(r.in.kind)) {
+    const bool isFlow = std::strcmp(c.record, "flow") == 0;
+    json& target = isFlow ? flow : gas;
+    if (c.withheld(r))
+      target[c.name] = nullptr;
+    else if (c.integer)
+      target[c.name] = static_cast<long long>(c.value(r));
+    else
+      target[c.name] = valueOf(c, r, units);
+    const std::string u = unitOf(c, units);
+    if (!u.empty()) (isFlow ? flowUnits : gasUnits)[c.name] = u;
+  }
   gas["lStatus"] = r.gas.lStatus;
   gas["adMixture"] = compositionJson(r.gas.adMixture);
+  gasUnits["adMixture"] = "mole fraction";
+  if (r.in.kind == RowKind::Orifice) {
+    j["flow"] = std::move(flow);
+    unitsOut["flow"] = std::move(flowUnits);
+  }
   j["gas"] = std::move(gas);
-  statusJson(j, r.gas.lStatus, r.flags);
-  json inUnits = unitsJson(kFlowInputs);
-  inUnits["dNG_Compents"] = "%";
-  j["units"] = {{"input", std::move(inUnits)}, {"flow", unitsJson(kFlowOutputs)}, {"gas", unitsJson(kGasOutputs)}};
-  j["units"]["gas"]["adMixture"] = "mole fraction";
+  unitsOut["gas"] = std::move(gasUnits);
+  j["lStatus"] = r.gas.lStatus;
+  j["status"] = RangeCheck_StatusText(r.gas.lStatus);
+  j["flags"] = flagsJson(r);
+  j["doubtful"] = r.doubtful();
+  j["units"] = std::move(unitsOut);
+  j["provenance"] = provenanceJson();
   return j;
 }
 
-json gasJson(const GasResult& r) {
-  json j;
-  j["input"] = {{"dCbtj", r.input.dCbtj}, {"dPb", r.input.dPb}, {"dTb", r.input.dTb},
-                {"dPf", r.input.dPf},     {"dTf", r.input.dTf}, {"adMixture", compositionJson(r.input.adMixture)}};
-  json gas = fieldsJson(kGasOutputs, r.gas);
-  gas["lStatus"] = r.gas.lStatus;
-  gas["adMixture"] = compositionJson(r.gas.adMixture);
-  j["gas"] = std::move(gas);
-  statusJson(j, r.gas.lStatus, r.flags);
-  json units = unitsJson(kGasOutputs);
-  units["adMixture"] = "mole fraction";
-  j["units"] = {{"input", {{"dPb", "Pa"}, {"dTb", "K"}, {"dPf", "Pa"}, {"dTf", "K"}, {"adMixture", "mole fraction"}}},
-                {"gas", std::move(units)}};
-  return j;
-}
-
-void printRunTable(std::ostream& out, const RunResult& r) {
+void printResultTable(std::ostream& out, const Result& r, const OutputUnits& units) {
   Table t;
-  t.section("Meter run as given");
-  fieldRows(t, kFlowInputs, r.input);
-  t.section("Composition, mole percent");
-  compositionRows(t, r.input.dNG_Compents, "%");
-  t.section("Flow record after the calculation");
-  fieldRows(t, kFlowOutputs, r.flow);
+  if (r.in.kind == RowKind::Orifice) {
+    t.section("Meter run as given");
+    fieldRows(t, kFlowInputs, r.in.flow);
+    t.section("Composition, mole percent");
+    compositionRows(t, r.in.flow.dNG_Compents, "%");
+    t.section("Flow record after the calculation");
+    outputRows(t, r, units, "flow");
+  } else {
+    t.section("Composition, mole fraction");
+    compositionRows(t, r.in.gas.adMixture, "");
+  }
   t.section("Gas record");
-  fieldRows(t, kGasOutputs, r.gas);
-  statusAndFlags(t, r.gas.lStatus, r.flags);
+  outputRows(t, r, units, "gas");
+  t.section("Status");
+  t.row({"lStatus", std::to_string(r.gas.lStatus), "", RangeCheck_StatusText(r.gas.lStatus)});
+  const json flags = flagsJson(r);
+  t.section(flags.empty() ? "Range flags: none" : "Range flags");
+  for (const auto& f : flags)
+    t.row({f["code"].get<std::string>(), f["doubtful"].get<bool>() ? "doubtful" : "note", "",
+           f["message"].get<std::string>()});
   t.print(out);
-}
-
-void printGasTable(std::ostream& out, const GasResult& r) {
-  Table t;
-  t.section("Composition, mole fraction");
-  compositionRows(t, r.input.adMixture, "");
-  t.section("Gas record");
-  fieldRows(t, kGasOutputs, r.gas);
-  statusAndFlags(t, r.gas.lStatus, r.flags);
-  t.print(out);
-}
-
-std::string flagCodes(PelorixRangeFlags flags) {
-  std::string s;
-  for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f)
-    if (flags & PELORIX_RANGE_BIT(f)) {
-      if (!s.empty()) s += ';';
-      s += RangeCheck_FlagCode(f);
-    }
-  return s;
-}
-
-std::vector<std::string> resultHeader() {
-  std::vector<std::string> h;
-  auto name = [](const char* record, const char* field, const char* unit) {
-    std::string s = std::string(record) + "." + field;
-    if (*unit) s += std::string(" [") + unit + "]";
-    return s;
-  };
-  for (const FlowField& f : kFlowOutputs) h.push_back(name("flow", f.name, f.unit));
-  for (const GasField& f : kGasOutputs) h.push_back(name("gas", f.name, f.unit));
-  for (const char* s : {"gas.lStatus", "status", "flags", "outcome"}) h.push_back(s);
-  return h;
-}
-
-void appendResultCells(const RunResult& r, std::vector<std::string>& cells) {
-  for (const FlowField& f : kFlowOutputs) cells.push_back(formatShortest(f.get(r.flow)));
-  for (const GasField& f : kGasOutputs)
-    cells.push_back(f.i ? std::to_string(r.gas.*f.i) : formatShortest(r.gas.*f.d));
-  cells.push_back(std::to_string(r.gas.lStatus));
-  cells.push_back(RangeCheck_StatusText(r.gas.lStatus));
-  cells.push_back(flagCodes(r.flags));
-  cells.push_back(doubtful(r.flags, r.gas.lStatus) ? "doubtful" : "ok");
-}
-
-void appendEmptyResultCells(std::vector<std::string>& cells) {
-  const std::size_t n = kFlowOutputs.size() + kGasOutputs.size() + 3;
-  cells.insert(cells.end(), n, std::string());
-  cells.push_back("error");
 }
 
 }  // namespace pelorix::cli

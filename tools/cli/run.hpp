@@ -1,8 +1,10 @@
-// One meter run or one gas state: inputs gathered from named values, the calculation and
-// its range flags.
+// One meter run or one gas state: inputs gathered from named values and checked, the
+// calculation, and its verdict (range flags, notes, values that came out not finite).
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,9 @@
 
 namespace pelorix::cli {
 
+// What one row, file or command describes: an orifice meter run or a gas state.
+enum class RowKind { Orifice, Gas };
+
 // A value that could not be used: the field (or component, option, key) and the reason.
 struct FieldError {
   std::string field;
@@ -23,11 +28,14 @@ struct FieldError {
 
 // What a key of a run file or a CSV column names: an input field or a component.
 struct Target {
-  const FlowField* field = nullptr;
+  const FlowField* flow = nullptr;
+  const GasField* gas = nullptr;
   int component = -1;
+  bool valid() const { return flow || gas || component >= 0; }
+  const char* fieldName() const { return flow ? flow->name : (gas ? gas->name : nullptr); }
 };
-// Resolves a key; on failure returns a Target with neither set and fills `reason`.
-Target resolveKey(std::string_view key, std::string* reason);
+// Resolves a key for the kind; on failure returns an invalid Target and fills `reason`.
+Target resolveKey(RowKind kind, std::string_view key, std::string* reason);
 
 // Composition in mole percent, by component index, with a mark for each component given.
 struct Composition {
@@ -37,54 +45,108 @@ struct Composition {
 };
 
 // Parses "methane=88.36,nitrogen=0.68,..." (mole percent, units % and ppm accepted).
-// `option` names the source in the errors.
 void parseCompositionList(std::string_view list, const std::string& option, Composition& out,
                           std::vector<FieldError>& errors);
-// Reads one component value (a text with optional unit, or a JSON number given as text).
+// Reads one component value in mole percent; negative values are refused.
 void setComponent(int index, std::string_view key, std::string_view text, Composition& out,
-                  std::vector<FieldError>& errors);
+                  std::vector<FieldError>& errors, bool decimalComma = false);
 
-// Inputs of one orifice meter run in the units the flow record takes.
-class RunInput {
+// How inputs are read.
+struct InputOptions {
+  bool normalize = false;     // scale a composition whose sum is off by more than the tolerance
+  bool decimalComma = false;  // "1,48" is 1.48 (semicolon and tab separated files)
+  // Atmospheric pressure for gauge pressures (psig, barg) of a gas state, Pa; NaN: none given.
+  double atmospheric_Pa = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Largest difference of a composition's sum from 100 % that is scaled without --normalize,
+// as a fraction of the whole (0.01 %); sums closer to 100 % than kSumRounding are rounding
+// of the addition itself and are left as they are.
+constexpr double kSumTolerance = 1e-4;
+constexpr double kSumRounding = 1e-12;
+
+// Checked inputs of one calculation.
+struct Inputs {
+  RowKind kind = RowKind::Orifice;
+  FlowParSTRUCT flow;   // orifice: the input fields in the units the record takes
+  NGParSTRUCT gas;      // gas: adMixture (fractions), dCbtj, dPb, dPf [Pa], dTb, dTf [K]
+  double plenumVelocity = 0.0;  // gas, m/s
+  double givenSumPercent = 100.0;  // sum of the composition as given
+  bool normalized = false;         // the composition was scaled to sum to 1
+  Inputs();
+};
+
+// Gathers the named values of one calculation, then checks them together.
+class InputBuilder {
  public:
-  RunInput();
+  InputBuilder(RowKind kind, const InputOptions& options);
   // Stores the value of a field or component from its text; an empty text leaves it unset.
   void set(const Target& target, std::string_view key, std::string_view text);
-  // Checks that every required value is present and usable; returns all problems found.
+  void setComposition(const Composition& c) { composition_ = c; }
+  void setPlenumVelocity(double v) { inputs_.plenumVelocity = v; }
+  void addError(FieldError e) { errors_.push_back(std::move(e)); }
+  // Checks that every required value is present and that the calculation can use them;
+  // returns every problem found (empty: `inputs()` is ready).
   std::vector<FieldError> finish();
-  const FlowParSTRUCT& record() const { return flow_; }
-  std::vector<FieldError>& errors() { return errors_; }
+  const Inputs& inputs() const { return inputs_; }
 
  private:
   bool given(const char* name) const;
-  FlowParSTRUCT flow_;
-  std::vector<const FlowField*> givenFields_;
+  bool failed(const std::vector<FieldError>& errors, const char* name) const;
+  void finishComposition(std::vector<FieldError>& errors);
+  void finishOrifice(std::vector<FieldError>& errors);
+  void finishGas(std::vector<FieldError>& errors);
+  void setReference(std::string_view key, std::string_view text);
+  // Sets a base value that a named reference condition fixes; a different value given is an error.
+  void fixBase(std::vector<FieldError>& errors, const char* name, double value, double& field) const;
+
+  RowKind kind_;
+  InputOptions options_;
+  Inputs inputs_;
+  std::uint32_t given_ = 0;  // bit per index of the kind's input table
+  int pressureGauge_ = -1;   // what the unit of the static or flowing pressure said
+  const ReferenceName* namedReference_ = nullptr;
+  bool componentFailed_ = false;
   Composition composition_;
   std::vector<FieldError> errors_;
 };
 
-// A calculated meter run: the inputs as given, both records after OFlowCal, the flags.
-struct RunResult {
-  FlowParSTRUCT input;
-  FlowParSTRUCT flow;
-  NGParSTRUCT gas;
-  PelorixRangeFlags flags;
+// A calculation and its verdict.
+struct Result {
+  Inputs in;
+  FlowParSTRUCT flow;  // orifice: the record after OFlowCal
+  NGParSTRUCT gas;     // the gas record after the calculation
+  PelorixRangeFlags flags = 0;
+  bool noHeatingValue = false;          // reference code without a heating-value table
+  std::vector<const char*> nonFinite;   // output columns whose value is not a finite number
+  bool doubtful() const;
 };
-RunResult computeRun(const FlowParSTRUCT& input);
-
-// A calculated gas state: the gas record as given and after Crit, the flags.
-struct GasResult {
-  NGParSTRUCT input;
-  NGParSTRUCT gas;
-  PelorixRangeFlags flags;
-};
-// input holds composition (fractions), dCbtj, dPb, dTb, dPf, dTf.
-GasResult computeGas(const NGParSTRUCT& input, double plenumVelocity_mPerS);
+Result compute(const Inputs& inputs);
 
 // True when the status is not NORMAL or a flag makes the result doubtful.
 bool doubtful(PelorixRangeFlags flags, long lStatus);
 
 // Base conditions of reference-condition codes 0, 1, 2 (false for any other code).
 bool baseConditions(int code, double* p_Pa, double* T_K);
+
+// One output value of a calculation: a field of the flow or gas record, or a value derived
+// from them.
+struct OutputColumn {
+  const char* record;   // "flow" or "gas"
+  const char* name;     // the record field name
+  Family family;        // whose chosen unit it is written in
+  const char* unit;     // the unit the record holds it in
+  const char* meaning;
+  const FlowField* flow = nullptr;
+  const GasField* gas = nullptr;
+  double (*derived)(const Result&) = nullptr;
+  bool integer = false;  // a code, written as a whole number
+  bool heating = false;  // needs the heating values; withheld where the reference has none
+  double value(const Result& r) const;
+  // Written or withheld (NaN is written, as "nan", and makes the result doubtful).
+  bool withheld(const Result& r) const { return heating && r.noHeatingValue; }
+};
+// The output columns of a kind, in output order.
+const std::vector<OutputColumn>& outputColumns(RowKind kind);
 
 }  // namespace pelorix::cli

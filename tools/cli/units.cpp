@@ -7,52 +7,78 @@
 #include <cstring>
 #include <system_error>
 
+#include "text.hpp"
+
 namespace pelorix::cli {
 namespace {
 
-enum class Dimension { None, Pressure, Temperature, Length, Fraction };
+enum class Dimension { None, Pressure, Temperature, Length, Fraction, Velocity };
+
+constexpr double kPaPerPsi = 6894.757293168361;  // lbf/in², with g = 9.80665 m/s² and 1 lb = 0.45359237 kg
+// Inch of water at 60 °F, the conventional unit of differential pressure in gas metering.
+constexpr double kPaPerInH2O60F = 248.84;
+constexpr double kPaPerInHg32F = 3386.389;       // inch of mercury at 32 °F
+constexpr double kPaPerMmHg = 133.322387415;     // conventional millimetre of mercury
+constexpr double kMPerFt = 0.3048;
 
 struct UnitDef {
-  const char* name;  // lower case
+  const char* name;  // lower case, as written after the number
   Dimension dim;
-  double factor;     // value in the base unit per 1 of this unit (Pa, mm, mole %)
+  double factor;     // value in the base unit per 1 of this unit (Pa, mm, mole %, m/s)
+  int gauge;         // pressures: 1 gauge, 0 absolute, -1 either
 };
 
-// Base units: Pa, mm, mole %. Temperatures are handled by name.
+// Base units: Pa, mm, mole %, m/s. Temperatures are handled by name.
 // clang-format off
 constexpr UnitDef kUnits[] = {
-    {"pa", Dimension::Pressure, 1.0},
-    {"hpa", Dimension::Pressure, 100.0},
-    {"kpa", Dimension::Pressure, 1000.0},
-    {"mpa", Dimension::Pressure, 1.0e6},
-    {"mbar", Dimension::Pressure, 100.0},
-    {"bar", Dimension::Pressure, 1.0e5},
-    {"psi", Dimension::Pressure, 6894.757293168361},   // lbf/in²
-    {"kgf/cm2", Dimension::Pressure, 98066.5},
-    {"atm", Dimension::Pressure, 101325.0},
-    {"mm", Dimension::Length, 1.0},
-    {"cm", Dimension::Length, 10.0},
-    {"m", Dimension::Length, 1000.0},
-    {"in", Dimension::Length, 25.4},
-    {"inch", Dimension::Length, 25.4},
-    {"%", Dimension::Fraction, 1.0},
-    {"mol%", Dimension::Fraction, 1.0},
-    {"ppm", Dimension::Fraction, 1.0e-4},
-    {"k", Dimension::Temperature, 0.0},
-    {"c", Dimension::Temperature, 0.0},
-    {"f", Dimension::Temperature, 0.0},
+    {"pa", Dimension::Pressure, 1.0, -1},
+    {"hpa", Dimension::Pressure, 100.0, -1},
+    {"kpa", Dimension::Pressure, 1000.0, -1},
+    {"mpa", Dimension::Pressure, 1.0e6, -1},
+    {"mbar", Dimension::Pressure, 100.0, -1},
+    {"bar", Dimension::Pressure, 1.0e5, -1},
+    {"bara", Dimension::Pressure, 1.0e5, 0},
+    {"barg", Dimension::Pressure, 1.0e5, 1},
+    {"psi", Dimension::Pressure, kPaPerPsi, -1},
+    {"lbf/in2", Dimension::Pressure, kPaPerPsi, -1},
+    {"psia", Dimension::Pressure, kPaPerPsi, 0},
+    {"psig", Dimension::Pressure, kPaPerPsi, 1},
+    {"inh2o", Dimension::Pressure, kPaPerInH2O60F, -1},
+    {"inwc", Dimension::Pressure, kPaPerInH2O60F, -1},
+    {"inhg", Dimension::Pressure, kPaPerInHg32F, -1},
+    {"mmh2o", Dimension::Pressure, 9.80665, -1},
+    {"mmhg", Dimension::Pressure, kPaPerMmHg, -1},
+    {"kgf/cm2", Dimension::Pressure, 98066.5, -1},
+    {"atm", Dimension::Pressure, 101325.0, -1},
+    {"mm", Dimension::Length, 1.0, -1},
+    {"cm", Dimension::Length, 10.0, -1},
+    {"m", Dimension::Length, 1000.0, -1},
+    {"in", Dimension::Length, 25.4, -1},
+    {"inch", Dimension::Length, 25.4, -1},
+    {"ft", Dimension::Length, 304.8, -1},
+    {"%", Dimension::Fraction, 1.0, -1},
+    {"mol%", Dimension::Fraction, 1.0, -1},
+    {"ppm", Dimension::Fraction, 1.0e-4, -1},
+    {"m/s", Dimension::Velocity, 1.0, -1},
+    {"ft/s", Dimension::Velocity, kMPerFt, -1},
+    {"k", Dimension::Temperature, 0.0, -1},
+    {"c", Dimension::Temperature, 0.0, -1},
+    {"f", Dimension::Temperature, 0.0, -1},
+    {"r", Dimension::Temperature, 0.0, -1},
 };
 // clang-format on
 
 Dimension dimensionOf(Kind kind) {
   switch (kind) {
-    case Kind::Pa:
-    case Kind::kPa:
-    case Kind::MPa: return Dimension::Pressure;
+    case Kind::PaAbsolute:
+    case Kind::MPaAbsolute:
+    case Kind::MPaStatic:
+    case Kind::kPaDifference: return Dimension::Pressure;
     case Kind::K:
     case Kind::Celsius: return Dimension::Temperature;
     case Kind::mm: return Dimension::Length;
     case Kind::Percent: return Dimension::Fraction;
+    case Kind::Velocity: return Dimension::Velocity;
     case Kind::Number:
     case Kind::Code: break;
   }
@@ -62,41 +88,38 @@ Dimension dimensionOf(Kind kind) {
 // Factor of the kind's own unit in its base unit.
 double kindFactor(Kind kind) {
   switch (kind) {
-    case Kind::kPa: return 1000.0;
-    case Kind::MPa: return 1.0e6;
+    case Kind::kPaDifference: return 1000.0;
+    case Kind::MPaAbsolute:
+    case Kind::MPaStatic: return 1.0e6;
     default: return 1.0;
   }
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// Normalises the spellings of degrees: "°C", "degC", "ºC" -> "c".
+// Normalises the spellings of degrees: "°C", "degC", "ºC" -> "c"; "m³/s" -> "m3/s".
 std::string canonicalUnit(std::string_view unit) {
   std::string u = lower(unit);
   for (const char* prefix : {"\xC2\xB0", "\xC2\xBA", "deg"}) {
     const std::size_t n = std::strlen(prefix);
-    if (u.size() > n && u.compare(0, n, prefix) == 0 && (u.size() == n + 1)) return u.substr(n);
+    if (u.size() == n + 1 && u.compare(0, n, prefix) == 0) return u.substr(n);
   }
-  return u;
+  std::string out;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    if (u.compare(i, 2, "\xC2\xB2") == 0) { out += '2'; ++i; continue; }
+    if (u.compare(i, 2, "\xC2\xB3") == 0) { out += '3'; ++i; continue; }
+    if (u[i] == ' ') continue;
+    out += u[i];
+  }
+  return out;
 }
 
-// Length of the leading decimal number: [+-] digits [. digits] [e [+-] digits].
-std::size_t numberLength(std::string_view s) {
+// Length of the leading decimal number: [+-] digits [. digits] [e [+-] digits]; with
+// `decimalComma` the point may be written as a comma.
+std::size_t numberLength(std::string_view s, bool decimalComma) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
   while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
+  if (i < s.size() && (s[i] == '.' || (decimalComma && s[i] == ','))) {
     ++i;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
   }
@@ -117,19 +140,19 @@ Parsed failure(std::string reason) {
   return p;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 }  // namespace
 
 const char* unitName(Kind kind) {
   switch (kind) {
-    case Kind::Pa: return "Pa";
-    case Kind::kPa: return "kPa";
-    case Kind::MPa: return "MPa";
+    case Kind::PaAbsolute: return "Pa";
+    case Kind::kPaDifference: return "kPa";
+    case Kind::MPaAbsolute:
+    case Kind::MPaStatic: return "MPa";
     case Kind::K: return "K";
     case Kind::Celsius: return "\xC2\xB0" "C";
     case Kind::mm: return "mm";
     case Kind::Percent: return "%";
+    case Kind::Velocity: return "m/s";
     case Kind::Number:
     case Kind::Code: break;
   }
@@ -137,75 +160,99 @@ const char* unitName(Kind kind) {
 }
 
 const char* unitsAccepted(Kind kind) {
-  switch (dimensionOf(kind)) {
-    case Dimension::Pressure: return "Pa, hPa, kPa, MPa, mbar, bar, psi, kgf/cm2, atm";
-    case Dimension::Temperature: return "K, C, F";
-    case Dimension::Length: return "mm, cm, m, in";
-    case Dimension::Fraction: return "%, ppm";
-    case Dimension::None: break;
+  switch (kind) {
+    case Kind::MPaStatic:
+      return "Pa, hPa, kPa, MPa, mbar, bar, psi, lbf/in2, inH2O, inHg, mmH2O, mmHg, kgf/cm2, atm; "
+             "absolute psia, bara; gauge psig, barg";
+    case Kind::PaAbsolute:
+    case Kind::MPaAbsolute:
+      return "Pa, hPa, kPa, MPa, mbar, bar, psi, lbf/in2, inH2O, inHg, mmH2O, mmHg, kgf/cm2, atm; "
+             "absolute psia, bara (gauge psig, barg only where an atmospheric pressure is given)";
+    case Kind::kPaDifference:
+      return "Pa, hPa, kPa, MPa, mbar, bar, psi, lbf/in2, inH2O (at 60 \xC2\xB0" "F, 248.84 Pa), inHg, mmH2O, mmHg";
+    case Kind::K:
+    case Kind::Celsius: return "K, C (\xC2\xB0" "C, degC), F, R (\xC2\xB0" "R, Rankine)";
+    case Kind::mm: return "mm, cm, m, in, ft";
+    case Kind::Percent: return "%, mol%, ppm";
+    case Kind::Velocity: return "m/s, ft/s";
+    case Kind::Number:
+    case Kind::Code: break;
   }
   return "none";
 }
 
-Parsed parseValue(std::string_view text, Kind kind) {
+Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   const std::string_view s = trim(text);
   if (s.empty()) return failure("empty value");
-  const std::size_t n = numberLength(s);
-  if (n == 0) return failure(quoted(s) + " is not a number");
+  const std::size_t n = numberLength(s, decimalComma);
+  if (n == 0) return failure(shown(s) + " is not a number");
   const std::string_view number = s.substr(0, n);
   const std::string_view unit = trim(s.substr(n));
   if (!unit.empty() && (std::isdigit(static_cast<unsigned char>(unit.front())) || unit.front() == ',' ||
                         unit.front() == '.' || unit.front() == '+' || unit.front() == '-'))
-    return failure(quoted(s) + " is not a number");
+    return failure(shown(s) + " is not a number");
+
+  // The number with a decimal comma turned into a point, in a bounded buffer.
+  char digits[64];
+  if (number.size() >= sizeof digits) return failure(shown(s) + " has too many digits");
+  std::size_t len = 0;
+  for (char c : number)
+    if (c != '+' || len > 0) digits[len++] = c == ',' ? '.' : c;
 
   if (kind == Kind::Code) {
-    if (!unit.empty() || number.find_first_of(".eE") != std::string_view::npos)
-      return failure(quoted(s) + " is not a whole number");
+    if (!unit.empty() || number.find_first_of(".,eE") != std::string_view::npos)
+      return failure(shown(s) + " is not a whole number");
     long long code = 0;
-    const char* first = number.data() + (number.front() == '+' ? 1 : 0);
-    const auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), code);
-    if (ec != std::errc() || ptr != number.data() + number.size() || code < INT_MIN || code > INT_MAX)
-      return failure(quoted(s) + " is out of range");
+    const auto [ptr, ec] = std::from_chars(digits, digits + len, code);
+    if (ec != std::errc() || ptr != digits + len || code < INT_MIN || code > INT_MAX)
+      return failure(shown(s) + " is out of range");
     Parsed p;
     p.value = static_cast<double>(code);
     return p;
   }
 
   double v = 0.0;
-  const char* first = number.data() + (number.front() == '+' ? 1 : 0);
-  const auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), v);
-  if (ec != std::errc() || ptr != number.data() + number.size() || !std::isfinite(v))
-    return failure(quoted(s) + " is out of range");
+  const auto [ptr, ec] = std::from_chars(digits, digits + len, v);
+  if (ec != std::errc() || ptr != digits + len || !std::isfinite(v))
+    return failure(shown(s) + " is out of the range of a number");
 
   Parsed p;
   p.value = v;
   const Dimension want = dimensionOf(kind);
   if (unit.empty()) {  // bare number: the kind's own unit
     if (want == Dimension::Temperature && v < (kind == Kind::K ? 0.0 : -273.15))
-      return failure(quoted(s) + " is below absolute zero");
+      return failure(shown(s) + " is below absolute zero");
     return p;
   }
 
-  if (want == Dimension::None) return failure(quoted(s) + ": this value takes no unit");
+  if (want == Dimension::None) return failure(shown(s) + ": this value takes no unit");
+  p.unit = true;
   const std::string u = canonicalUnit(unit);
   const UnitDef* def = nullptr;
   for (const UnitDef& d : kUnits)
     if (u == d.name) def = &d;
   if (def == nullptr || def->dim != want)
-    return failure("unknown unit " + quoted(unit) + " in " + quoted(s) + " (units: " + unitsAccepted(kind) + ")");
+    return failure("unknown unit " + shown(unit) + " in " + shown(s) + " (units: " + unitsAccepted(kind) + ")");
 
   if (want == Dimension::Temperature) {
     const char given = u[0];
-    const char own = kind == Kind::K ? 'k' : 'c';
-    double celsius = v;
-    if (given == 'k') celsius = v - 273.15;
-    if (given == 'f') celsius = (v - 32.0) * 5.0 / 9.0;
-    if (celsius < -273.15) return failure(quoted(s) + " is below absolute zero");
-    if (given != own) p.value = own == 'k' ? celsius + 273.15 : celsius;
+    double kelvin = v;
+    if (given == 'c') kelvin = v + 273.15;
+    if (given == 'f') kelvin = (v + 459.67) * 5.0 / 9.0;
+    if (given == 'r') kelvin = v * 5.0 / 9.0;
+    if (kelvin < 0.0) return failure(shown(s) + " is below absolute zero");
+    if (kind == Kind::K)
+      p.value = given == 'k' ? v : kelvin;
+    else
+      p.value = given == 'c' ? v : (given == 'f' ? (v - 32.0) * 5.0 / 9.0 : kelvin - 273.15);
     return p;
   }
+  p.gauge = def->gauge;
+  if (kind == Kind::kPaDifference && def->gauge >= 0)
+    return failure(shown(s) + ": a differential pressure is neither absolute nor gauge; write it without 'a' or 'g'");
   const double own = kindFactor(kind);
   if (def->factor != own) p.value = v * def->factor / own;
+  if (!std::isfinite(p.value)) return failure(shown(s) + " is out of the range of a number");
   return p;
 }
 
@@ -216,6 +263,159 @@ std::string formatShortest(double value) {
   const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
   if (ec != std::errc()) return "nan";
   return std::string(buf, ptr);
+}
+
+// --- output units ---------------------------------------------------------------------------
+
+namespace {
+
+struct OutDef {
+  Family family;
+  const char* name;   // canonical spelling, as labelled
+  double scale;       // record unit per 1 of this unit
+  double offset;
+};
+
+constexpr double kM3PerFt3 = 0.028316846592;
+constexpr double kMJPerBtu = 1.05505585262e-3;  // International Table British thermal unit
+constexpr double kKgPerLb = 0.45359237;
+
+// clang-format off
+const OutDef kOutUnits[] = {
+    {Family::Pressure, "Pa", 1.0, 0.0},          {Family::Pressure, "kPa", 1.0e3, 0.0},
+    {Family::Pressure, "MPa", 1.0e6, 0.0},       {Family::Pressure, "bar", 1.0e5, 0.0},
+    {Family::Pressure, "mbar", 100.0, 0.0},      {Family::Pressure, "psia", kPaPerPsi, 0.0},
+    {Family::Pressure, "atm", 101325.0, 0.0},
+    {Family::Differential, "Pa", 1.0, 0.0},      {Family::Differential, "kPa", 1.0e3, 0.0},
+    {Family::Differential, "mbar", 100.0, 0.0},  {Family::Differential, "psi", kPaPerPsi, 0.0},
+    {Family::Differential, "inH2O", kPaPerInH2O60F, 0.0}, {Family::Differential, "mmH2O", 9.80665, 0.0},
+    {Family::Temperature, "K", 1.0, 0.0},        {Family::Temperature, "\xC2\xB0" "C", 1.0, 273.15},
+    {Family::Temperature, "\xC2\xB0" "F", 5.0 / 9.0, 459.67}, {Family::Temperature, "\xC2\xB0" "R", 5.0 / 9.0, 0.0},
+    {Family::Length, "mm", 1.0, 0.0},            {Family::Length, "in", 25.4, 0.0},
+    {Family::Length, "m", 1000.0, 0.0},
+    {Family::Density, "kg/m\xC2\xB3", 1.0, 0.0}, {Family::Density, "lbm/ft\xC2\xB3", kKgPerLb / kM3PerFt3, 0.0},
+    {Family::HeatingValue, "MJ/m\xC2\xB3", 1.0, 0.0}, {Family::HeatingValue, "kWh/m\xC2\xB3", 3.6, 0.0},
+    {Family::HeatingValue, "Btu/scf", kMJPerBtu / kM3PerFt3, 0.0},
+    {Family::Velocity, "m/s", 1.0, 0.0},         {Family::Velocity, "ft/s", kMPerFt, 0.0},
+    {Family::Enthalpy, "J/kg", 1.0, 0.0},        {Family::Enthalpy, "kJ/kg", 1.0e3, 0.0},
+    {Family::Enthalpy, "Btu/lbm", kMJPerBtu * 1e6 / kKgPerLb, 0.0},
+    {Family::Entropy, "J/(kg\xC2\xB7K)", 1.0, 0.0}, {Family::Entropy, "kJ/(kg\xC2\xB7K)", 1.0e3, 0.0},
+    {Family::Entropy, "Btu/(lbm\xC2\xB7\xC2\xB0R)", kMJPerBtu * 1e6 / kKgPerLb * 1.8, 0.0},
+};
+
+// Quantities of the flow units, combined with a time unit as "<quantity>/<time>".
+struct Quantity {
+  const char* name;   // canonical spelling
+  double amount;      // in m³, kg or MJ
+};
+const Quantity kVolumes[] = {
+    {"m\xC2\xB3", 1.0}, {"km\xC2\xB3", 1.0e3}, {"ft\xC2\xB3", kM3PerFt3}, {"scf", kM3PerFt3},
+    {"MSCF", 1.0e3 * kM3PerFt3}, {"MMSCF", 1.0e6 * kM3PerFt3}, {"Mcf", 1.0e3 * kM3PerFt3},
+    {"MMcf", 1.0e6 * kM3PerFt3}, {"acf", kM3PerFt3}, {"Macf", 1.0e3 * kM3PerFt3},
+};
+const Quantity kMasses[] = {{"kg", 1.0}, {"t", 1.0e3}, {"lbm", kKgPerLb}, {"klbm", 1.0e3 * kKgPerLb}};
+const Quantity kEnergies[] = {
+    {"MJ", 1.0}, {"GJ", 1.0e3}, {"kJ", 1.0e-3}, {"kWh", 3.6}, {"MWh", 3.6e3},
+    {"MMBtu", 1.0e6 * kMJPerBtu}, {"therm", 1.0e5 * kMJPerBtu}, {"Dth", 1.0e6 * kMJPerBtu},
+};
+const Quantity kTimes[] = {{"s", 1.0}, {"min", 60.0}, {"h", 3600.0}, {"d", 86400.0}};
+// clang-format on
+
+template <std::size_t N>
+const Quantity* findQuantity(const Quantity (&table)[N], std::string_view name) {
+  const std::string want = canonicalUnit(name);
+  for (const Quantity& q : table)
+    if (canonicalUnit(q.name) == want) return &q;
+  return nullptr;
+}
+
+bool flowUnit(Family family, std::string_view text, OutputUnit& out) {
+  const std::size_t slash = text.rfind('/');
+  if (slash == std::string_view::npos) return false;
+  const Quantity* per = findQuantity(kTimes, trim(text.substr(slash + 1)));
+  if (!per) return false;
+  const std::string_view what = trim(text.substr(0, slash));
+  const Quantity* q = nullptr;
+  if (family == Family::FlowingFlow || family == Family::BaseFlow) q = findQuantity(kVolumes, what);
+  if (family == Family::MassFlow) q = findQuantity(kMasses, what);
+  if (family == Family::EnergyFlow) q = findQuantity(kEnergies, what);
+  if (!q) return false;
+  out.label = std::string(q->name) + "/" + per->name;
+  out.scale = q->amount / per->amount;
+  out.offset = 0.0;
+  return true;
+}
+
+bool findOutputUnit(Family family, std::string_view text, OutputUnit& out) {
+  if (flowUnit(family, text, out)) return true;
+  const std::string want = canonicalUnit(text);
+  for (const OutDef& d : kOutUnits) {
+    if (d.family != family) continue;
+    std::string name = canonicalUnit(d.name);
+    // "°c" is spelt "c" by canonicalUnit; accept "btu/ft3" for "btu/scf".
+    if (want == name || (family == Family::HeatingValue && name == "btu/scf" && want == "btu/ft3")) {
+      out.label = d.name;
+      out.scale = d.scale;
+      out.offset = d.offset;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// clang-format off
+const std::vector<FamilyInfo> kFamilies = {
+    {Family::Pressure, "pressure", "Pa", "kPa", "psia", "Pa, kPa, MPa, bar, mbar, psia, atm"},
+    {Family::Differential, "differential", "Pa", "kPa", "inH2O", "Pa, kPa, mbar, psi, inH2O, mmH2O"},
+    {Family::Temperature, "temperature", "K", "\xC2\xB0" "C", "\xC2\xB0" "F", "K, C, F, R"},
+    {Family::Length, "length", "mm", "mm", "in", "mm, in, m"},
+    {Family::FlowingFlow, "flowing_flow", "m\xC2\xB3/s", "m\xC2\xB3/h", "acf/h", "m3, ft3, acf, Macf per s, min, h, d"},
+    {Family::BaseFlow, "base_flow", "m\xC2\xB3/s", "m\xC2\xB3/h", "MSCF/d", "m3, km3, scf, MSCF, MMSCF per s, min, h, d"},
+    {Family::MassFlow, "mass_flow", "kg/s", "kg/h", "lbm/h", "kg, t, lbm, klbm per s, min, h, d"},
+    {Family::EnergyFlow, "energy_flow", "MJ/s", "GJ/h", "MMBtu/d", "MJ, GJ, kWh, MWh, MMBtu, therm, Dth per s, min, h, d"},
+    {Family::Density, "density", "kg/m\xC2\xB3", "kg/m\xC2\xB3", "lbm/ft\xC2\xB3", "kg/m3, lbm/ft3"},
+    {Family::HeatingValue, "heating_value", "MJ/m\xC2\xB3", "MJ/m\xC2\xB3", "Btu/scf", "MJ/m3, kWh/m3, Btu/scf"},
+    {Family::Velocity, "velocity", "m/s", "m/s", "ft/s", "m/s, ft/s"},
+    {Family::Enthalpy, "enthalpy", "J/kg", "kJ/kg", "Btu/lbm", "J/kg, kJ/kg, Btu/lbm"},
+    {Family::Entropy, "entropy", "J/(kg\xC2\xB7K)", "kJ/(kg\xC2\xB7K)", "Btu/(lbm\xC2\xB7\xC2\xB0R)",
+     "J/(kg K), kJ/(kg K), Btu/(lbm R) (also heat capacities)"},
+};
+// clang-format on
+
+bool unitSystem(std::string_view name, OutputUnits& out) {
+  const std::string n = lower(trim(name));
+  if (n != "record" && n != "si" && n != "us") return false;
+  for (const FamilyInfo& f : kFamilies) {
+    const char* unit = n == "record" ? f.recordUnit : (n == "si" ? f.si : f.us);
+    OutputUnit& u = out.unit[static_cast<int>(f.family)];
+    if (!findOutputUnit(f.family, unit, u)) {
+      u = OutputUnit{};
+      u.label = unit;
+    }
+  }
+  return true;
+}
+
+bool setOutputUnit(std::string_view assignment, OutputUnits& units, std::string& error) {
+  const std::size_t eq = assignment.find('=');
+  if (eq == std::string_view::npos) {
+    error = shown(assignment) + " is not of the form quantity=unit";
+    return false;
+  }
+  const std::string key = lower(trim(assignment.substr(0, eq)));
+  const std::string_view unit = trim(assignment.substr(eq + 1));
+  for (const FamilyInfo& f : kFamilies) {
+    if (key != f.key) continue;
+    if (findOutputUnit(f.family, unit, units.unit[static_cast<int>(f.family)])) return true;
+    error = "unknown unit " + shown(unit) + " for " + f.key + " (units: " + f.examples + ")";
+    return false;
+  }
+  std::string keys;
+  for (const FamilyInfo& f : kFamilies) keys += (keys.empty() ? "" : ", ") + std::string(f.key);
+  error = "unknown quantity " + shown(key) + " (quantities: " + keys + ")";
+  return false;
 }
 
 }  // namespace pelorix::cli

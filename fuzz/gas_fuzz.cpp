@@ -1,0 +1,248 @@
+// Fuzz target of the gas entry points: SOS, Crit, Detail_Run and the Therm_ functions on one
+// engine, with the records changed between calls. An input is a program of operations
+// (see the switch below); every call is checked by the oracles:
+//   time      no call takes more than a second of processor time;
+//   status    SOS and Crit never leave status 9000 beside a result that is not finite, a cv
+//             not above zero or a squared speed of sound not above zero;
+//   fresh     a forced call (bForceUpdate set) on the used engine gives the record, byte for
+//             byte, that the same call gives on a fresh engine: SOS and the AGA 8 run with the
+//             AGA 10 properties (fresh), Crit (fresh-crit), the AGA 8 run with the entropy
+//             alone (fresh-entropy);
+// and by the sanitizers the target is built with.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Detail.h"
+#include "NGCal.h"
+#include "Therm.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace pelorix::fuzz;
+
+constexpr int kMaxOperations = 32;
+
+// An AGA 8 and an AGA 10 object of the target's own, for the object-level functions.
+struct Objects {
+  Detail* detail = nullptr;
+  Therm* therm = nullptr;
+  Objects() {
+    detail = Detail_Construct();
+    therm = static_cast<Therm*>(std::calloc(1, sizeof(Therm)));
+    if (detail == nullptr || therm == nullptr) std::abort();
+    Therm_Init(therm);
+  }
+  ~Objects() {
+    Detail_Destroy(detail);
+    std::free(therm);
+  }
+  Objects(const Objects&) = delete;
+  Objects& operator=(const Objects&) = delete;
+};
+
+std::string differences(const NGParSTRUCT& a, const NGParSTRUCT& b) {
+  std::string out = "status " + std::to_string(a.lStatus) + " / " + std::to_string(b.lStatus) + "; offsets";
+  for (std::size_t off = offsetof(NGParSTRUCT, dPb); off < sizeof(NGParSTRUCT); off += sizeof(double))
+    if (std::memcmp(reinterpret_cast<const char*>(&a) + off, reinterpret_cast<const char*>(&b) + off,
+                    sizeof(double)) != 0)
+      out += " " + std::to_string(off);
+  return out;
+}
+
+void expectSame(const char* oracle, const char* call, const NGParSTRUCT& used, const NGParSTRUCT& fresh) {
+  if (!oracleOn(oracle) || pelorix::sample::sameRecord(used, fresh)) return;
+  fail(oracle, std::string(call) + ": used and fresh engine differ: " + differences(used, fresh));
+}
+
+NGParSTRUCT startRecord() {
+  NGParSTRUCT r = pelorix::sample::demonstrationGas();
+  return r;
+}
+
+void setComponent(Reader& in, NGParSTRUCT& r) {
+  const int i = in.u8() % NUMBEROFCOMPONENTS;
+  switch (in.u8() % 4) {
+    case 0: r.adMixture[i] = in.u16() / 65535.0; break;
+    case 1: r.adMixture[i] = in.raw(); break;
+    case 2: r.adMixture[i] = 0.0; break;
+    default: r.adMixture[i] = -(in.u16() / 65535.0); break;
+  }
+}
+
+void setBase(Reader& in, NGParSTRUCT& r) {
+  switch (in.u8() % 3) {
+    case 0:
+      r.dPb = 101325.0;
+      r.dTb = 293.15;
+      break;
+    case 1:
+      r.dPb = in.logarithmic(1.0, 3.0e8);
+      r.dTb = in.linear(100.0, 500.0);
+      break;
+    default:
+      r.dPb = in.raw();
+      r.dTb = in.raw();
+      break;
+  }
+}
+
+void setStatus(Reader& in, NGParSTRUCT& r) {
+  constexpr std::int32_t kCodes[] = {0, NORMAL, GENERAL_CALCULATION_FAILURE, MAX_NUM_OF_ITERATIONS_EXCEEDED,
+                                     NEGATIVE_DENSITY_DERIVATIVE, MAX_DENSITY_IN_BRAKET_EXCEEDED};
+  const unsigned k = in.u8() % 7;
+  r.lStatus = k < 6 ? kCodes[k] : in.i32();
+}
+
+// Every result zeroed, the inputs kept.
+void zeroResults(NGParSTRUCT& r) {
+  const std::size_t first = offsetof(NGParSTRUCT, dMrx);
+  std::memset(reinterpret_cast<char*>(&r) + first, 0, sizeof(NGParSTRUCT) - first);
+}
+
+void call(Reader& in, NGParSTRUCT& r, Objects& own) {
+  switch (in.u8() % 8) {
+    case 0: {
+      CallTimer timer("SOS");
+      SOS(&r);
+      break;
+    }
+    case 1:
+    case 2: {
+      const double v = in.u8() % 2 ? in.linear(0.0, 200.0) : 0.0;
+      {
+        CallTimer timer("Crit");
+        Crit(&r, v);
+      }
+      checkGasStatus("Crit", r, true);
+      return;
+    }
+    case 3: {
+      CallTimer timer("Detail_Run");
+      Detail_Run(own.detail, &r);
+      return;
+    }
+    case 4: {
+      CallTimer timer("Therm_Run");
+      Therm_Run(own.therm, &r, own.detail);
+      return;
+    }
+    case 5: {
+      CallTimer timer("Therm_H");
+      Therm_H(own.therm, &r, own.detail);
+      return;
+    }
+    case 6: {
+      CallTimer timer("Therm_S");
+      Therm_S(own.therm, &r, own.detail);
+      return;
+    }
+    default: {
+      const double H = r.dH - in.linear(0.0, 2.0e5);
+      const double S = r.dS + in.linear(-50.0, 50.0);
+      const int guess = in.u8() % 2;
+      CallTimer timer("Therm_HS_Mode");
+      Therm_HS_Mode(own.therm, &r, own.detail, H, S, guess);
+      return;
+    }
+  }
+  checkGasStatus("SOS", r, false);
+}
+
+// A forced call on the used engine, the same call on a fresh one, compared.
+void forcedCheck(Reader& in, NGParSTRUCT& r, Objects& own) {
+  NGParSTRUCT used;
+  std::memcpy(&used, &r, sizeof r);
+  used.bForceUpdate = 1;
+  NGParSTRUCT fresh;
+  std::memcpy(&fresh, &used, sizeof used);
+  switch (in.u8() % 4) {
+    case 0: {
+      {
+        CallTimer timer("SOS");
+        SOS(&used);
+      }
+      checkGasStatus("SOS", used, false);
+      onFreshEngine([&] { SOS(&fresh); });
+      expectSame("fresh", "SOS", used, fresh);
+      break;
+    }
+    case 1: {
+      {
+        CallTimer timer("Crit");
+        Crit(&used, 0.0);
+      }
+      checkGasStatus("Crit", used, true);
+      onFreshEngine([&] { Crit(&fresh, 0.0); });
+      expectSame("fresh-crit", "Crit", used, fresh);
+      break;
+    }
+    case 2: {
+      {
+        CallTimer timer("Detail_Run, Therm_Run");
+        Detail_Run(own.detail, &used);
+        Therm_Run(own.therm, &used, own.detail);
+      }
+      Objects other;
+      Detail_Run(other.detail, &fresh);
+      Therm_Run(other.therm, &fresh, other.detail);
+      expectSame("fresh", "Detail_Run, Therm_Run", used, fresh);
+      break;
+    }
+    default: {
+      {
+        CallTimer timer("Detail_Run, Therm_S");
+        Detail_Run(own.detail, &used);
+        Therm_S(own.therm, &used, own.detail);
+      }
+      Objects other;
+      Detail_Run(other.detail, &fresh);
+      Therm_S(other.therm, &fresh, other.detail);
+      expectSame("fresh-entropy", "Detail_Run, Therm_S", used, fresh);
+      break;
+    }
+  }
+  std::memcpy(&r, &used, sizeof r);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Reader in(data, size);
+  NGCal_UnInit();  // every input starts on a fresh engine, so that a finding replays alone
+  Objects own;
+  NGParSTRUCT records[2] = {startRecord(), startRecord()};
+  int current = 0;
+
+  for (int op = 0; op < kMaxOperations && !in.done(); ++op) {
+    NGParSTRUCT& r = records[current];
+    switch (in.u8() % 12) {
+      case 0: {
+        const Gas g = gasNumber(in.u8());
+        std::memcpy(r.adMixture, g.x, sizeof g.x);
+        break;
+      }
+      case 1: setComponent(in, r); break;
+      case 2:
+        r.dPf = in.logarithmic(1.0e3, 6.0e7);
+        r.dTf = in.linear(100.0, 500.0);
+        break;
+      case 3:
+        r.dPf = in.raw();
+        r.dTf = in.raw();
+        break;
+      case 4: setBase(in, r); break;
+      case 5: r.dCbtj = static_cast<std::int8_t>(in.u8()); break;
+      case 6: r.bForceUpdate = in.u8() % 2; break;
+      case 7: setStatus(in, r); break;
+      case 8: zeroResults(r); break;
+      case 9: current = 1 - current; break;
+      case 10: call(in, r, own); break;
+      default: forcedCheck(in, r, own); break;
+    }
+  }
+  NGCal_UnInit();
+  return 0;
+}

@@ -1,0 +1,222 @@
+#!/usr/bin/python3
+"""Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/.
+
+The gas and flow targets read a program of operations (see gas_fuzz.cpp and flow_fuzz.cpp);
+the seeds below are programs for ordinary and for known difficult states. The command-line
+targets take a selector byte and a file. Run with /usr/bin/python3 from any directory.
+"""
+import math
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+CORPUS = HERE / "corpus"
+TESTS_CLI = HERE.parent / "tests" / "cli"
+
+
+def u8(v):
+    return bytes([v & 0xFF])
+
+
+def u16(v):
+    return struct.pack("<H", max(0, min(65535, int(round(v)))))
+
+
+def raw(v):
+    return struct.pack("<d", v)
+
+
+def lin(v, lo, hi):
+    return u16((v - lo) / (hi - lo) * 65535)
+
+
+def log(v, lo, hi):
+    return u16(math.log(v / lo) / math.log(hi / lo) * 65535)
+
+
+# --- gas target ------------------------------------------------------------------------
+def g_gas(n):
+    return u8(0) + u8(n)
+
+
+def g_state(p_pa, t_k):
+    return u8(2) + log(p_pa, 1.0e3, 6.0e7) + lin(t_k, 100.0, 500.0)
+
+
+def g_raw_state(p_pa, t_k):
+    return u8(3) + raw(p_pa) + raw(t_k)
+
+
+def g_base_log(p_pa, t_k):
+    return u8(4) + u8(1) + log(p_pa, 1.0, 3.0e8) + lin(t_k, 100.0, 500.0)
+
+
+def g_flag(v):
+    return u8(6) + u8(v)
+
+
+def g_zero():
+    return u8(8)
+
+
+def g_swap():
+    return u8(9)
+
+
+SOS, CRIT, CRIT_V, DETAIL, THERM_RUN, THERM_H, THERM_S, HS_MODE = range(8)
+
+
+def g_call(which, *extra):
+    return u8(10) + u8(which) + b"".join(extra)
+
+
+F_SOS, F_CRIT, F_RUN, F_ENTROPY = range(4)
+
+
+def g_forced(which):
+    return u8(11) + u8(which)
+
+
+GAS_SEEDS = {
+    "demo_sos_crit": g_call(SOS) + g_call(CRIT) + g_forced(F_SOS) + g_forced(F_CRIT),
+    "gulf_coast": g_gas(1) + g_state(5.171e6, 291.48) + g_call(CRIT) + g_forced(F_RUN),
+    "reference_21": g_gas(2) + g_state(5.0e7, 400.0) + g_call(SOS) + g_forced(F_SOS),
+    "dense_cold": g_state(1.2e7, 265.0) + g_call(CRIT) + g_forced(F_CRIT),
+    "negative_cv": g_state(3.16e7, 200.0) + g_call(SOS) + g_call(CRIT),
+    "co2_rich_dense": g_gas(6) + g_state(1.176e7, 267.4) + g_call(CRIT) + g_forced(F_CRIT),
+    # Equal molar mass, different gas: the ideal-gas entropy must follow the composition.
+    "butanes_entropy": g_gas(5) + g_state(5.0e6, 300.0) + g_forced(F_ENTROPY) + g_gas(4) + g_forced(F_ENTROPY)
+    + g_forced(F_CRIT),
+    "base_300MPa": g_base_log(3.0e8, 293.15) + g_call(CRIT),
+    "zeroed_record_flag_cleared": g_call(CRIT) + g_zero() + g_flag(0) + g_call(CRIT) + g_forced(F_CRIT),
+    "two_records": g_call(SOS) + g_swap() + g_gas(7) + g_state(2.0e6, 320.0) + g_call(SOS) + g_swap()
+    + g_flag(0) + g_call(CRIT) + g_forced(F_SOS),
+    "object_functions": g_call(DETAIL) + g_call(THERM_RUN) + g_call(THERM_H) + g_call(THERM_S)
+    + g_call(HS_MODE, lin(2.0e4, 0.0, 2.0e5), lin(0.0, -50.0, 50.0), u8(1)) + g_forced(F_ENTROPY),
+    "nan_state": g_raw_state(float("nan"), 288.15) + g_call(CRIT) + g_raw_state(1.5e6, float("inf")) + g_call(SOS),
+    "no_gas": g_gas(8) + g_call(CRIT) + g_forced(F_SOS),
+    "plenum_velocity": g_call(CRIT_V, u8(1), lin(80.0, 0.0, 200.0)) + g_forced(F_CRIT),
+}
+
+
+# --- flow target -----------------------------------------------------------------------
+def f_gas(n):
+    return u8(0) + u8(n)
+
+
+def f_state(gauge, p_mpa, patm_mpa, t_c):
+    return u8(2) + u8(0 if gauge else 1) + log(p_mpa, 1.0e-3, 40.0) + lin(patm_mpa, 0.0, 0.11) + lin(t_c, -130.0, 200.0)
+
+
+def f_dp(kpa):
+    return u8(4) + u8(1) + lin(kpa, 0.0, 500.0)
+
+
+def f_dp_log(kpa):
+    return u8(4) + u8(0) + log(kpa, 1.0e-4, 4.0e4)
+
+
+def f_diameters(pipe_mm, bore_mm):
+    return u8(5) + u8(1) + log(pipe_mm, 1.0, 2000.0) + log(bore_mm, 1.0e-3, 2000.0)
+
+
+PTMODE, PIPETYPE, PIPEMAT, ORIFICEMAT, CBTJ, PFTYPE = range(6)
+
+
+def f_code(which, v):
+    return u8(6) + u8(which) + u8(1) + u8(v)
+
+
+def f_base(p_pa, t_k):
+    return u8(7) + u8(1) + log(p_pa, 1.0, 3.0e8) + lin(t_k, 100.0, 500.0)
+
+
+def f_gas_flag(v):
+    return u8(8) + u8(0) + u8(v)
+
+
+def f_gas_zero(flag):
+    return u8(8) + u8(2) + u8(flag)
+
+
+F_CALL, F_AGAIN, F_FORCED = u8(9), u8(10), u8(11)
+
+FLOW_SEEDS = {
+    "demo": F_CALL + F_FORCED,
+    "dense_12MPa": f_state(False, 12.0, 0.0981, -8.15) + F_CALL + F_FORCED,
+    "gulf_coast": f_gas(1) + f_state(False, 5.0, 0.1, 10.0) + f_dp(50.0) + F_CALL + F_FORCED,
+    "bore_rounded_to_zero": f_diameters(259.38, 0.004) + F_CALL,
+    "bore_above_pipe": f_diameters(259.38, 300.0) + F_CALL,
+    "dp_above_p": f_state(False, 0.2, 0.0981, 15.0) + f_dp(400.0) + F_CALL,
+    "unknown_tapping": f_code(PTMODE, 7) + F_CALL,
+    "unknown_pipe_type": f_code(PIPETYPE, 20) + F_CALL,
+    "unknown_material": f_code(PIPEMAT, 99) + f_code(ORIFICEMAT, 15) + F_CALL,
+    "code3_base": f_code(CBTJ, 3) + f_base(101560.0, 288.7055555) + F_CALL + F_FORCED,
+    "base_300MPa": f_code(CBTJ, 3) + f_base(3.0e8, 293.15) + F_CALL,
+    "reused_records": F_CALL + F_AGAIN + f_gas_flag(0) + F_CALL + f_gas_zero(0) + F_CALL + F_FORCED,
+    "gauge_no_atmosphere": f_state(True, 1.5781, 0.0, 15.0) + F_CALL + f_code(PFTYPE, 5) + F_CALL,
+    "small_dp": f_dp_log(0.001) + F_CALL,
+}
+
+
+# --- command-line targets ---------------------------------------------------------------
+def json_seeds():
+    demo_run = (TESTS_CLI / "demo_run.json").read_bytes()
+    demo_units = (TESTS_CLI / "demo_run_units.json").read_bytes()
+    demo_gas = (TESTS_CLI / "demo_gas.json").read_bytes()
+    return {
+        "orifice_json": u8(0) + demo_run,
+        "orifice_units": u8(1) + demo_units,
+        "gas_file": u8(2) + demo_gas,
+        "number_overflow": u8(0) + demo_run.replace(b'"dDp": 12.5', b'"dDp": 1e400'),
+        "gas_overflow": u8(2) + b'{"methane": 1e400}',
+        "wrong_types": u8(0) + b'{"dPf": [1], "dTf": {"a": 1}, "methane": null, "dNG_Compents": 3}',
+        "not_an_object": u8(1) + b"[1, 2, 3]",
+        "truncated": u8(0) + demo_run[: len(demo_run) // 2],
+    }
+
+
+def csv_seeds():
+    rows = (TESTS_CLI / "runs_bad_rows.csv").read_bytes()
+    first_two = b"\n".join(rows.split(b"\n")[:2]) + b"\n"
+    return {
+        "reader_rows": u8(0) + rows,
+        "reader_quotes": u8(0) + b'a,"b,c","d""e"\r\n"multi\nline",,\r\n"unterminated',
+        "reader_bom": u8(0) + b"\xef\xbb\xbfdPf,dTf\n1.48,15\n",
+        "batch_rows": u8(1) + rows,
+        "batch_demo": u8(1) + first_two,
+        "batch_bad_header": u8(1) + b"dPf,dPf,unknown,C4H10\n1,2,3,4\n",
+    }
+
+
+def units_seeds():
+    kinds = {"number": 0, "code": 1, "pa": 2, "kpa": 3, "mpa": 4, "k": 5, "celsius": 6, "mm": 7, "percent": 8}
+    texts = [
+        ("pa", b"1.48MPa"), ("pa", b"14.8 bar"), ("pa", b"214.7psi"), ("pa", b"1.5 kgf/cm2"), ("pa", b"1atm"),
+        ("mpa", b"98.1kPa"), ("kpa", b"125mbar"), ("pa", b"1e308bar"), ("k", b"15C"), ("k", b"59F"),
+        ("celsius", b"288.15K"), ("k", b"-273.16C"), ("celsius", b"15 \xc2\xb0C"), ("mm", b"10.21in"),
+        ("mm", b"0.15025m"), ("percent", b"400ppm"), ("percent", b"88.36%"), ("code", b"2147483648"),
+        ("code", b"-3"), ("number", b"1,5"), ("number", b"0x10"), ("number", b"nan"), ("number", b"+.5e-3"),
+    ]
+    seeds = {}
+    for n, (kind, text) in enumerate(texts):
+        seeds[f"{n:02d}_{kind}"] = u8(kinds[kind]) + text
+    seeds["round_trip"] = u8(0) + raw(0.1) + b"x"
+    return seeds
+
+
+def write(target, seeds):
+    folder = CORPUS / target
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.iterdir():
+        old.unlink()
+    for name, data in seeds.items():
+        (folder / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    write("gas", GAS_SEEDS)
+    write("flow", FLOW_SEEDS)
+    write("json", json_seeds())
+    write("csv", csv_seeds())
+    write("units", units_seeds())

@@ -1,0 +1,376 @@
+#include "FlowUncertainty.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Detail.h"
+#include "GasQuality.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kFlows = PELORIX_UNC_FLOW_COUNT;
+constexpr double kPi = 3.141592653589793;
+constexpr double kPa_MPa = 1e6;
+constexpr double kPa_kPa = 1e3;
+constexpr double kCelsiusToKelvin = 273.15;
+constexpr double kDiameterReference_K = 293.15;  // diameters are given at 20 °C
+constexpr double kMicro = 1e-6;
+constexpr double kStandardAtmosphere_Pa = 101325.0;
+constexpr double kBaseTemperature_K[] = {293.15, 288.15, 273.15};  // reference codes 0, 1, 2
+constexpr double kCombustion_C[] = {0.0, 15.0, 20.0};              // heating values of codes 0, 1, 2
+
+// Central differences: relative step of a reading, a dimension or a factor, and the step of a
+// mole fraction [mole %], at most half the fraction. The density search of AGA 8 ends at a
+// relative residual of 1e-6 but converges far beyond it; these steps keep its last digits and
+// the second-order error of the difference both below 1e-6 of a sensitivity.
+constexpr double kStep = 1e-4;
+constexpr double kStepComponent_pct = 1e-3;
+
+// Pass limit and tolerance of the discharge-coefficient iteration of the unrounded flow
+// equation, converged to rounding (the iteration contracts by about 1e-3 per pass).
+constexpr int kMaxPasses = 50;
+constexpr double kTolerance = 1e-15;
+
+// ISO 5167-2 rules; AGA 8 bands (expanded uncertainty of Z [%], and their limits).
+struct Band {
+  double U95_pct;
+  double Tmin_K, Tmax_K, pmax_Pa;
+  const char* code;
+};
+// clang-format off
+constexpr Band kBands[] = {
+    /* OUTSIDE */ {kNaN,   0.0,    0.0,   0.0,    "outside"},
+    /* 0P1     */ {0.1,  265.0,  335.0,  12.0e6, "aga8_0.1"},
+    /* 0P3     */ {0.3,  211.0,  394.0,  17.0e6, "aga8_0.3"},
+    /* 0P5     */ {0.5,  T_MIN,  T_MAX,  70.0e6, "aga8_0.5"},
+    /* 1P0     */ {1.0,  T_MIN,  T_MAX, 140.0e6, "aga8_1.0"},
+};
+// clang-format on
+static_assert(sizeof kBands / sizeof kBands[0] == PELORIX_Z_BAND_COUNT, "one row per band");
+
+// clang-format off
+constexpr const char* kSourceCodes[] = {
+    "discharge_coefficient", "expansibility", "differential_pressure", "pressure", "temperature",
+    "bore", "pipe_diameter", "z_flowing", "z_base", "calorific_value",
+    "methane", "nitrogen", "carbon_dioxide", "ethane", "propane", "water", "hydrogen_sulfide",
+    "hydrogen", "carbon_monoxide", "oxygen", "isobutane", "n_butane", "isopentane", "n_pentane",
+    "n_hexane", "n_heptane", "n_octane", "n_nonane", "n_decane", "helium", "argon"};
+constexpr const char* kStatusCodes[] = {
+    "ok", "null_argument", "input_invalid", "calculation_failed", "memory"};
+// clang-format on
+static_assert(sizeof kSourceCodes / sizeof kSourceCodes[0] == PELORIX_UNC_SOURCE_COUNT, "one code per source");
+static_assert(sizeof kStatusCodes / sizeof kStatusCodes[0] == PELORIX_UNC_STATUS_COUNT, "one code per status");
+
+// Range flags of a run that bear on the budget.
+constexpr PelorixRangeFlags kRuleFlags =
+    PELORIX_RANGE_BIT(PELORIX_RANGE_BETA) | PELORIX_RANGE_BIT(PELORIX_RANGE_REYNOLDS) |
+    PELORIX_RANGE_BIT(PELORIX_RANGE_PIPE_DIAMETER) | PELORIX_RANGE_BIT(PELORIX_RANGE_PRESSURE_RATIO);
+constexpr PelorixRangeFlags compositionFlags() {
+  PelorixRangeFlags f = 0;
+  for (int flag = PELORIX_RANGE_METHANE; flag <= PELORIX_RANGE_ARGON; ++flag) f |= PELORIX_RANGE_BIT(flag);
+  return f | PELORIX_RANGE_BIT(PELORIX_RANGE_COMPOSITION_INVALID) | PELORIX_RANGE_BIT(PELORIX_RANGE_COMPOSITION_SUM);
+}
+
+// Multipliers of the quantities that carry an uncertainty of their own: the discharge
+// coefficient, the expansibility factor, Z at flowing and at base conditions, the heating value.
+struct Factors {
+  double C = 1.0, epsilon = 1.0, Zf = 1.0, Zb = 1.0, Hs = 1.0;
+};
+
+struct Evaluation {
+  double q[kFlows];  // qm [kg/s], qv,f [m³/s], qv,b [m³/s], qE [MJ/s]
+  double C, epsilon;
+  NGParSTRUCT gas;
+};
+
+// Base conditions of a run: those of reference codes 0, 1, 2, otherwise the run's dPb_M, dTb_M.
+void baseConditions(const FlowParSTRUCT& f, double& Pb_Pa, double& Tb_K) {
+  if (f.dCbtj >= 0 && f.dCbtj <= 2) {
+    Pb_Pa = kStandardAtmosphere_Pa;
+    Tb_K = kBaseTemperature_K[f.dCbtj];
+  } else {
+    Pb_Pa = f.dPb_M;
+    Tb_K = f.dTb_M;
+  }
+}
+
+// The orifice flow of a run in the units of FlowParSTRUCT, as OFlowCal computes it but without
+// rounding its intermediate values and with the iteration converged:
+//   qv,f = C·ε·(π/4)·d²·√(2Δp/ρf)/√(1 − β⁴),  C = C(β, Re_D) iterated with Re_D(qv,f)
+//   qm = qv,f·ρf,  qv,b = qm/ρb,  qE = (qm/M)·Hs
+// with d, D at the flowing temperature, ρf, ρb, Zf, Zb and M from AGA 8 DETAIL and Hs the molar
+// superior heating value. These equal OFlowCal's qv,b = qv,f·(Zb/Zf)·(p1/pb)·(Tb/T1),
+// qm = qv,b·ρb and qE = qv,b·ρn,b·Hs (ρn,b the molar density at base conditions), written so
+// that Z at base conditions enters the base volume alone.
+Evaluation evaluate(Detail* det, const FlowParSTRUCT& f, const Factors& k) {
+  Evaluation e;
+  for (double& q : e.q) q = kNaN;
+  e.C = e.epsilon = kNaN;
+  const double p1_Pa = (f.dPfType == 0 ? f.dPatm + f.dPf : f.dPf) * kPa_MPa;
+  const double dp_Pa = f.dDp * kPa_kPa;
+  const double T1_K = f.dTf + kCelsiusToKelvin;
+  double Pb_Pa = 0.0, Tb_K = 0.0;
+  baseConditions(f, Pb_Pa, Tb_K);
+
+  NGParSTRUCT& g = e.gas;
+  std::memset(&g, 0, sizeof g);
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) g.adMixture[i] = f.dNG_Compents[i] / 100.0;
+  g.dCbtj = f.dCbtj;
+  g.dPb = Pb_Pa;
+  g.dTb = Tb_K;
+  g.dPf = p1_Pa;
+  g.dTf = T1_K;
+  g.bForceUpdate = 1;
+  Detail_Run(det, &g);
+  if (g.lStatus != NORMAL) return e;
+  g.dHhvMol = g.dLhvMol = 0.0;
+  Detail_dhvMol(det, &g);
+  if (!(f.dPtmode >= 0 && f.dPtmode <= 2)) return e;
+
+  const double Zf = g.dZf * k.Zf;
+  const double rhof = g.dRhof / k.Zf;   // [kg/m³]
+  const double rhob = g.dRhob / k.Zb;   // [kg/m³]
+  const double Hs = g.dHhvMol * k.Hs;   // [kJ/mol]
+
+  const double dT_K = T1_K - kDiameterReference_K;
+  const double d_mm = (CaiLiaoPzxs(f.dOrificeMaterial) * kMicro * dT_K + 1.0) * f.dOrificeD;
+  const double D_mm = (CaiLiaoPzxs(f.dPipeMaterial) * kMicro * dT_K + 1.0) * f.dPipeD;
+  const double d_m = d_mm / 1000.0;
+  const double D_m = D_mm / 1000.0;
+  const double beta = d_mm / D_mm;
+  const double kappa = calculateKappa(Zf);
+  const double mu_mPas = Dlndjs(p1_Pa / kPa_MPa, T1_K);
+  const double epsilon = calculateEpsilon(p1_Pa, dp_Pa, beta, kappa) * k.epsilon;
+  const double root = std::sqrt(2.0 * dp_Pa / ((1.0 - std::pow(beta, 4)) * rhof));
+
+  double C = 0.6;
+  double qvf = root * d_m * d_m * epsilon * C * kPi / 4.0;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    const double ReD = calculateReD(qvf, D_m, rhof, mu_mPas);
+    const double previous = C;
+    C = calculateCd(beta, ReD, D_mm, f.dPtmode) * k.C;
+    qvf = root * d_m * d_m * epsilon * C * kPi / 4.0;
+    if (!(std::fabs(C - previous) > kTolerance * C)) break;
+  }
+  const double qm = qvf * rhof;
+  e.q[PELORIX_UNC_MASS_FLOW] = qm;
+  e.q[PELORIX_UNC_VOLUME_FLOW_FLOWING] = qvf;
+  e.q[PELORIX_UNC_VOLUME_FLOW_BASE] = qm / rhob;
+  e.q[PELORIX_UNC_ENERGY_FLOW] = qm / g.dMrx * Hs;  // kg/s / (kg/kmol) · kJ/mol = MJ/s
+  e.C = C;
+  e.epsilon = epsilon;
+  return e;
+}
+
+void fillNaN(PelorixFlowUncertainty& r) {
+  r.iZfBand = r.iZbBand = PELORIX_Z_BAND_OUTSIDE;
+  r.iPad = 0;
+  r.flags = 0;
+  r.dU95_C_pct = r.dU95_Epsilon_pct = kNaN;
+  for (int k = 0; k < kFlows; ++k) r.adFlow[k] = r.adU_pct[k] = r.adU95_pct[k] = kNaN;
+  for (PelorixBudgetLine& line : r.aBudget) {
+    line.dValue = line.dU = line.dURel_pct = kNaN;
+    for (int k = 0; k < kFlows; ++k)
+      line.adSensitivity[k] = line.adContribution_pct[k] = line.adShare[k] = kNaN;
+  }
+}
+
+int finish(PelorixFlowUncertainty& r, int status) {
+  r.iStatus = status;
+  return status;
+}
+
+bool validUncertainty(double u) { return std::isfinite(u) && u >= 0.0; }
+
+// Relative standard uncertainty of the molar heating value from the ISO 6976:2016 table
+// values, at the combustion temperature of the reference-condition code.
+double tableUncertaintyOfHs(const FlowParSTRUCT& f) {
+  if (!(f.dCbtj >= 0 && f.dCbtj <= 2)) return kNaN;
+  double x[NUMBEROFCOMPONENTS];
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) x[i] = f.dNG_Compents[i] / 100.0;
+  PelorixGasQuality q;
+  if (GasQuality_Calculate(x, nullptr, kCombustion_C[f.dCbtj], 15.0, 101.325,
+                           PELORIX_QUALITY_SUM_NORMALIZE, &q) != PELORIX_QUALITY_OK)
+    return kNaN;
+  return q.u.dHcG / q.value.dHcG;
+}
+
+}  // namespace
+
+double FlowUncertainty_DischargeCoefficient(double beta, double D_mm, double ReD) {
+  // ISO 5167-2, orifice plates: (0.7 − β) % below β = 0.2, 0.5 % up to 0.6, (1.667β − 0.5) %
+  // above; plus 0.9·(0.75 − β)·(2.8 − D/25.4) % for D < 71.12 mm and 0.5 % for β > 0.5 with
+  // Re_D < 10000, added arithmetically.
+  if (!(std::isfinite(beta) && std::isfinite(D_mm) && !std::isnan(ReD))) return kNaN;
+  double U_pct;
+  if (beta < 0.2)
+    U_pct = 0.7 - beta;
+  else if (beta <= 0.6)
+    U_pct = 0.5;
+  else
+    U_pct = 1.667 * beta - 0.5;
+  if (D_mm < 71.12) U_pct += 0.9 * (0.75 - beta) * (2.8 - D_mm / 25.4);
+  if (beta > 0.5 && ReD < 10000.0) U_pct += 0.5;
+  return U_pct;
+}
+
+double FlowUncertainty_Expansibility(double dDp, double dPf, double dKappa) {
+  return 3.5 * dDp / (dKappa * dPf);  // [%]
+}
+
+int FlowUncertainty_ZBand(double p_Pa, double T_K) {
+  for (int b = PELORIX_Z_BAND_0P1; b < PELORIX_Z_BAND_COUNT; ++b)
+    if (T_K >= kBands[b].Tmin_K && T_K <= kBands[b].Tmax_K && p_Pa >= 0.0 && p_Pa <= kBands[b].pmax_Pa)
+      return b;
+  return PELORIX_Z_BAND_OUTSIDE;
+}
+
+double FlowUncertainty_ZBandUncertainty(int iBand) {
+  if (iBand < 0 || iBand >= PELORIX_Z_BAND_COUNT) return kNaN;
+  return kBands[iBand].U95_pct;
+}
+
+const char* FlowUncertainty_ZBandCode(int iBand) {
+  if (iBand < 0 || iBand >= PELORIX_Z_BAND_COUNT) return nullptr;
+  return kBands[iBand].code;
+}
+
+const char* FlowUncertainty_SourceCode(int iSource) {
+  if (iSource < 0 || iSource >= PELORIX_UNC_SOURCE_COUNT) return nullptr;
+  return kSourceCodes[iSource];
+}
+
+const char* FlowUncertainty_StatusCode(int iStatus) {
+  if (iStatus < 0 || iStatus >= PELORIX_UNC_STATUS_COUNT) return nullptr;
+  return kStatusCodes[iStatus];
+}
+
+int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUncertaintyInput* ptInput,
+                            PelorixFlowUncertainty* ptResult) {
+  if (ptResult == nullptr) return PELORIX_UNC_NULL_ARGUMENT;
+  PelorixFlowUncertainty& r = *ptResult;
+  fillNaN(r);
+  if (ptFlowPar == nullptr || ptInput == nullptr) return finish(r, PELORIX_UNC_NULL_ARGUMENT);
+  const FlowParSTRUCT& in = *ptFlowPar;
+  const PelorixFlowUncertaintyInput& u = *ptInput;
+
+  bool valid = validUncertainty(u.dU_Dp) && validUncertainty(u.dU_Pf) && validUncertainty(u.dU_Tf) &&
+               validUncertainty(u.dU_OrificeD) && validUncertainty(u.dU_PipeD);
+  for (double uc : u.adU_Compents) valid = valid && validUncertainty(uc);
+  valid = valid && (u.iZMode == PELORIX_UNC_FROM_TABLES || u.iZMode == PELORIX_UNC_GIVEN);
+  valid = valid && (u.iHsMode == PELORIX_UNC_FROM_TABLES || u.iHsMode == PELORIX_UNC_GIVEN);
+  if (u.iZMode == PELORIX_UNC_GIVEN) valid = valid && validUncertainty(u.dU_Zf_pct) && validUncertainty(u.dU_Zb_pct);
+  if (u.iHsMode == PELORIX_UNC_GIVEN) valid = valid && validUncertainty(u.dU_Hs_pct);
+  if (!valid) return finish(r, PELORIX_UNC_INPUT_INVALID);
+
+  // The flows as the library reports them.
+  FlowParSTRUCT flow = in;
+  NGParSTRUCT gas;
+  std::memset(&gas, 0, sizeof gas);
+  gas.bForceUpdate = 1;
+  baseConditions(in, gas.dPb, gas.dTb);
+  OFlowCal(&flow, &gas);
+  r.adFlow[PELORIX_UNC_MASS_FLOW] = flow.dMFlowb;
+  r.adFlow[PELORIX_UNC_VOLUME_FLOW_FLOWING] = flow.dVFlowf;
+  r.adFlow[PELORIX_UNC_VOLUME_FLOW_BASE] = flow.dVFlowb;
+  r.adFlow[PELORIX_UNC_ENERGY_FLOW] = flow.dEFlowb;
+  r.flags = RangeCheck_Flow(&flow) & (kRuleFlags | compositionFlags());
+  r.dU95_C_pct = FlowUncertainty_DischargeCoefficient(flow.dBeta, flow.dPipeD, flow.dRnPipe);
+  r.dU95_Epsilon_pct = FlowUncertainty_Expansibility(flow.dDp, flow.dPf, flow.dKappa);
+  r.iZfBand = FlowUncertainty_ZBand(flow.dPf, flow.dTf);
+  r.iZbBand = FlowUncertainty_ZBand(flow.dPb_M, flow.dTb_M);
+  if (gas.lStatus != NORMAL || !std::isfinite(flow.dMFlowb)) return finish(r, PELORIX_UNC_CALCULATION_FAILED);
+
+  Detail* det = Detail_Construct();
+  if (det == nullptr) return finish(r, PELORIX_UNC_MEMORY);
+
+  const Evaluation nominal = evaluate(det, in, Factors{});
+  if (!std::isfinite(nominal.q[PELORIX_UNC_MASS_FLOW])) {
+    Detail_Destroy(det);
+    return finish(r, PELORIX_UNC_CALCULATION_FAILED);
+  }
+
+  // Relative sensitivities of the flows to one input by central differences: the run and the
+  // factors of the two evaluations, and the relative step of the input between them.
+  auto sensitivity = [&](PelorixBudgetLine& line, const FlowParSTRUCT& up, const Factors& kUp,
+                         const FlowParSTRUCT& down, const Factors& kDown, double relativeStep) {
+    const Evaluation a = evaluate(det, up, kUp);
+    const Evaluation b = evaluate(det, down, kDown);
+    for (int k = 0; k < kFlows; ++k)
+      line.adSensitivity[k] = (a.q[k] - b.q[k]) / (2.0 * relativeStep * nominal.q[k]);
+  };
+  auto factorLine = [&](int source, double value, double uRel, double Factors::*member) {
+    PelorixBudgetLine& line = r.aBudget[source];
+    line.dValue = value;
+    line.dURel_pct = uRel * 100.0;
+    line.dU = uRel * value;
+    Factors up, down;
+    up.*member = 1.0 + kStep;
+    down.*member = 1.0 - kStep;
+    sensitivity(line, in, up, in, down, kStep);
+  };
+  // A reading or a dimension: the field of the run, its value, its scale for the relative
+  // step (the absolute pressure and temperature) and its standard uncertainty.
+  auto readingLine = [&](int source, double FlowParSTRUCT::*field, double value, double uAbs) {
+    PelorixBudgetLine& line = r.aBudget[source];
+    line.dValue = value;
+    line.dU = uAbs;
+    line.dURel_pct = uAbs / value * 100.0;
+    FlowParSTRUCT up = in, down = in;
+    up.*field += kStep * value;
+    down.*field -= kStep * value;
+    sensitivity(line, up, Factors{}, down, Factors{}, kStep);
+  };
+
+  factorLine(PELORIX_UNC_DISCHARGE_COEFFICIENT, nominal.C, r.dU95_C_pct / 2.0 / 100.0, &Factors::C);
+  factorLine(PELORIX_UNC_EXPANSIBILITY, nominal.epsilon, r.dU95_Epsilon_pct / 2.0 / 100.0, &Factors::epsilon);
+  readingLine(PELORIX_UNC_DIFFERENTIAL_PRESSURE, &FlowParSTRUCT::dDp, in.dDp, u.dU_Dp);
+  readingLine(PELORIX_UNC_PRESSURE, &FlowParSTRUCT::dPf, in.dPfType == 0 ? in.dPatm + in.dPf : in.dPf, u.dU_Pf);
+  readingLine(PELORIX_UNC_TEMPERATURE, &FlowParSTRUCT::dTf, in.dTf + kCelsiusToKelvin, u.dU_Tf);
+  readingLine(PELORIX_UNC_BORE, &FlowParSTRUCT::dOrificeD, in.dOrificeD, u.dU_OrificeD);
+  readingLine(PELORIX_UNC_PIPE, &FlowParSTRUCT::dPipeD, in.dPipeD, u.dU_PipeD);
+
+  const bool givenZ = u.iZMode == PELORIX_UNC_GIVEN;
+  const double uZf = givenZ ? u.dU_Zf_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZfBand) / 2.0 / 100.0;
+  const double uZb = givenZ ? u.dU_Zb_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZbBand) / 2.0 / 100.0;
+  factorLine(PELORIX_UNC_Z_FLOWING, nominal.gas.dZf, uZf, &Factors::Zf);
+  factorLine(PELORIX_UNC_Z_BASE, nominal.gas.dZb, uZb, &Factors::Zb);
+  const double uHs = u.iHsMode == PELORIX_UNC_GIVEN ? u.dU_Hs_pct / 100.0 : tableUncertaintyOfHs(in);
+  factorLine(PELORIX_UNC_CALORIFIC_VALUE, nominal.gas.dHhvMol, uHs, &Factors::Hs);
+
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
+    PelorixBudgetLine& line = r.aBudget[PELORIX_UNC_COMPONENT + i];
+    const double x_pct = in.dNG_Compents[i];
+    line.dValue = x_pct;
+    line.dU = u.adU_Compents[i];
+    line.dURel_pct = x_pct > 0.0 ? u.adU_Compents[i] / x_pct * 100.0 : 0.0;
+    if (!(x_pct > 0.0)) {  // an absent component has no line of its own
+      for (int k = 0; k < kFlows; ++k) line.adSensitivity[k] = 0.0;
+      continue;
+    }
+    const double step_pct = std::fmin(kStepComponent_pct, 0.5 * x_pct);
+    FlowParSTRUCT up = in, down = in;
+    up.dNG_Compents[i] += step_pct;
+    down.dNG_Compents[i] -= step_pct;
+    sensitivity(line, up, Factors{}, down, Factors{}, step_pct / x_pct);
+  }
+  Detail_Destroy(det);
+
+  // Contributions, combined and expanded uncertainties, shares.
+  for (int k = 0; k < kFlows; ++k) {
+    double variance = 0.0;
+    for (PelorixBudgetLine& line : r.aBudget) {
+      // A flow that does not depend on an input takes nothing from it, known or not.
+      const double c = line.adSensitivity[k] == 0.0 ? 0.0 : std::fabs(line.adSensitivity[k]) * line.dURel_pct;
+      line.adContribution_pct[k] = c;
+      variance += c * c;
+    }
+    r.adU_pct[k] = std::sqrt(variance);
+    r.adU95_pct[k] = 2.0 * r.adU_pct[k];
+    for (PelorixBudgetLine& line : r.aBudget)
+      line.adShare[k] = line.adContribution_pct[k] * line.adContribution_pct[k] / variance;
+  }
+  return finish(r, PELORIX_UNC_OK);
+}

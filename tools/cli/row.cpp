@@ -1,0 +1,199 @@
+#include "row.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "text.hpp"
+
+namespace pelorix::cli {
+
+const char* const kStatusColumns[5] = {"gas.lStatus", "status", "flags", "outcome", "error"};
+
+namespace {
+
+bool meterField(std::string_view name) {
+  for (const char* m : {"dDp", "dPipeD", "dOrificeD", "dPtmode", "dPipeType", "dPipeMaterial", "dOrificeMaterial",
+                        "dPatm", "dPfType", "dPb_M", "dTb_M"})
+    if (lower(name) == lower(m)) return true;
+  return false;
+}
+
+std::string joinErrors(const std::vector<FieldError>& errors) {
+  std::string s;
+  for (const FieldError& e : errors) {
+    if (!s.empty()) s += "; ";
+    s += e.text();
+  }
+  return s;
+}
+
+std::string approxText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+std::string withComma(std::string s) {
+  for (char& c : s)
+    if (c == '.') c = ',';
+  return s;
+}
+
+}  // namespace
+
+bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, bool automatic, RowSchema& out,
+                           std::vector<std::string>& errors) {
+  if (automatic) {
+    kind = RowKind::Gas;
+    for (const std::string& n : names)
+      if (meterField(trim(n))) kind = RowKind::Orifice;
+  }
+  out.kind_ = kind;
+  out.columns_.clear();
+  bool ok = true;
+  std::vector<std::string> seen;  // canonical name of each column
+  for (const std::string& raw : names) {
+    const std::string name(trim(raw));
+    std::string reason;
+    const Target t = resolveKey(kind, name, &reason);
+    if (!t.valid()) {
+      errors.push_back("column " + shown(name) + ": " + reason);
+      ok = false;
+      continue;
+    }
+    const std::string canonical = t.fieldName() ? t.fieldName() : kComponents[t.component].name;
+    for (const std::string& s : seen)
+      if (s == canonical) {
+        errors.push_back("column " + shown(name) + ": " + canonical + " given twice");
+        ok = false;
+      }
+    seen.push_back(canonical);
+    out.columns_.push_back({name, t});
+  }
+  auto has = [&](const char* name) {
+    for (const std::string& s : seen)
+      if (s == name) return true;
+    return false;
+  };
+  const std::vector<const char*> required = kind == RowKind::Orifice
+                                                ? std::vector<const char*>{"dPf", "dTf", "dDp", "dPipeD", "dOrificeD"}
+                                                : std::vector<const char*>{"dPf", "dTf"};
+  for (const char* name : required)
+    if (!has(name)) {
+      errors.push_back(std::string("missing column ") + name);
+      ok = false;
+    }
+  bool anyComponent = false;
+  for (const RowColumn& c : out.columns_) anyComponent |= c.target.component >= 0;
+  if (!anyComponent) {
+    errors.push_back("no component column");
+    ok = false;
+  }
+  return ok;
+}
+
+std::vector<std::string> RowSchema::resultHeader(const OutputUnits& units) const {
+  std::vector<std::string> h;
+  for (const OutputColumn& c : results()) {
+    std::string s = std::string(c.record) + "." + c.name;
+    const std::string unit = c.family == Family::None ? c.unit : units.of(c.family).label;
+    if (!unit.empty()) s += " [" + unit + "]";
+    h.push_back(std::move(s));
+  }
+  for (const char* s : kStatusColumns) h.emplace_back(s);
+  return h;
+}
+
+double RowOutcome::value(const RowSchema& schema, const OutputUnits& units, std::size_t k) const {
+  const OutputColumn& c = schema.results()[k];
+  if (!calculated || c.withheld(result)) return std::nan("");
+  const double v = c.value(result);
+  return c.family == Family::None ? v : units.of(c.family).apply(v);
+}
+
+std::vector<Note> resultNotes(const Result& r) {
+  std::vector<Note> notes;
+  if (r.in.normalized)
+    notes.push_back({"composition_normalized",
+                     "the composition summed to " + approxText(r.in.givenSumPercent) +
+                         " % and was scaled to sum to 100 %",
+                     false});
+  if (r.noHeatingValue)
+    notes.push_back({"heating_value_unavailable",
+                     "no heating-value table for this reference condition: heating values and energy flow not given",
+                     false});
+  if (!r.nonFinite.empty()) {
+    std::string fields;
+    for (const char* f : r.nonFinite) fields += (fields.empty() ? "" : ", ") + std::string(f);
+    notes.push_back({"not_finite", "not a finite number: " + fields, true});
+  }
+  return notes;
+}
+
+std::string RowOutcome::flags() const {
+  std::string s;
+  if (!calculated) return s;
+  for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f)
+    if (result.flags & PELORIX_RANGE_BIT(f)) {
+      if (!s.empty()) s += ';';
+      s += RangeCheck_FlagCode(f);
+    }
+  if (result.in.normalized) s += s.empty() ? "composition_normalized" : ";composition_normalized";
+  if (result.noHeatingValue) s += s.empty() ? "heating_value_unavailable" : ";heating_value_unavailable";
+  for (const char* f : result.nonFinite) {
+    if (!s.empty()) s += ';';
+    s += "not_finite:";
+    s += f;
+  }
+  return s;
+}
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
+                      const InputOptions& options, std::string_view recordError) {
+  RowOutcome row;
+  const auto& columns = schema.columns();
+  if (!recordError.empty()) {
+    row.error = std::string(recordError);
+    return row;
+  }
+  if (cells.size() != columns.size()) {
+    row.error = "expected " + std::to_string(columns.size()) + " fields, found " + std::to_string(cells.size());
+    return row;
+  }
+  InputBuilder input(schema.kind(), options);
+  for (std::size_t k = 0; k < columns.size(); ++k) input.set(columns[k].target, columns[k].name, cells[k]);
+  const std::vector<FieldError> errors = input.finish();
+  if (!errors.empty()) {
+    row.error = joinErrors(errors);
+    return row;
+  }
+  row.result = compute(input.inputs());
+  row.calculated = true;
+  return row;
+}
+
+void appendResultCells(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row,
+                       bool decimalComma, std::vector<std::string>& cells) {
+  const auto& results = schema.results();
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    if (!row.calculated || results[k].withheld(row.result)) {
+      cells.emplace_back();
+      continue;
+    }
+    const double v = row.value(schema, units, k);
+    std::string text = results[k].integer ? std::to_string(static_cast<long long>(v)) : formatShortest(v);
+    cells.push_back(decimalComma ? withComma(std::move(text)) : std::move(text));
+  }
+  if (row.calculated) {
+    cells.push_back(std::to_string(row.result.gas.lStatus));
+    cells.emplace_back(RangeCheck_StatusText(row.result.gas.lStatus));
+  } else {
+    cells.emplace_back();
+    cells.emplace_back();
+  }
+  cells.push_back(row.flags());
+  cells.emplace_back(row.outcome());
+  cells.push_back(row.error);
+}
+
+}  // namespace pelorix::cli

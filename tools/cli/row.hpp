@@ -1,0 +1,77 @@
+// The batch row layer: the named input cells of one row -> checked inputs -> calculation ->
+// the row's result values with units and flags. It knows nothing of files, threads or the
+// command line, so that every caller that computes rows gets the same values bit for bit.
+//
+//   RowSchema schema;
+//   std::vector<std::string> errors;
+//   if (!RowSchema::fromHeader(names, RowKind::Orifice, schema, errors)) ...
+//   RowOutcome row = processRow(schema, cells, options);   // one call per row, any thread
+//   for (std::size_t k = 0; k < schema.results().size(); ++k) row.value(schema, units, k) ...
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run.hpp"
+#include "units.hpp"
+
+namespace pelorix::cli {
+
+struct RowColumn {
+  std::string name;  // as given in the header
+  Target target;
+};
+
+class RowSchema {
+ public:
+  // Resolves the column names of a header for the kind; `automatic` picks the gas kind when
+  // no column names a field of the meter (dDp, dPipeD, dOrificeD and the like). Fills
+  // `errors` with every bad column ("column 'x': reason") and returns false if any.
+  static bool fromHeader(const std::vector<std::string>& names, RowKind kind, bool automatic, RowSchema& out,
+                         std::vector<std::string>& errors);
+  RowKind kind() const { return kind_; }
+  const std::vector<RowColumn>& columns() const { return columns_; }
+  const std::vector<OutputColumn>& results() const { return outputColumns(kind_); }
+  // Result column names with their units: "flow.dVFlowb [MSCF/d]", then the status columns.
+  std::vector<std::string> resultHeader(const OutputUnits& units) const;
+
+ private:
+  RowKind kind_ = RowKind::Orifice;
+  std::vector<RowColumn> columns_;
+};
+
+// The names of the columns after the result values.
+extern const char* const kStatusColumns[5];  // gas.lStatus, status, flags, outcome, error
+
+struct RowOutcome {
+  bool calculated = false;
+  std::string error;  // why the row was not calculated ("" when calculated)
+  Result result;      // when calculated
+  // Value of result column k in the chosen units; NaN where withheld.
+  double value(const RowSchema& schema, const OutputUnits& units, std::size_t k) const;
+  bool doubtful() const { return calculated && result.doubtful(); }
+  // "ok", "doubtful" or "error".
+  const char* outcome() const { return !calculated ? "error" : (doubtful() ? "doubtful" : "ok"); }
+  // Flag codes separated by ';': range flags, then the notes and the fields not finite.
+  std::string flags() const;
+};
+
+// Computes one row from its cells (one per schema column; a missing cell counts as empty).
+// `recordError` is a fault found when the row was read (e.g. an unterminated quote).
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
+                      const InputOptions& options, std::string_view recordError = {});
+
+// Appends the result cells of a row (values, gas.lStatus, status, flags, outcome, error);
+// with `decimalComma` the numbers are written with a comma.
+void appendResultCells(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row,
+                       bool decimalComma, std::vector<std::string>& cells);
+
+// Notes of a result that are no range flag: (code, message), in a fixed order.
+struct Note {
+  std::string code, message;
+  bool doubtful;
+};
+std::vector<Note> resultNotes(const Result& r);
+
+}  // namespace pelorix::cli
