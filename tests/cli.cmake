@@ -13,3 +13,10 @@ target_compile_definitions(pelorix_cli_tests PRIVATE
 target_include_directories(pelorix_cli_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(pelorix_cli_tests pelorix)
 gtest_discover_tests(pelorix_cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)
+
+# The row layer on its own: units, readers, composition rules, one row against the library.
+add_executable(pelorix_cli_core_tests cli/core_test.cpp)
+target_link_libraries(pelorix_cli_core_tests PRIVATE
+  pelorix_cli_core pelorix_warnings GTest::gtest GTest::gtest_main)
+target_include_directories(pelorix_cli_core_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
+gtest_discover_tests(pelorix_cli_core_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)

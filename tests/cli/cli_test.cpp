@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -502,3 +503,353 @@ TEST(Cli, BatchOutputIsTheSameForAnyNumberOfJobs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file in the test's temporary directory, removed with the object.
+struct TempFile {
+  std::string path;
+  TempFile(const std::string& name, const std::string& text) : path(tempPath(name)) { writeFile(path, text); }
+  ~TempFile() { std::remove(path.c_str()); }
+};
+
+std::string demoRunWith(const std::string& key, const std::string& rawValue) {
+  std::string text = readFile(sample("demo_run.json"));
+  const std::size_t at = text.find("\"" + key + "\":");
+  if (at == std::string::npos) return text;
+  const std::size_t start = text.find(':', at) + 1, end = text.find_first_of(",\n", start);
+  return text.substr(0, start) + " " + rawValue + text.substr(end);
+}
+
+// No library diagnostic (GBK text) and no raw control byte reaches the terminal.
+void expectCleanText(const std::string& err) {
+  for (unsigned char c : err) EXPECT_TRUE(c >= 0x20 || c == '\n') << "control byte " << int(c) << " in:\n" << err;
+  EXPECT_EQ(err.find("\xCE\xB4\xD6\xAA"), std::string::npos) << err;  // GBK of the diagnostics' first word
+}
+
+std::size_t lineCount(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+const char* const kRunHeader = "dPatm,dPf,dDp,dTf,dPipeD,dOrificeD,methane,ethane,nitrogen\n";
+const char* const kRunRow = "0.1,1.5,12.5,15,259.38,150.25,90,6,4\n";
+
+}  // namespace
+
+// Hostile files: each refused with exit 2, a message naming file, line and field, nothing
+// garbled on the terminal; a batch keeps one output row per input line.
+TEST(Cli, HostileFilesAreBadInput) {
+  const std::string big(1 << 20, '9');
+  const struct {
+    const char* name;
+    std::string content;
+    bool batch;
+    std::vector<std::string> mentions;
+    std::size_t outputLines;  // batch: lines of the output file, header included
+  } cases[] = {
+      {"number_beyond_double.json", demoRunWith("dPf", "1e400"), false, {"number_beyond_double.json:4: dPf", "range"}, 0},
+      {"negative_beyond_double.json", demoRunWith("dTf", "-1e400"), false, {":7: dTf"}, 0},
+      {"duplicate_key.json", demoRunWith("dDp", "12.5, \"dDp\": 3"), false, {"line 6: key 'dDp' given twice"}, 0},
+      {"duplicate_component.json", demoRunWith("methane", "88.36, \"methane\": 1"), false, {"'methane' given twice"}, 0},
+      {"tapping_3.json", demoRunWith("dPtmode", "3"), false, {":11: dPtmode", "no tapping mode"}, 0},
+      {"pipe_type_12.json", demoRunWith("dPipeType", "12"), false, {":10: dPipeType", "no pipe type"}, 0},
+      {"material_15.json", demoRunWith("dPipeMaterial", "15"), false, {":12: dPipeMaterial", "no material"}, 0},
+      {"bore_above_pipe.json", demoRunWith("dOrificeD", "260"), false, {":9: dOrificeD", "not smaller than the pipe"}, 0},
+      {"bore_equals_pipe.json", demoRunWith("dOrificeD", "259.38"), false, {"dOrificeD", "not smaller"}, 0},
+      {"bore_rounds_to_zero.json", demoRunWith("dOrificeD", "0.004"), false, {"dOrificeD", "rounds to 0"}, 0},
+      {"dp_zero.json", demoRunWith("dDp", "0"), false, {":6: dDp", "above zero"}, 0},
+      {"dp_above_p.json", demoRunWith("dDp", "2000"), false, {"dDp", "below the absolute static pressure"}, 0},
+      {"reference_7.json", demoRunWith("dCbtj", "7"), false, {":2: dCbtj", "no reference condition"}, 0},
+      {"gauge_vs_type.json", demoRunWith("dPf", "\"200psig\", \"dPfType\": \"absolute\""), false, {"dPfType", "gauge"}, 0},
+      {"absolute_atmosphere_gauge.json", demoRunWith("dPatm", "\"14.7psig\""), false, {"dPatm", "gauge"}, 0},
+      {"fractions.json",
+       [] {
+         json j = json::parse(readFile(sample("demo_run.json")));
+         j["dNG_Compents"] = {{"methane", 0.9}, {"ethane", 0.1}};
+         return j.dump(1);
+       }(),
+       false,
+       {"dNG_Compents", "mole fractions"}, 0},
+      {"negative_fraction.json", demoRunWith("methane", "-88.36"), false, {"methane", "negative"}, 0},
+      {"control_bytes.json", "{\"dPf\": \"\x1B[2J1.5\x07\"}", false, {"control character"}, 0},
+      {"deep.json", std::string(5000, '[') + std::string(5000, ']'), false, {"nested too deeply"}, 0},
+      {"array.json", "[1, 2]", false, {"expected a JSON object"}, 0},
+      {"unterminated_quote.csv", std::string(kRunHeader) + "0.1,\"1.5,12.5,15,259.38,150.25,90,6,4\n" + kRunRow, true,
+       {"unterminated_quote.csv:2: unterminated quote: field 2"}, 3},
+      {"huge_cell.csv", std::string(kRunHeader) + "0.1," + big + ",12.5,15,259.38,150.25,90,6,4\n" + kRunRow, true,
+       {"huge_cell.csv:2: dPf", "(1048576 bytes)"}, 3},
+      {"control_cell.csv", std::string(kRunHeader) + "0.1,\x1B]0;owned\x07,12.5,15,259.38,150.25,90,6,4\n", true,
+       {"control_cell.csv:2: dPf", "\\x1B]0;owned\\x07"}, 2},
+      {"fraction_row.csv", std::string(kRunHeader) + "0.1,1.5,12.5,15,259.38,150.25,0.9,0.06,0.04\n" + kRunRow, true,
+       {"fraction_row.csv:2: dNG_Compents", "mole fractions"}, 3},
+      {"binary.csv", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x1B[31m,\xFF\xFE\n\x00\x01\x02", 22), true,
+       {"binary.csv:1: column", "\\x"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFile in(c.name, c.content);
+    const std::string out = tempPath("out.csv");
+    const Output o = c.batch ? run({"batch", "--input", in.path, "--output", out, "--jobs", "2"})
+                             : run({"orifice", "--input", in.path, "--json"});
+    EXPECT_EQ(o.exitCode, 2) << o.err;
+    if (!c.batch) {
+      EXPECT_TRUE(o.out.empty()) << o.out;
+    }
+    for (const std::string& m : c.mentions) EXPECT_NE(o.err.find(m), std::string::npos) << m << " in:\n" << o.err;
+    EXPECT_LT(o.err.size(), 2000u);
+    expectCleanText(o.err);
+    if (c.batch && c.outputLines) {
+      const std::string written = readFile(out);
+      EXPECT_EQ(lineCount(written), c.outputLines);
+      EXPECT_LT(written.size(), c.content.size() + 30000);  // the error cell is cut as well
+    }
+    std::remove(out.c_str());
+  }
+}
+
+// Values the issue gives: 100 % methane with 10 % ethane at 5 MPa and 15 °C, scaled to
+// 100 %: speed of sound 403.43 m/s and superior heating value 954.00 kJ/mol at 0 °C combustion.
+TEST(Cli, CompositionScaledBeforeEveryCalculation) {
+  const Output refused = run({"gas", "--gas", "methane=100,ethane=10", "-p", "5MPa", "-t", "15C", "--json"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("sum to 110 %"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--normalize"), std::string::npos) << refused.err;
+
+  const Output o = run({"gas", "--gas", "methane=100,ethane=10", "-p", "5MPa", "-t", "15C", "--normalize", "--json"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const json j = parsed(o);
+  EXPECT_NEAR(j["gas"]["dSOS"].get<double>(), 403.43, 0.005);
+  EXPECT_NEAR(j["gas"]["dHhvMol"].get<double>(), 954.00, 0.005);
+  bool said = false;
+  for (const auto& f : j["flags"]) said |= f["code"] == "composition_normalized";
+  EXPECT_TRUE(said) << j["flags"].dump();
+}
+
+TEST(Cli, BareValuesOnTheCommandLineAreRefusedWithAHint) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"gas", "--gas", kDemoGas, "-p", "1.5781", "-t", "15C"},
+        std::vector<std::string>{"gas", "--gas", kDemoGas, "-p", "1.5781MPa", "-t", "288.15"},
+        std::vector<std::string>{"gas", "--gas", kDemoGas, "-p", "1.5781MPa", "-t", "15C", "-r", "3",
+                                 "--base-pressure", "101560", "--base-temperature", "60F"}}) {
+    const Output o = run(args);
+    EXPECT_EQ(o.exitCode, 2) << o.out;
+    EXPECT_NE(o.err.find("has no unit; write it with one, e.g."), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty());
+  }
+  // A gauge pressure needs the atmosphere; with it, it equals the absolute value.
+  const Output gauge = run({"gas", "--gas", kDemoGas, "-p", "200psig", "-t", "15C", "--json"});
+  EXPECT_EQ(gauge.exitCode, 2);
+  EXPECT_NE(gauge.err.find("--atmospheric-pressure"), std::string::npos) << gauge.err;
+  const Output withAtm = run({"gas", "--gas", kDemoGas, "-p", "200psig", "-t", "15C", "--atmospheric-pressure",
+                              "14.7psia", "--json"});
+  const Output absolute = run({"gas", "--gas", kDemoGas, "-p", "214.7psia", "-t", "15C", "--json"});
+  ASSERT_EQ(withAtm.exitCode, 0) << withAtm.err;
+  EXPECT_NEAR(parsed(withAtm)["gas"]["dZf"].get<double>(), parsed(absolute)["gas"]["dZf"].get<double>(), 1e-14);
+}
+
+// A meter ticket in US customary units gives the run of the same readings in SI units, and
+// the US system writes it in MSCF/d and MMBtu/d.
+TEST(Cli, UsCustomaryRunEqualsItsSiReadings) {
+  json j = json::parse(readFile(sample("demo_run.json")));
+  j.erase("dPatm");
+  j.erase("dPfType");
+  j["dPf"] = "228.88psia";  // 1.5781 MPa
+  j["dDp"] = "50.2330inH2O";
+  j["dTf"] = "59F";
+  j["dPipeD"] = "10.2118in";
+  j["dOrificeD"] = "5.9154in";
+  j["dPtmode"] = "flange";
+  j["dCbtj"] = "20C";
+  const TempFile usFile("us.json", j.dump());
+  j["dPf"] = 228.88 * kPaPerPsi / 1e6;
+  j["dPfType"] = 1;
+  j["dDp"] = 50.2330 * 0.24884;
+  j["dTf"] = 15.0;
+  j["dPipeD"] = 10.2118 * kMmPerInch;
+  j["dOrificeD"] = 5.9154 * kMmPerInch;
+  j["dPtmode"] = 0;
+  j["dCbtj"] = 0;
+  const TempFile siFile("si.json", j.dump());
+
+  const Output a = run({"orifice", "--input", usFile.path, "--json"});
+  const Output b = run({"orifice", "--input", siFile.path, "--json"});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  const json ja = parsed(a), jb = parsed(b);
+  for (const FlowKey& k : kFlowKeys)
+    expectClose(ja["flow"][k.name].get<double>(), jb["flow"][k.name].get<double>(), 1e-12, k.name);
+  EXPECT_EQ(ja["input"]["dPfType"], 1);  // psia made it absolute
+
+  const Output usOut = run({"orifice", "--input", usFile.path, "--json", "--units", "us"});
+  ASSERT_EQ(usOut.exitCode, 0) << usOut.err;
+  const json ju = parsed(usOut);
+  EXPECT_EQ(ju["units"]["flow"]["dVFlowb"], "MSCF/d");
+  EXPECT_EQ(ju["units"]["flow"]["dEFlowb"], "MMBtu/d");
+  EXPECT_EQ(ju["units"]["flow"]["dDp"], "inH2O");
+  const double ft3 = 0.3048 * 0.3048 * 0.3048;
+  EXPECT_NEAR(ju["flow"]["dVFlowb"].get<double>(), ja["flow"]["dVFlowb"].get<double>() * 86400 / ft3 / 1000, 1e-9);
+  EXPECT_NEAR(ju["flow"]["dEFlowb"].get<double>(), ja["flow"]["dEFlowb"].get<double>() * 86400 / 1055.05585262, 1e-9);
+  EXPECT_NEAR(ju["flow"]["dDp"].get<double>(), 50.2330, 1e-9);
+  EXPECT_NEAR(ju["flow"]["dTf"].get<double>(), 59.0, 1e-9);
+  EXPECT_EQ(ju["provenance"]["version"], parsed(run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "15C", "--json"}))["provenance"]["version"]);
+
+  // One quantity's unit chosen: the others stay in the records' units.
+  const Output perHour = run({"orifice", "--input", usFile.path, "--json", "--unit", "base_flow=m3/h"});
+  const json jh = parsed(perHour);
+  EXPECT_EQ(jh["units"]["flow"]["dVFlowb"], "m\xC2\xB3/h");
+  EXPECT_NEAR(jh["flow"]["dVFlowb"].get<double>(), ja["flow"]["dVFlowb"].get<double>() * 3600, 1e-9);
+  EXPECT_EQ(jh["units"]["flow"]["dMFlowb"], "kg/s");
+}
+
+// 60 °F at 14.73 psia: code 3 with that base state; the heating values are not tabulated
+// for it and are withheld with a note instead of being written as 0.
+TEST(Cli, NamedReferenceConditions) {
+  const Output named = run({"orifice", "--input", TempFile("60f.json", demoRunWith("dCbtj", "\"60F\"")).path, "--json"});
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  const json j = parsed(named);
+  EXPECT_EQ(j["input"]["dCbtj"], 3);
+  EXPECT_NEAR(j["flow"]["dPb_M"].get<double>(), 14.73 * kPaPerPsi, 1e-9);
+  EXPECT_NEAR(j["flow"]["dTb_M"].get<double>(), 288.7055555555555, 1e-9);
+  EXPECT_TRUE(j["flow"]["dEFlowb"].is_null());
+  EXPECT_TRUE(j["gas"]["dHhvMol"].is_null());
+  EXPECT_EQ(j["flags"].back()["code"], "heating_value_unavailable");
+  EXPECT_GT(j["flow"]["dVFlowb"].get<double>(), 0.0);
+
+  // 15C is code 1; a base state that the code fixes cannot be given otherwise.
+  const Output fifteen = run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "15C", "-r", "15 \xC2\xB0" "C", "--json"});
+  ASSERT_EQ(fifteen.exitCode, 0) << fifteen.err;
+  EXPECT_EQ(parsed(fifteen)["gas"]["dTb"], 288.15);
+  const Output clash = run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "15C", "-r", "60F", "--base-pressure", "14.696psia"});
+  EXPECT_EQ(clash.exitCode, 2);
+  EXPECT_NE(clash.err.find("fixes it"), std::string::npos) << clash.err;
+}
+
+// Semicolon- and tab-separated files with decimal commas give the values of the comma file.
+TEST(Cli, BatchDelimitersAndDecimalCommas) {
+  const TempFile comma("comma.csv", std::string(kRunHeader) + kRunRow + "0.1,2.25,20,5,202.72,101.6,92,5,3\n");
+  const TempFile semi("semi.csv", "dPatm;dPf;dDp;dTf;dPipeD;dOrificeD;methane;ethane;nitrogen\n"
+                                  "0,1;1,5;12,5;15;259,38;150,25;90;6;4\n0,1;2,25;20;5;202,72;101,6;92;5;3\n");
+  const TempFile tab("tab.csv", "dPatm\tdPf\tdDp\tdTf\tdPipeD\tdOrificeD\tmethane\tethane\tnitrogen\n"
+                                "0,1\t1,5\t12,5\t15\t259,38\t150,25\t90\t6\t4\n0.1\t2.25\t20\t5\t202.72\t101.6\t92\t5\t3\n");
+  std::vector<std::vector<std::vector<std::string>>> results;
+  for (const TempFile* f : {&comma, &semi, &tab}) {
+    const std::string out = tempPath("out.csv");
+    const Output o = run({"batch", "--input", f->path, "--output", out, "--spreadsheet"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    std::string text = readFile(out);
+    std::remove(out.c_str());
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);  // byte-order mark
+    EXPECT_NE(text.find("\r\n"), std::string::npos);
+    std::string plain;
+    const char delim = f == &comma ? ',' : (f == &semi ? ';' : '\t');
+    for (std::size_t i = 3; i < text.size(); ++i) {
+      if (text[i] == '\r') continue;
+      plain += text[i] == delim ? '|' : (text[i] == ',' ? '.' : (text[i] == '|' ? '?' : text[i]));
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::stringstream ss(plain);
+    for (std::string line; std::getline(ss, line);) {
+      std::vector<std::string> cells;
+      std::stringstream ls(line);
+      for (std::string cell; std::getline(ls, cell, '|');) cells.push_back(cell);
+      rows.push_back(cells);
+    }
+    results.push_back(rows);
+  }
+  ASSERT_EQ(results[0].size(), 3u);
+  for (std::size_t f = 1; f < 3; ++f)
+    for (std::size_t r = 1; r < 3; ++r)
+      for (std::size_t c = 9; c < results[0][r].size(); ++c)
+        EXPECT_EQ(results[f][r][c], results[0][r][c]) << f << " " << r << " " << results[0][0][c];
+  const Output forced = run({"batch", "--input", semi.path, "--output", tempPath("x.csv"), "--delimiter", "comma"});
+  EXPECT_EQ(forced.exitCode, 2) << forced.err;  // one column named 'dPatm;dPf;...'
+  std::remove(tempPath("x.csv").c_str());
+}
+
+// Gas states in a batch equal the gas command for each row.
+TEST(Cli, GasBatchEqualsTheGasCommand) {
+  const TempFile in("gases.csv", "dPf,dTf,dCbtj,methane,ethane,nitrogen,CO2\n"
+                                 "5MPa,15C,20C,90,6,3,1\n"
+                                 "1578100,288.15,1,95,3,1,1\n"
+                                 "800psia,50F,0C,88,8,2,2\n");
+  const std::string out = tempPath("gas_out.csv");
+  const Output o = run({"batch", "--input", in.path, "--output", out});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const auto rows = readCsv(readFile(out));
+  std::remove(out.c_str());
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::vector<std::string>> args = {
+      {"-p", "5MPa", "-t", "15C", "-r", "0", "--gas", "methane=90,ethane=6,nitrogen=3,CO2=1"},
+      {"-p", "1578100Pa", "-t", "288.15K", "-r", "1", "--gas", "methane=95,ethane=3,nitrogen=1,CO2=1"},
+      {"-p", "800psia", "-t", "50F", "-r", "2", "--gas", "methane=88,ethane=8,nitrogen=2,CO2=2"},
+  };
+  for (std::size_t r = 0; r < args.size(); ++r) {
+    std::vector<std::string> a = {"gas", "--json"};
+    a.insert(a.end(), args[r].begin(), args[r].end());
+    const Output g = run(a);
+    ASSERT_EQ(g.exitCode, 0) << g.err;
+    const json j = parsed(g);
+    for (const GasKey& k : kGasKeys)
+      EXPECT_EQ(std::stod(rows[r + 1][column(rows[0], std::string("gas.") + k.name +
+                                                          (j["units"]["gas"].contains(k.name)
+                                                               ? " [" + j["units"]["gas"][k.name].get<std::string>() + "]"
+                                                               : ""))]),
+                j["gas"][k.name].get<double>())
+          << r << " " << k.name;
+  }
+}
+
+TEST(Cli, VersionAndProvenance) {
+  const Output v = run({"--version"});
+  EXPECT_EQ(v.exitCode, 0);
+  for (const char* text : {"pelorix 0.", "AGA Report No. 8 (1994)", "AGA Report No. 10", "ISO 5167-2:2003", "ISO 6976"})
+    EXPECT_NE(v.out.find(text), std::string::npos) << text << " in:\n" << v.out;
+  const json j = parsed(run({"orifice", "--input", sample("demo_run.json"), "--json"}));
+  EXPECT_NE(j["provenance"]["methods"]["compressibility"].get<std::string>().find("1994"), std::string::npos);
+  EXPECT_FALSE(j["provenance"]["build"].get<std::string>().empty());
+}
+
+// --help lists every code with its table value, so that no code has to be guessed.
+TEST(Cli, HelpListsCodesAndColumnUnits) {
+  const Output h = run({"batch", "--help"});
+  EXPECT_EQ(h.exitCode, 0);
+  for (const char* text : {"dPf", "MPa", "dDp", "kPa", "0: 0.029 mm", "flange", "60F-14.696psia", "Columns of gas states"})
+    EXPECT_NE(h.out.find(text), std::string::npos) << text;
+}
+
+// States where the library's results include a value that is not a number: never exit 0.
+// Every field written as null is named by the not_finite flag, and the exit code is 1.
+TEST(Cli, NoSuccessOverANonFiniteResult) {
+  json cold = json::parse(readFile(sample("demo_run.json")));
+  cold["dTf"] = "-8.15C";
+  cold["dPf"] = "12MPa";
+  cold["dPfType"] = 1;
+  const TempFile dense("dense.json", cold.dump());
+  const std::vector<std::vector<std::string>> cases = {
+      {"orifice", "--input", dense.path, "--json"},
+      {"gas", "--gas", kDemoGas, "-p", "31.6MPa", "-t", "200K", "--json"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0]);
+    const Output o = run(args);
+    ASSERT_NE(o.exitCode, 2) << o.err;
+    const json j = parsed(o);
+    std::vector<std::string> nulls;
+    for (const char* record : {"flow", "gas"}) {
+      if (!j.contains(record)) continue;
+      for (const auto& [key, value] : j[record].items())
+        if (value.is_null()) nulls.push_back(std::string(record) + "." + key);
+    }
+    std::vector<std::string> named;
+    for (const auto& f : j["flags"])
+      if (f["code"] == "not_finite")
+        for (const auto& field : f["fields"]) named.push_back(field.get<std::string>());
+    if (nulls.empty() && j["lStatus"] == 9000) continue;  // the library computed every value
+    EXPECT_EQ(o.exitCode, 1) << o.out;
+    EXPECT_TRUE(j["doubtful"].get<bool>());
+    for (const std::string& n : nulls)
+      EXPECT_NE(std::find(named.begin(), named.end(), n), named.end()) << n << " is null but not named in " << j["flags"].dump();
+  }
+}

@@ -134,7 +134,7 @@ json flagsJson(const Result& r) {
     json o = {{"code", n.code}, {"message", n.message}, {"doubtful", n.doubtful}};
     if (n.code == "not_finite") {
       o["fields"] = json::array();
-      for (const char* f : r.nonFinite) o["fields"].push_back(f);
+      for (const OutputColumn* c : r.nonFinite) o["fields"].push_back(c->qualifiedName());
     }
     a.push_back(std::move(o));
   }

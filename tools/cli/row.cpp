@@ -124,7 +124,7 @@ std::vector<Note> resultNotes(const Result& r) {
                      false});
   if (!r.nonFinite.empty()) {
     std::string fields;
-    for (const char* f : r.nonFinite) fields += (fields.empty() ? "" : ", ") + std::string(f);
+    for (const OutputColumn* c : r.nonFinite) fields += (fields.empty() ? "" : ", ") + c->qualifiedName();
     notes.push_back({"not_finite", "not a finite number: " + fields, true});
   }
   return notes;
@@ -140,10 +140,9 @@ std::string RowOutcome::flags() const {
     }
   if (result.in.normalized) s += s.empty() ? "composition_normalized" : ";composition_normalized";
   if (result.noHeatingValue) s += s.empty() ? "heating_value_unavailable" : ";heating_value_unavailable";
-  for (const char* f : result.nonFinite) {
+  for (const OutputColumn* c : result.nonFinite) {
     if (!s.empty()) s += ';';
-    s += "not_finite:";
-    s += f;
+    s += "not_finite:" + c->qualifiedName();
   }
   return s;
 }

@@ -444,7 +444,7 @@ Result compute(const Inputs& inputs) {
     r.noHeatingValue = !baseConditions(inputs.gas.dCbtj, nullptr, nullptr);
   }
   for (const OutputColumn& c : outputColumns(inputs.kind))
-    if (!c.withheld(r) && !std::isfinite(c.value(r))) r.nonFinite.push_back(c.name);
+    if (!c.withheld(r) && !std::isfinite(c.value(r))) r.nonFinite.push_back(&c);
   return r;
 }
 

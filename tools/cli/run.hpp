@@ -111,6 +111,8 @@ class InputBuilder {
   std::vector<FieldError> errors_;
 };
 
+struct OutputColumn;
+
 // A calculation and its verdict.
 struct Result {
   Inputs in;
@@ -118,7 +120,7 @@ struct Result {
   NGParSTRUCT gas;     // the gas record after the calculation
   PelorixRangeFlags flags = 0;
   bool noHeatingValue = false;          // reference code without a heating-value table
-  std::vector<const char*> nonFinite;   // output columns whose value is not a finite number
+  std::vector<const OutputColumn*> nonFinite;  // output columns whose value is not a finite number
   bool doubtful() const;
 };
 Result compute(const Inputs& inputs);
@@ -145,6 +147,7 @@ struct OutputColumn {
   double value(const Result& r) const;
   // Written or withheld (NaN is written, as "nan", and makes the result doubtful).
   bool withheld(const Result& r) const { return heating && r.noHeatingValue; }
+  std::string qualifiedName() const { return std::string(record) + "." + name; }  // "flow.dVFlowb"
 };
 // The output columns of a kind, in output order.
 const std::vector<OutputColumn>& outputColumns(RowKind kind);
