@@ -263,7 +263,7 @@ OutputUnits outputUnits(const std::string& system, const std::vector<std::string
 // The rows of a `pelorix batch` file, given as columns under the header's names, calculated by
 // the command line's row layer. A bad header raises ValueError with every bad column.
 py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, const std::string& kindName,
-                   bool normalize, double atmospheric_Pa, const std::string& system,
+                   bool normalize, const std::string& atmospheric, const std::string& system,
                    const std::vector<std::string>& unit, int threads) {
   if (names.size() != static_cast<std::size_t>(py::len(cells))) throw py::value_error("one column a name expected");
   if (kindName != "auto" && kindName != "orifice" && kindName != "gas")
@@ -278,7 +278,14 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
   }
   const OutputUnits units = outputUnits(system, unit);
   InputOptions options = inputOptions(normalize);
-  options.atmospheric_Pa = atmospheric_Pa;
+  if (!atmospheric.empty()) {
+    // As the command line reads --atmospheric-pressure; a bare number is in Pa.
+    const Parsed p = parseValue(atmospheric, Kind::PaAbsolute);
+    if (!p.ok()) throw py::value_error("atmospheric_pressure: " + p.error);
+    if (p.gauge == 1 || !(p.value > 0.0))
+      throw py::value_error("atmospheric_pressure: must be an absolute pressure above zero");
+    options.atmospheric_Pa = p.value;
+  }
 
   std::vector<BatchColumn> columns(names.size());
   std::size_t rows = 0;

@@ -412,7 +412,7 @@ def batch(
     units: str = "record",
     unit: Sequence[str] = (),
     normalize: bool = False,
-    atmospheric_pressure: Optional[float] = None,
+    atmospheric_pressure: Optional[Union[float, str]] = None,
     threads: int = 1,
     errors: Literal["raise", "keep"] = "raise",
 ) -> "pandas.DataFrame":  # noqa: F821
@@ -444,7 +444,8 @@ def batch(
     normalize
         As ``--normalize``: scale compositions that do not sum to 100 %.
     atmospheric_pressure
-        As ``--atmospheric-pressure``, in Pa: for gauge pressures of gas rows.
+        As ``--atmospheric-pressure``: for gauge pressures of gas rows; a number in Pa or a
+        text with its unit (``"14.696psia"``).
     threads
         Threads to calculate on (0: one per core); the values do not depend on it.
     errors
@@ -469,7 +470,12 @@ def batch(
         else:
             cells = column.to_numpy(dtype=object)
             columns.append(["" if _missing(c) else (c if isinstance(c, str) else _cell_text(c)) for c in cells])
-    pa = float("nan") if atmospheric_pressure is None else float(atmospheric_pressure)
+    if atmospheric_pressure is None:
+        pa = ""
+    elif isinstance(atmospheric_pressure, str):
+        pa = atmospheric_pressure
+    else:
+        pa = repr(float(atmospheric_pressure))
     out = _ext.batch_rows(names, columns, kind, bool(normalize), pa, units, list(unit), threads)
     calculated = out["calculated"]
     if errors == "raise":

@@ -15,23 +15,34 @@ Every worker needs the package installed (the same version as the client).
 """
 from __future__ import annotations
 
-from typing import Literal
+from typing import Literal, Optional, Sequence, Union
 
 import pelorix
 
 __all__ = ["batch"]
 
 
-def batch(ddf: "dask.dataframe.DataFrame", *, threads: int = 1, errors: Literal["raise", "keep"] = "raise") -> "dask.dataframe.DataFrame":  # noqa: F821
+def batch(
+    ddf: "dask.dataframe.DataFrame",  # noqa: F821
+    *,
+    kind: Literal["auto", "orifice", "gas"] = "auto",
+    units: str = "record",
+    unit: Sequence[str] = (),
+    normalize: bool = False,
+    atmospheric_pressure: Optional[Union[float, str]] = None,
+    threads: int = 1,
+    errors: Literal["raise", "keep"] = "raise",
+) -> "dask.dataframe.DataFrame":  # noqa: F821
     """:func:`pelorix.batch` on every partition of a Dask DataFrame (lazy: call ``.compute()``
-    or write the result). Rows keep their partition and index; the values are those of
-    :func:`pelorix.batch` on the same rows. ``threads`` are the threads of each task (one task
-    a worker thread is the usual layout: leave it at 1 and give the workers threads or
-    processes). With ``errors="raise"`` a bad row fails the computation with ``ValueError``."""
-    pelorix._threads(threads)
+    or write the result), with the same keywords. Rows keep their partition and index; the
+    values are those of :func:`pelorix.batch` on the same rows. ``threads`` are the threads of
+    each task (leave it at 1 and give the workers threads or processes). With
+    ``errors="raise"`` a bad row fails the computation with ``ValueError``. The header, the
+    kind and the units are checked before any task runs."""
+    options = dict(kind=kind, units=units, unit=tuple(unit), normalize=normalize,
+                   atmospheric_pressure=atmospheric_pressure, threads=threads)
     if errors not in ("raise", "keep"):
         raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
-    # The header is checked here, before any task runs, and the empty frame gives the columns
-    # and types of the result.
-    meta = pelorix.batch(ddf._meta, threads=1, errors="keep")
-    return ddf.map_partitions(pelorix.batch, threads=threads, errors=errors, meta=meta)
+    # The empty frame gives the columns and types of the result.
+    meta = pelorix.batch(ddf._meta, errors="keep", **options)
+    return ddf.map_partitions(pelorix.batch, errors=errors, meta=meta, **options)

@@ -109,3 +109,28 @@ def test_empty_frame_gives_the_result_columns():
     result = pelorix.batch(frame)
     full = pelorix.batch(pd.read_csv(BAD_ROWS, dtype=str, keep_default_na=False), errors="keep")
     assert len(result) == 0 and list(result.columns) == list(full.columns)
+
+
+GAS_ROWS = """dPf,dTf,dCbtj,dPb,dTb,methane,ethane,nitrogen,CO2
+750psia,65F,60F-14.73psia,,,96.5,1.8,1.2,0.5
+5MPa,290K,0,,,90,6,3,1
+1200psig,10C,1,,,94,3,2,1
+8MPa,300K,3,101.325kPa,15C,88,8,3,0.9
+"""
+
+
+def test_gas_rows_in_us_units_equal_the_command_line(tmp_path):
+    path = tmp_path / "gases.csv"
+    path.write_text(GAS_ROWS)
+    out = tmp_path / "out.csv"
+    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out), "--units", "us",
+                          "--unit", "density=kg/m3", "--atmospheric-pressure", "14.696psia", "--jobs", "1"],
+                         capture_output=True, text=True)
+    assert run.returncode in (0, 1, 2), run.stderr
+    expected = pd.read_csv(out, dtype=str, keep_default_na=False)
+    inputs = pd.read_csv(path, dtype=str, keep_default_na=False)
+    result = pelorix.batch(inputs, units="us", unit=["density=kg/m3"], atmospheric_pressure="14.696psia",
+                           errors="keep")
+    assert "gas.dRhof [kg/m³]" in result.columns and any("[psia]" in c for c in result.columns)
+    assert_same_as_command_line(result, expected, inputs)
+    assert (result["outcome"] != "error").sum() >= 3
