@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -45,7 +47,8 @@ unsigned threadCount(std::size_t rows, int threads) {
 }
 
 // Calls body(row) for every row in [0, rows) on `threads` threads (0: one per core), the calling
-// thread among them, without the interpreter lock. The body must not touch Python objects.
+// thread among them, without the interpreter lock. The body must not touch Python objects. An
+// exception of a row (out of memory) stops the rows and is raised once all threads are done.
 template <class Body>
 void forEachRow(std::size_t rows, int threads, const Body& body) {
   const unsigned n = threadCount(rows, threads);
@@ -55,12 +58,20 @@ void forEachRow(std::size_t rows, int threads, const Body& body) {
     return;
   }
   std::atomic<std::size_t> next{0};
+  std::mutex failedMutex;
+  std::exception_ptr failed;
   auto work = [&] {
-    for (;;) {
-      const std::size_t begin = next.fetch_add(kChunkRows);
-      if (begin >= rows) break;
-      const std::size_t end = std::min(rows, begin + kChunkRows);
-      for (std::size_t i = begin; i < end; ++i) body(i);
+    try {
+      for (;;) {
+        const std::size_t begin = next.fetch_add(kChunkRows);
+        if (begin >= rows) break;
+        const std::size_t end = std::min(rows, begin + kChunkRows);
+        for (std::size_t i = begin; i < end; ++i) body(i);
+      }
+    } catch (...) {
+      next.store(rows);
+      std::lock_guard<std::mutex> lock(failedMutex);
+      if (!failed) failed = std::current_exception();
     }
   };
   std::vector<std::thread> pool;
@@ -77,6 +88,7 @@ void forEachRow(std::size_t rows, int threads, const Body& body) {
   }
   work();
   for (std::thread& t : pool) t.join();
+  if (failed) std::rethrow_exception(failed);
 }
 
 // One output column a field, allocated while the interpreter lock is held.
