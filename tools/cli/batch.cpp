@@ -20,6 +20,7 @@
 
 #include "NGCal.h"
 #include "csv.hpp"
+#include "report.hpp"
 #include "row.hpp"
 #include "text.hpp"
 
@@ -152,6 +153,7 @@ int runBatch(const BatchOptions& options) {
       return 2;
     }
   }
+  schema.setQuality(options.input_options.quality.enabled);
 
   std::FILE* out = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
   if (!out) {
@@ -237,7 +239,8 @@ int runBatch(const BatchOptions& options) {
                               {"errors", bad},
                               {"jobs", jobs},
                               {"seconds", seconds},
-                              {"rows_per_second", rate}}
+                              {"rows_per_second", rate},
+                              {"provenance", provenanceJson()}}
                    .dump(2)
             << '\n';
   } else {

@@ -49,6 +49,7 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
       if (meterField(trim(n))) kind = RowKind::Orifice;
   }
   out.kind_ = kind;
+  out.uncertainty_ = false;
   out.columns_.clear();
   bool ok = true;
   std::vector<std::string> seen;  // canonical name of each column
@@ -61,7 +62,10 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
       ok = false;
       continue;
     }
-    const std::string canonical = t.fieldName() ? t.fieldName() : kComponents[t.component].name;
+    const std::string canonical = t.uncertainty >= 0 ? uncertaintyKeyName(t.uncertainty)
+                                  : t.fieldName()    ? t.fieldName()
+                                                     : kComponents[t.component].name;
+    if (t.uncertainty >= 0 && kind == RowKind::Orifice) out.uncertainty_ = true;
     for (const std::string& s : seen)
       if (s == canonical) {
         errors.push_back("column " + shown(name) + ": " + canonical + " given twice");
@@ -127,6 +131,7 @@ std::vector<Note> resultNotes(const Result& r) {
     for (const OutputColumn* c : r.nonFinite) fields += (fields.empty() ? "" : ", ") + c->qualifiedName();
     notes.push_back({"not_finite", "not a finite number: " + fields, true});
   }
+  for (const QualityNote& n : qualityNotes(r)) notes.push_back({n.code, n.message, false});
   return notes;
 }
 
@@ -143,6 +148,10 @@ std::string RowOutcome::flags() const {
   for (const OutputColumn* c : result.nonFinite) {
     if (!s.empty()) s += ';';
     s += "not_finite:" + c->qualifiedName();
+  }
+  for (const QualityNote& n : qualityNotes(result)) {
+    if (!s.empty()) s += ';';
+    s += n.code;
   }
   return s;
 }
