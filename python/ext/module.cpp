@@ -225,7 +225,7 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
       composition.pct[c] = pct(i)[c];
       composition.given[c] = named[c];
     }
-    builder.setComposition(composition);
+    builder.setComposition(composition, false);  // the Python layer refuses negative and non-finite values
     if (kind == RowKind::Gas) builder.setPlenumVelocity(velocity.at(i));
     for (const Input& in : inputs) builder.set(in.target, in.name, formatShortest(in.rows.at(i)));
     std::vector<FieldError> errors = builder.finish();
