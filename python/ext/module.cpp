@@ -25,6 +25,7 @@
 #include "NGCal.h"
 #include "RangeCheck.h"
 #include "cli/fields.hpp"
+#include "cli/quality.hpp"
 #include "cli/row.hpp"
 #include "cli/run.hpp"
 #include "cli/units.hpp"
@@ -134,8 +135,8 @@ struct Outcomes {
   bool* doubtfulOut;
   bool* calculatedOut;
   std::vector<std::string> flagText, error;
-  Outcomes(RowKind kind, std::size_t rows)
-      : columns(outputColumns(kind)),
+  Outcomes(const std::vector<OutputColumn>& outputs, std::size_t rows)
+      : columns(outputs),
         values(columns.size(), rows),
         status(static_cast<py::ssize_t>(rows)),
         flags(static_cast<py::ssize_t>(rows)),
@@ -172,6 +173,9 @@ struct Outcomes {
     out["calculated"] = calculated;
     out["flag_codes"] = flagText;
     out["error"] = error;
+    std::vector<bool> integer;
+    for (const OutputColumn& c : columns) integer.push_back(c.integer);
+    out["integer"] = integer;
     return out;
   }
 };
@@ -217,7 +221,7 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
   const Rows velocity = rowsOf(plenum, rows, 1, "plenum_velocity");
   const InputOptions options = inputOptions(normalize);
 
-  Outcomes out(kind, rows);
+  Outcomes out(outputColumns(kind), rows);
   forEachRow(rows, threads, [&](std::size_t i) {
     InputBuilder builder(kind, options);
     Composition composition;
@@ -276,7 +280,7 @@ OutputUnits outputUnits(const std::string& system, const std::vector<std::string
 // the command line's row layer. A bad header raises ValueError with every bad column.
 py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, const std::string& kindName,
                    bool normalize, const std::string& atmospheric, const std::string& system,
-                   const std::vector<std::string>& unit, int threads) {
+                   const std::vector<std::string>& unit, const py::dict& quality, int threads) {
   if (names.size() != static_cast<std::size_t>(py::len(cells))) throw py::value_error("one column a name expected");
   if (kindName != "auto" && kindName != "orifice" && kindName != "gas")
     throw py::value_error("kind: '" + kindName + "' is none of auto, orifice, gas");
@@ -290,6 +294,28 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
   }
   const OutputUnits units = outputUnits(system, unit);
   InputOptions options = inputOptions(normalize);
+  // ISO 6976 gas quality, as --iso6976, --combustion, --metering and --metering-pressure.
+  QualityOptions& q = options.quality;
+  q.enabled = quality.contains("iso6976") && py::cast<bool>(quality["iso6976"]);
+  const auto optionText = [&](const char* key, std::string& into) {
+    if (!quality.contains(key) || quality[key].is_none()) return false;
+    into = py::cast<std::string>(quality[key]);
+    return true;
+  };
+  std::string value, error;
+  if (optionText("combustion", value)) {
+    if (!parseQualityTemperature(value, true, q.combustion_C, error)) throw py::value_error("combustion: " + error);
+    q.enabled = true;
+  }
+  if (optionText("metering", value)) {
+    if (!parseQualityTemperature(value, false, q.metering_C, error)) throw py::value_error("metering: " + error);
+    q.enabled = true;
+  }
+  if (optionText("metering_pressure", value)) {
+    if (!parseQualityPressure(value, q.metering_kPa, error)) throw py::value_error("metering_pressure: " + error);
+    q.enabled = true;
+  }
+  schema.setQuality(q.enabled);
   if (!atmospheric.empty()) {
     // As the command line reads --atmospheric-pressure; a bare number is in Pa.
     const Parsed p = parseValue(atmospheric, Kind::PaAbsolute);
@@ -318,7 +344,7 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
     rows = n;
   }
 
-  Outcomes out(schema.kind(), rows);
+  Outcomes out(schema.results(), rows);
   forEachRow(rows, threads, [&](std::size_t i) {
     std::vector<std::string> text;
     text.reserve(columns.size());
@@ -362,7 +388,7 @@ PYBIND11_MODULE(_pelorix, m) {
   m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
         py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("rename"), py::arg("threads"));
   m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("kind"), py::arg("normalize"),
-        py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("threads"));
+        py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"));
   m.def("component", &component, py::arg("name"));
   m.def("components", [] {
     py::list out;

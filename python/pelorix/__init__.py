@@ -201,8 +201,8 @@ def _refused(out: Dict[str, Any], label) -> None:
 
 
 def _results(out: Dict[str, Any], shape: Tuple[int, ...], frame: bool):
-    out.pop("calculated")
-    out.pop("error")
+    for internal in ("calculated", "error", "integer"):
+        out.pop(internal)
     codes = np.array(out.pop("flag_codes"), dtype=object)
     if frame:
         import pandas as pd
@@ -413,6 +413,10 @@ def batch(
     unit: Sequence[str] = (),
     normalize: bool = False,
     atmospheric_pressure: Optional[Union[float, str]] = None,
+    iso6976: bool = False,
+    combustion: Optional[str] = None,
+    metering: Optional[str] = None,
+    metering_pressure: Optional[str] = None,
     threads: int = 1,
     errors: Literal["raise", "keep"] = "raise",
 ) -> "pandas.DataFrame":  # noqa: F821
@@ -446,6 +450,10 @@ def batch(
     atmospheric_pressure
         As ``--atmospheric-pressure``: for gauge pressures of gas rows; a number in Pa or a
         text with its unit (``"14.696psia"``).
+    iso6976, combustion, metering, metering_pressure
+        As ``--iso6976``, ``--combustion``, ``--metering`` and ``--metering-pressure``: add the
+        ISO 6976:2016 gas quality columns; the references as texts with units (``"15C"``,
+        ``"60F"``, ``"101.325kPa"``). Giving a reference implies ``iso6976``.
     threads
         Threads to calculate on (0: one per core); the values do not depend on it.
     errors
@@ -476,12 +484,13 @@ def batch(
         pa = atmospheric_pressure
     else:
         pa = repr(float(atmospheric_pressure))
-    out = _ext.batch_rows(names, columns, kind, bool(normalize), pa, units, list(unit), threads)
+    quality = dict(iso6976=bool(iso6976), combustion=combustion, metering=metering, metering_pressure=metering_pressure)
+    out = _ext.batch_rows(names, columns, kind, bool(normalize), pa, units, list(unit), quality, threads)
     calculated = out["calculated"]
     if errors == "raise":
         _refused(out, lambda i: f"row {df.index[i]!r}")
     header = out["header"]
-    integer = [code for _name, _unit, _meaning, code in _ext.output_columns(out["kind"])]
+    integer = out["integer"]
     result = {}
     for k, name in enumerate(header[: len(integer)]):
         values = out[name]

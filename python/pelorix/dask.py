@@ -30,6 +30,10 @@ def batch(
     unit: Sequence[str] = (),
     normalize: bool = False,
     atmospheric_pressure: Optional[Union[float, str]] = None,
+    iso6976: bool = False,
+    combustion: Optional[str] = None,
+    metering: Optional[str] = None,
+    metering_pressure: Optional[str] = None,
     threads: int = 1,
     errors: Literal["raise", "keep"] = "raise",
 ) -> "dask.dataframe.DataFrame":  # noqa: F821
@@ -40,7 +44,8 @@ def batch(
     ``errors="raise"`` a bad row fails the computation with ``ValueError``. The header, the
     kind and the units are checked before any task runs."""
     options = dict(kind=kind, units=units, unit=tuple(unit), normalize=normalize,
-                   atmospheric_pressure=atmospheric_pressure, threads=threads)
+                   atmospheric_pressure=atmospheric_pressure, iso6976=iso6976, combustion=combustion,
+                   metering=metering, metering_pressure=metering_pressure, threads=threads)
     if errors not in ("raise", "keep"):
         raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
     # The empty frame gives the columns and types of the result.

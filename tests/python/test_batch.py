@@ -119,18 +119,34 @@ GAS_ROWS = """dPf,dTf,dCbtj,dPb,dTb,methane,ethane,nitrogen,CO2
 """
 
 
-def test_gas_rows_in_us_units_equal_the_command_line(tmp_path):
+@pytest.mark.parametrize("options,keywords", [
+    (["--units", "us", "--unit", "density=kg/m3"], dict(units="us", unit=["density=kg/m3"])),
+    (["--iso6976", "--combustion", "15C", "--kind", "gas"], dict(iso6976=True, combustion="15C", kind="gas")),
+    (["--metering", "60F", "--normalize"], dict(metering="60F", normalize=True)),
+])
+def test_gas_rows_with_options_equal_the_command_line(tmp_path, options, keywords):
     path = tmp_path / "gases.csv"
     path.write_text(GAS_ROWS)
     out = tmp_path / "out.csv"
-    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out), "--units", "us",
-                          "--unit", "density=kg/m3", "--atmospheric-pressure", "14.696psia", "--jobs", "1"],
+    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out),
+                          "--atmospheric-pressure", "14.696psia", "--jobs", "1"] + options,
                          capture_output=True, text=True)
     assert run.returncode in (0, 1, 2), run.stderr
     expected = pd.read_csv(out, dtype=str, keep_default_na=False)
     inputs = pd.read_csv(path, dtype=str, keep_default_na=False)
-    result = pelorix.batch(inputs, units="us", unit=["density=kg/m3"], atmospheric_pressure="14.696psia",
-                           errors="keep")
-    assert "gas.dRhof [kg/m³]" in result.columns and any("[psia]" in c for c in result.columns)
+    result = pelorix.batch(inputs, atmospheric_pressure="14.696psia", errors="keep", **keywords)
     assert_same_as_command_line(result, expected, inputs)
     assert (result["outcome"] != "error").sum() >= 3
+    if "units" in keywords:
+        assert "gas.dRhof [kg/m³]" in result.columns and any("[psia]" in c for c in result.columns)
+    if "iso6976" in keywords or "metering" in keywords:
+        assert len(result.columns) > len(pelorix.batch(inputs, atmospheric_pressure="14.696psia", errors="keep").columns)
+
+
+def test_bad_options_raise_value_error_naming_the_option():
+    inputs = pd.read_csv(io.StringIO(GAS_ROWS), dtype=str, keep_default_na=False)
+    for keywords, words in ((dict(units="imperial"), "units"), (dict(unit=["flow=bushels"]), "unit"),
+                            (dict(combustion="17C"), "combustion"), (dict(metering_pressure="2bar"), "metering_pressure"),
+                            (dict(atmospheric_pressure="14.7psig"), "atmospheric_pressure"), (dict(kind="meter"), "kind")):
+        with pytest.raises(ValueError, match=words):
+            pelorix.batch(inputs, **keywords)
