@@ -48,6 +48,10 @@ void releaseThreadCache() {
 }
 
 CompositionEntry* findComposition(Cache& c, const double* adMixture) {
+  // The composition the engine's object holds is the one asked for most.
+  for (CompositionEntry& e : c.compositions.entry)
+    if (e.id != 0 && e.id == c.objectComposition && sameKeys(e.adMixture, adMixture, kN))
+      return &e;
   for (CompositionEntry& e : c.compositions.entry)
     if (e.id != 0 && sameKeys(e.adMixture, adMixture, kN)) return &e;
   return nullptr;
