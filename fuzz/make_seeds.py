@@ -173,6 +173,9 @@ def json_seeds():
         "wrong_types": u8(0) + b'{"dPf": [1], "dTf": {"a": 1}, "methane": null, "dNG_Compents": 3}',
         "not_an_object": u8(1) + b"[1, 2, 3]",
         "truncated": u8(0) + demo_run[: len(demo_run) // 2],
+        "reader_nested": u8(3) + b'{"a": [1, -2.5e-3, "x\\u00e9\\n", {"b": null}, true], "c": {}}',
+        "reader_duplicate_key": u8(3) + b'{"dPf": 1,\n "dPf": 2}',
+        "reader_bad_escape": u8(3) + b'{"a": "\\ud800"}',
     }
 
 
@@ -183,6 +186,8 @@ def csv_seeds():
         "reader_rows": u8(0) + rows,
         "reader_quotes": u8(0) + b'a,"b,c","d""e"\r\n"multi\nline",,\r\n"unterminated',
         "reader_bom": u8(0) + b"\xef\xbb\xbfdPf,dTf\n1.48,15\n",
+        "reader_semicolon": u8(2) + b"dPf;dTf\r\n1,48;15\r\n",
+        "reader_tab_detected": u8(6) + b"dPf\tdTf\n1.48\t15\n",
         "batch_rows": u8(1) + rows,
         "batch_demo": u8(1) + first_two,
         "batch_bad_header": u8(1) + b"dPf,dPf,unknown,C4H10\n1,2,3,4\n",
@@ -190,17 +195,21 @@ def csv_seeds():
 
 
 def units_seeds():
-    kinds = {"number": 0, "code": 1, "pa": 2, "kpa": 3, "mpa": 4, "k": 5, "celsius": 6, "mm": 7, "percent": 8}
+    kinds = {"number": 0, "code": 1, "pa": 2, "mpa": 3, "static": 4, "dp": 5, "k": 6, "celsius": 7, "mm": 8,
+             "percent": 9, "velocity": 10}
+    comma = 11  # added to the kind: decimal comma
     texts = [
-        ("pa", b"1.48MPa"), ("pa", b"14.8 bar"), ("pa", b"214.7psi"), ("pa", b"1.5 kgf/cm2"), ("pa", b"1atm"),
-        ("mpa", b"98.1kPa"), ("kpa", b"125mbar"), ("pa", b"1e308bar"), ("k", b"15C"), ("k", b"59F"),
-        ("celsius", b"288.15K"), ("k", b"-273.16C"), ("celsius", b"15 \xc2\xb0C"), ("mm", b"10.21in"),
-        ("mm", b"0.15025m"), ("percent", b"400ppm"), ("percent", b"88.36%"), ("code", b"2147483648"),
-        ("code", b"-3"), ("number", b"1,5"), ("number", b"0x10"), ("number", b"nan"), ("number", b"+.5e-3"),
+        ("pa", b"1.48MPa"), ("pa", b"14.8 bara"), ("static", b"214.7psig"), ("pa", b"1.5 kgf/cm2"),
+        ("pa", b"1atm"), ("mpa", b"98.1kPa"), ("dp", b"125mbar"), ("dp", b"12.5inH2O"), ("pa", b"1e308bar"),
+        ("k", b"15C"), ("k", b"59F"), ("k", b"518.67R"), ("celsius", b"288.15K"), ("k", b"-273.16C"),
+        ("celsius", b"15 \xc2\xb0C"), ("mm", b"10.21in"), ("mm", b"0.15025m"), ("percent", b"400ppm"),
+        ("percent", b"88.36%"), ("code", b"2147483648"), ("code", b"-3"), ("number", b"1,5"),
+        ("number", b"0x10"), ("number", b"nan"), ("number", b"+.5e-3"), ("velocity", b"30ft/s"),
     ]
     seeds = {}
     for n, (kind, text) in enumerate(texts):
         seeds[f"{n:02d}_{kind}"] = u8(kinds[kind]) + text
+    seeds["decimal_comma"] = u8(kinds["static"] + comma) + b"1,48 MPa"
     seeds["round_trip"] = u8(0) + raw(0.1) + b"x"
     return seeds
 

@@ -87,8 +87,8 @@ typedef struct PelorixFlowUncertaintyInput {
   double adU_Compents[NUMBEROFCOMPONENTS]; /* composition [mole %]; absent components ignored */
   int iZMode;                              /* PELORIX_UNC_FROM_TABLES or PELORIX_UNC_GIVEN */
   int iHsMode;                             /* PELORIX_UNC_FROM_TABLES or PELORIX_UNC_GIVEN */
-  double dU_Zf_pct;                        /* given: relative u of Z at flowing conditions [%] */
-  double dU_Zb_pct;                        /* given: relative u of Z at base conditions [%] */
+  double dU_Zf_pct;                        /* given: relative u of Z at flowing conditions [%]; NaN: its band */
+  double dU_Zb_pct;                        /* given: relative u of Z at base conditions [%]; NaN: its band */
   double dU_Hs_pct;                        /* given: relative u of the calorific value [%] */
 } PelorixFlowUncertaintyInput;
 

@@ -23,8 +23,12 @@ targets=(gas flow json csv units)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 4 --target "${targets[@]/#/fuzz_}"
 
-# Oracles of faults that are known and not yet mended (names as in the targets' headers).
-export PELORIX_FUZZ_SKIP="${PELORIX_FUZZ_SKIP-status,exception,units,fresh-entropy,fresh-crit,fresh-flow}"
+# Oracles of faults that are known and not yet mended (names as in the targets' headers):
+#   units  a temperature in R or F near the largest double converts to infinity and is accepted
+#          ("1.7976931348623157e308R");
+#   status, fresh-entropy, fresh-crit, fresh-flow  NaN results beside status 9000, and the
+#          entropy of a gas taken from another one of the same molar mass.
+export PELORIX_FUZZ_SKIP="${PELORIX_FUZZ_SKIP-units,status,fresh-entropy,fresh-crit,fresh-flow}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 seconds="${PELORIX_FUZZ_SECONDS:-60}"
@@ -35,8 +39,10 @@ trap 'rm -rf "$work"' EXIT
 
 fuzz() {
   local t=$1
+  local dict=()
+  [[ -f fuzz/$t.dict ]] && dict=(-dict="fuzz/$t.dict")
   mkdir -p "$work/$t"
-  build/fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  build/fuzz/fuzz/fuzz_"$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$t-" "$work/$t" "fuzz/corpus/$t" >"$work/$t.log" 2>&1
 }
 
@@ -53,7 +59,8 @@ for t in "${targets[@]}"; do
       else
         failed=1
         echo "fuzz_$name: FINDING (input kept in $artifacts/)" >&2
-        grep -a -E "oracle|ERROR|SUMMARY|runtime error|Test unit written" "$work/$name.log" | head -20 >&2
+        grep -a -E "oracle|ERROR|SUMMARY|runtime error|Test unit written" "$work/$name.log" | head -20 >&2 ||
+          tail -n 20 "$work/$name.log" >&2
       fi
     done
     pids=()
