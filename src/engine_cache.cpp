@@ -16,7 +16,12 @@ struct CacheHolder {
   CacheHolder() = default;
   CacheHolder(const CacheHolder&) = delete;
   CacheHolder& operator=(const CacheHolder&) = delete;
-  ~CacheHolder() { delete cache; }
+  // After the thread's end no cache is made again (a later call computes without one).
+  ~CacheHolder() {
+    delete cache;
+    cache = nullptr;
+    failed = true;
+  }
 };
 thread_local CacheHolder tlCache;
 
@@ -39,12 +44,6 @@ Cache* threadCache() {
 
 void clear(Cache* c) {
   if (c != nullptr) *c = Cache();
-}
-
-void releaseThreadCache() {
-  delete tlCache.cache;
-  tlCache.cache = nullptr;
-  tlCache.failed = false;
 }
 
 CompositionEntry* findComposition(Cache& c, const double* adMixture) {

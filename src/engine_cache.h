@@ -120,8 +120,6 @@ inline bool sameKeys(const double* a, const double* b, int n) {
 Cache* threadCache();
 // Forgets every entry (the engine's objects were made anew).
 void clear(Cache* c);
-// Releases the calling thread's cache.
-void releaseThreadCache();
 
 CompositionEntry* findComposition(Cache& c, const double* adMixture);
 const CompositionEntry* storeComposition(Cache& c, const double* adMixture,
