@@ -8,8 +8,10 @@
 
 #include "Detail.h"
 #include "Therm.h"
+#include "engine_access.h"
 #include "engine_cache.h"
 #include "engine_layers.h"
+#include "exact_kernel.h"
 
 // The calculation engine of the calling thread: one AGA 8 and one AGA 10 state object,
 // created on first use by SOS and Crit and owned by this module, with the thread's private
@@ -85,7 +87,18 @@ double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity, engine
 
   ptNGPar->dPf = P;
   ptNGPar->dTf = T;
+  // Every upstream result computed afresh at the upstream state, whatever the search left.
+  ptNGPar->bForceUpdate = 1;
   layer::thermRun(ptTherm, ptNGPar, ptDetail, cache);
+  // A search that ended without a finite C* gives way to the exact throat.
+  if (!std::isfinite(ptNGPar->dCstar)) {
+    const pelorix::exact::CriticalFlow exact =
+        pelorix::exact::criticalFlow(*ptDetail, *ptTherm, *ptNGPar, dPlenumVelocity);
+    ptNGPar->dCstar = exact.cstar;
+    if (!std::isfinite(exact.cstar) && ptNGPar->lStatus == NORMAL) {
+      ptNGPar->lStatus = exact.throat.status != NORMAL ? exact.throat.status : GENERAL_CALCULATION_FAILURE;
+    }
+  }
   Detail_dhvMol(ptDetail, ptNGPar);
   return ptNGPar->dCstar;
 }
@@ -107,6 +120,12 @@ engine::Cache* cacheForCall() {
 }
 
 }  // namespace
+
+bool pelorix::engine::objectsForCall(NGParSTRUCT* ptNGPar, bool changes, Objects* out) {
+  if (!ensureEngine(ptNGPar)) return false;
+  *out = {ptDetail, ptTherm, changes ? cacheForCall() : engine::threadCache()};
+  return true;
+}
 
 #ifdef PELORIX_TEST_HOOKS
 // Test hook: makes one allocation of the calling thread's next engine creation fail
