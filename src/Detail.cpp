@@ -90,7 +90,7 @@ bool movedBeyond(double now, double before, double tolerance) {
 }
 
 // The characterization step of a run: component selection, parameter lookup and mixture
-// parameters. Returns the composition's cache id (0 without the engine's cache).
+// parameters. Returns the composition's cache id (0 without a cache).
 uint64_t characterization(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   if (cache != nullptr) return engine::characterizeStep(pDetail, ptNGPar, cache);
   selectComponents(pDetail, ptNGPar);
@@ -99,7 +99,7 @@ uint64_t characterization(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* 
   return 0;
 }
 
-// Detail_temp at the object's dT.
+// Detail_temp at the object's dT, through the cache when there is one.
 void temperatureTermsStep(Detail* pDetail, engine::Cache* cache, uint64_t composition) {
   if (cache != nullptr)
     engine::temperatureStep(pDetail, cache, composition);
@@ -131,6 +131,29 @@ double densityAndZ(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) 
 void writeWork(Detail* pDetail, const double* fx) {
   std::memcpy(pDetail->fx + kFirstDensityTerm, fx + kFirstDensityTerm,
               sizeof(double) * kNumDensityTerms);
+}
+
+// Tables 4 and 6 into the object.
+void loadTables(Detail* pDetail) {
+  for (int n = 0; n < kNumTerms; ++n) {
+    pDetail->adAn[n] = kAga8Table4[n].a;
+    pDetail->adUn[n] = kAga8Table4[n].u;
+  }
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
+    for (int j = 0; j < NUMBEROFCOMPONENTS; ++j) {
+      const double v = (j >= i) ? 1.0 : 0.0;  // upper triangle only
+      pDetail->adTable6Eij[i][j] = v;
+      pDetail->adTable6Uij[i][j] = v;
+      pDetail->adTable6Kij[i][j] = v;
+      pDetail->adTable6Gij[i][j] = v;
+    }
+  }
+  for (const Table6Row& row : kAga8Table6) {
+    pDetail->adTable6Eij[row.i][row.j] = row.Estar;
+    pDetail->adTable6Uij[row.i][row.j] = row.U;
+    pDetail->adTable6Kij[row.i][row.j] = row.K;
+    pDetail->adTable6Gij[row.i][row.j] = row.Gstar;
+  }
 }
 
 }  // namespace
@@ -225,15 +248,16 @@ void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d) {
 
 extern "C" {
 
+// The object and, behind it in the same allocation, its private block of reuse (released with
+// the object by free()).
 Detail* Detail_Construct(void) {
-  Detail* pDetail = static_cast<Detail*>(std::malloc(sizeof(Detail)));
+  Detail* pDetail = static_cast<Detail*>(std::malloc(engine::ownedObjectSize()));
   if (pDetail == nullptr) return nullptr;
   std::memset(pDetail, 0, sizeof(Detail));
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) pDetail->aiCID[i] = -1;
-  if (Detail_table(pDetail) != 0) {
-    std::free(pDetail);
-    return nullptr;
-  }
+  // The tables as Detail_table loads them; a new block holds nothing to void.
+  loadTables(pDetail);
+  engine::initObjectBlock(pDetail);
   return pDetail;
 }
 
@@ -241,25 +265,9 @@ void Detail_Destroy(Detail* pDetail) { std::free(pDetail); }
 
 int Detail_table(Detail* pDetail) {
   if (pDetail == nullptr) return -1;
-  for (int n = 0; n < kNumTerms; ++n) {
-    pDetail->adAn[n] = kAga8Table4[n].a;
-    pDetail->adUn[n] = kAga8Table4[n].u;
-  }
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
-    for (int j = 0; j < NUMBEROFCOMPONENTS; ++j) {
-      const double v = (j >= i) ? 1.0 : 0.0;  // upper triangle only
-      pDetail->adTable6Eij[i][j] = v;
-      pDetail->adTable6Uij[i][j] = v;
-      pDetail->adTable6Kij[i][j] = v;
-      pDetail->adTable6Gij[i][j] = v;
-    }
-  }
-  for (const Table6Row& row : kAga8Table6) {
-    pDetail->adTable6Eij[row.i][row.j] = row.Estar;
-    pDetail->adTable6Uij[row.i][row.j] = row.U;
-    pDetail->adTable6Kij[row.i][row.j] = row.K;
-    pDetail->adTable6Gij[row.i][row.j] = row.Gstar;
-  }
+  loadTables(pDetail);
+  // Results kept with the tables an object held before are void.
+  engine::detailTablesLoaded();
   return 0;
 }
 
@@ -359,8 +367,9 @@ void Detail_braket(Detail* pDetail, NGParSTRUCT* ptNGPar) {
   ptNGPar->lStatus = s.status;
 }
 
+// The run reuses results through the cache in the block behind the object.
 void Detail_Run(Detail* pDetail, NGParSTRUCT* ptNGPar) {
-  pelorix::layer::detailRun(pDetail, ptNGPar, nullptr);
+  pelorix::layer::detailRun(pDetail, ptNGPar, engine::objectCache(pDetail));
 }
 
 // Relative densities at base conditions: ideal Gi = M / M_air, real Gr = Gi·Z_air / Zb, with

@@ -25,10 +25,14 @@ IdealGasTable objectTable(const Therm* therm) {
            therm->coefG, therm->coefH, therm->coefI, therm->coefJ, therm->coefK}};
 }
 
-// The three ideal-gas sums at dTf; with the engine's cache those of a composition and
-// temperature seen before are restored.
+// The object's tables as cache entries name them.
+engine::ThermTables tablesOf(const Therm* therm) { return {therm, engine::thermTablesLoads()}; }
+
+// The three ideal-gas sums at dTf; with a cache those of a composition and temperature seen
+// before with the object's tables are restored.
 IdealGasSums idealSums(const Therm* therm, const NGParSTRUCT* ptNGPar, engine::Cache* cache) {
-  if (cache != nullptr) return engine::idealSums(objectTable(therm), ptNGPar, cache);
+  if (cache != nullptr)
+    return engine::idealSums(objectTable(therm), tablesOf(therm), ptNGPar, cache);
   return idealGasSums(objectTable(therm), ptNGPar->adMixture, ptNGPar->dTf);
 }
 
@@ -59,7 +63,8 @@ void objectTerms(const Detail* detail, ObjectTerms* out) {
 Departures departureSums(const Therm* therm, Detail* detail, double rho, Integrands needed,
                          bool finish, engine::Cache* cache) {
   const Quadrature q{therm->GK_points, therm->GK_root, therm->GK_weight};
-  if (cache != nullptr) return engine::departureSums(q, detail, rho, needed, finish, cache);
+  if (cache != nullptr)
+    return engine::departureSums(q, tablesOf(therm), detail, rho, needed, finish, cache);
   ObjectTerms t;
   objectTerms(detail, &t);
   const Departures sums = departures(q, t.c, rho, needed);
@@ -102,13 +107,14 @@ void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache*
   ptNGPar->dS = entropyOf(ptNGPar, Si, sums.Sinc, cache);
 }
 
-double thermH(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
+double enthalpy(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
   ptNGPar->dHo = perMass(idealSums(therm, ptNGPar, cache).H, therm, ptNGPar);
   const Departures sums =
       departureSums(therm, detail, ptNGPar->dDf, Integrands::kEnthalpy, true, cache);
   ptNGPar->dH = enthalpyOf(ptNGPar, ptNGPar->dHo, sums.Hinc);
   return ptNGPar->dH;
 }
+
 
 // Therm_S, also handing back the enthalpy departure sum of the same nodes. Without finish the
 // AGA 8 object is left at the last node; the caller evaluates the flowing state later.
@@ -150,6 +156,19 @@ void finalDerivatives(Detail* detail, double rho, engine::Cache* cache) {
 }  // namespace
 
 namespace pelorix::layer {
+
+void thermCprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
+  cprCvrHS(therm, ptNGPar, detail, cache);
+}
+
+double thermH(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
+  return enthalpy(therm, ptNGPar, detail, cache);
+}
+
+double thermS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
+  double Hinc;
+  return entropyAndHinc(therm, ptNGPar, detail, &Hinc, true, cache);
+}
 
 // AGA 10 properties at the flowing state; speed of sound [m/s] and isentropic exponent:
 //   c² = k R T / M (Z + ρ ∂Z/∂ρ),   κ = ρ_mass c² / P
@@ -196,7 +215,7 @@ void thermHSMode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, d
 
   // The residual of the entry state stands for that of t1.
   detailRun(detail, ptNGPar, cache);
-  double h1 = thermH(therm, ptNGPar, detail, cache) - h0;
+  double h1 = enthalpy(therm, ptNGPar, detail, cache) - h0;
 
   for (int i = 0; i < MAX_NUM_OF_ITERATIONS; ++i) {
     ptNGPar->dTf = t2;
@@ -245,7 +264,7 @@ void thermHSMode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, d
       t2 = t0 + 10.0;
       ptNGPar->dTf = t2;
       detailRun(detail, ptNGPar, cache);
-      h2 = thermH(therm, ptNGPar, detail, cache) - h0;
+      h2 = enthalpy(therm, ptNGPar, detail, cache) - h0;
     }
     t1 = t0;
     h1 = h2;
@@ -280,6 +299,8 @@ void Therm_Init(Therm* therm) {
   }
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
     for (int c = 0; c < kThermColumns; ++c) therm->ThermConstants[i][c] = kAga10IdealGas[i][c];
+  // Cache entries made with the tables an object held before are void.
+  engine::thermTablesLoaded();
   // The entropy kept by an object at this address before belongs to no composition now.
   engine::Cache* keys = engine::threadCache();
   if (keys != nullptr && keys->entropyOwner == therm) keys->entropyOwner = nullptr;
@@ -316,24 +337,25 @@ double Therm_So(Therm* therm, NGParSTRUCT* ptNGPar) {
 //   Cv = Cp° − R [1 + T ∫₀^ρ (2 ∂Z/∂T + T ∂²Z/∂T²) dδ/δ]
 //   Cp = Cv + R (Z + T ∂Z/∂T)² / (Z + ρ ∂Z/∂ρ)
 // written per unit mass [J/(kg·K)], with the enthalpy [J/kg] and entropy [J/(kg·K)].
+// The functions with an AGA 8 object reuse results through the cache in the block behind it
+// (the object comes from Detail_Construct).
 void Therm_CprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
-  cprCvrHS(therm, ptNGPar, detail, nullptr);
+  cprCvrHS(therm, ptNGPar, detail, engine::objectCache(detail));
 }
 
 void Therm_Run(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
-  pelorix::layer::thermRun(therm, ptNGPar, detail, nullptr);
+  pelorix::layer::thermRun(therm, ptNGPar, detail, engine::objectCache(detail));
 }
 
 double Therm_H(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
-  return thermH(therm, ptNGPar, detail, nullptr);
+  return pelorix::layer::thermH(therm, ptNGPar, detail, engine::objectCache(detail));
 }
 
 double Therm_S(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
-  double Hinc;
-  return entropyAndHinc(therm, ptNGPar, detail, &Hinc, true, nullptr);
+  return pelorix::layer::thermS(therm, ptNGPar, detail, engine::objectCache(detail));
 }
 
 void Therm_HS_Mode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, double S,
                    int bGuess) {
-  pelorix::layer::thermHSMode(therm, ptNGPar, detail, H, S, bGuess, nullptr);
+  pelorix::layer::thermHSMode(therm, ptNGPar, detail, H, S, bGuess, engine::objectCache(detail));
 }

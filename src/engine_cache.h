@@ -1,8 +1,10 @@
-// The private per-thread cache of the calculation engine: results of the AGA 8 and AGA 10
-// kernels kept for inputs that recur bit for bit. Keys compare exactly (equal values of equal
-// sign; a NaN never matches). Only the engine module and the layers it calls consult it; the
-// kernels never see it. Entries for the engine's own objects are valid because nothing outside
-// the engine module writes those objects, and their coefficient tables are the constants.
+// The private caches of the AGA 8 and AGA 10 objects: results of the kernels kept for inputs
+// that recur bit for bit. Keys compare exactly (equal values of equal sign; a NaN never
+// matches). The engine keeps one per thread for its own objects; every AGA 8 object made by
+// Detail_Construct carries one in a private block behind it, in the same allocation. Only the
+// layers consult a cache; the kernels never see it. The coefficient tables count as constants:
+// loading an AGA 8 object's tables (Detail_table) empties every block, and an entry made with
+// an AGA 10 object's tables serves that object only until the next Therm_Init.
 #ifndef PELORIX_SRC_ENGINE_CACHE_H
 #define PELORIX_SRC_ENGINE_CACHE_H
 
@@ -15,6 +17,7 @@
 #include "aga10_kernel.h"
 #include "aga8_kernel.h"
 
+struct tagDetail;
 struct tagTherm;
 
 namespace pelorix::engine {
@@ -58,9 +61,18 @@ struct StateEntry {
   double Z;
 };
 
+// The AGA 10 object whose tables an entry was made with, and the count of Therm_Init calls
+// then (thermTablesLoads()).
+struct ThermTables {
+  const tagTherm* therm = nullptr;
+  uint64_t loads = 0;
+  bool operator==(const ThermTables& o) const { return therm == o.therm && loads == o.loads; }
+};
+
 // Ideal-gas sums of a composition at a temperature.
 struct IdealEntry {
   bool valid = false;
+  ThermTables tables;
   double adMixture[kN];
   double T;
   aga10::IdealGasSums sums;
@@ -69,6 +81,7 @@ struct IdealEntry {
 // Departure sums of the quadrature at density rho; 'needed' tells which sums hold.
 struct DepartureEntry {
   uint64_t composition = 0;
+  ThermTables tables;  // the quadrature's rule
   double Tterms, T, rho;
   aga10::Integrands needed;
   aga10::Departures sums;
@@ -121,6 +134,19 @@ Cache* threadCache();
 // Forgets every entry (the engine's objects were made anew).
 void clear(Cache* c);
 
+// Bytes Detail_Construct allocates for an AGA 8 object with its private block behind it.
+size_t ownedObjectSize();
+// Sets up the (empty) block behind an object of ownedObjectSize() bytes.
+void initObjectBlock(tagDetail* pDetail);
+// The cache in the block behind an object made by Detail_Construct, emptied first when tables
+// were loaded since it was last used; null for a null object.
+Cache* objectCache(tagDetail* pDetail);
+// Detail_table loaded an object's tables: every block's entries are void.
+void detailTablesLoaded();
+// Therm_Init loaded an object's tables; thermTablesLoads() counts these calls.
+void thermTablesLoaded();
+uint64_t thermTablesLoads();
+
 CompositionEntry* findComposition(Cache& c, const double* adMixture);
 const CompositionEntry* storeComposition(Cache& c, const double* adMixture,
                                          const aga8::Mixture& m);
@@ -133,12 +159,15 @@ const StateEntry* findState(const Cache& c, uint64_t composition, double Tterms,
                             double P, aga8::LimitMode mode);
 void storeState(Cache& c, const StateEntry& e);
 
-const aga10::IdealGasSums* findIdeal(const Cache& c, const double* adMixture, double T);
-void storeIdeal(Cache& c, const double* adMixture, double T, const aga10::IdealGasSums& s);
+const aga10::IdealGasSums* findIdeal(const Cache& c, const ThermTables& tables,
+                                     const double* adMixture, double T);
+void storeIdeal(Cache& c, const ThermTables& tables, const double* adMixture, double T,
+                const aga10::IdealGasSums& s);
 
 // Departure sums covering 'needed' (an entry for all integrands serves every request).
-const aga10::Departures* findDepartures(const Cache& c, uint64_t composition, double Tterms,
-                                        double T, double rho, aga10::Integrands needed);
+const aga10::Departures* findDepartures(const Cache& c, const ThermTables& tables,
+                                        uint64_t composition, double Tterms, double T,
+                                        double rho, aga10::Integrands needed);
 void storeDepartures(Cache& c, const DepartureEntry& e);
 
 }  // namespace pelorix::engine

@@ -1,6 +1,6 @@
-// The interface functions of the AGA 8 and AGA 10 objects, with the engine's private cache as an
-// extra argument (null: no cache, as for objects a caller owns). The public functions of
-// Detail.h and Therm.h call these with null; the engine module passes its thread's cache.
+// The interface functions of the AGA 8 and AGA 10 objects, with a private cache as an extra
+// argument (null: no cache). The public functions of Detail.h and Therm.h pass the cache in the
+// block behind the AGA 8 object (engine_cache.h); the engine module passes its thread's cache.
 #ifndef PELORIX_SRC_ENGINE_LAYERS_H
 #define PELORIX_SRC_ENGINE_LAYERS_H
 
@@ -19,6 +19,9 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache);
 void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d);
 
 void thermRun(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache);
+void thermCprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache);
+double thermH(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache);
+double thermS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache);
 void thermHSMode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, double S,
                  int bGuess, engine::Cache* cache);
 

@@ -1,5 +1,6 @@
-// The engine's reuse: the steps of the AGA 8 run cycle and of the AGA 10 properties that
-// consult the engine's cache, for the engine's own objects. Each step restores what the
+// The reuse of the AGA 8 and AGA 10 objects: the steps of the AGA 8 run cycle and of the AGA 10
+// properties that consult an object's cache (the engine's for its own objects, the private
+// block's for an object a caller made with Detail_Construct). Each step restores what the
 // interface function it stands for would write, or computes it with the kernels and keeps it.
 #include "engine_reuse.h"
 
@@ -131,12 +132,12 @@ void keepState(const Detail* pDetail, Cache* cache, LimitMode mode, const Densit
   storeState(*cache, e);
 }
 
-aga10::IdealGasSums idealSums(const aga10::IdealGasTable& table, const NGParSTRUCT* ptNGPar,
-                              Cache* cache) {
-  const aga10::IdealGasSums* known = findIdeal(*cache, ptNGPar->adMixture, ptNGPar->dTf);
+aga10::IdealGasSums idealSums(const aga10::IdealGasTable& table, const ThermTables& tables,
+                              const NGParSTRUCT* ptNGPar, Cache* cache) {
+  const aga10::IdealGasSums* known = findIdeal(*cache, tables, ptNGPar->adMixture, ptNGPar->dTf);
   if (known != nullptr) return *known;
   const aga10::IdealGasSums sums = aga10::idealGasSums(table, ptNGPar->adMixture, ptNGPar->dTf);
-  storeIdeal(*cache, ptNGPar->adMixture, ptNGPar->dTf, sums);
+  storeIdeal(*cache, tables, ptNGPar->adMixture, ptNGPar->dTf, sums);
   return sums;
 }
 
@@ -177,20 +178,22 @@ HeldCoefficients heldCoefficients(const Detail* detail, const Cache& cache, doub
 
 }  // namespace
 
-aga10::Departures departureSums(const aga10::Quadrature& q, Detail* detail, double rho,
-                                aga10::Integrands needed, bool finish, Cache* cache) {
+aga10::Departures departureSums(const aga10::Quadrature& q, const ThermTables& tables,
+                                Detail* detail, double rho, aga10::Integrands needed,
+                                bool finish, Cache* cache) {
   double Cu[kNumTerms];
   const HeldCoefficients h = heldCoefficients(detail, *cache, Cu);
   const aga10::Departures* known =
-      h.composition != 0 ? findDepartures(*cache, h.composition, h.Tterms, h.c.T, rho, needed)
-                         : nullptr;
+      h.composition != 0
+          ? findDepartures(*cache, tables, h.composition, h.Tterms, h.c.T, rho, needed)
+          : nullptr;
   aga10::Departures sums;
   if (known != nullptr) {
     sums = *known;
   } else {
     sums = aga10::departures(q, h.c, rho, needed);
     if (h.composition != 0)
-      storeDepartures(*cache, {h.composition, h.Tterms, h.c.T, rho, needed, sums});
+      storeDepartures(*cache, {h.composition, tables, h.Tterms, h.c.T, rho, needed, sums});
   }
   if (finish) detailFinalDerivatives(detail, h.c.Cu, rho);
   return sums;

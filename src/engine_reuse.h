@@ -1,5 +1,6 @@
-// The engine's reuse: the steps of the AGA 8 run cycle and of the AGA 10 properties that
-// consult the engine's cache (engine_cache.h) for the engine's own objects.
+// The reuse of the AGA 8 and AGA 10 objects: the steps of the AGA 8 run cycle and of the AGA 10
+// properties that consult an object's cache (engine_cache.h): the engine's for its own objects,
+// the private block's for an object a caller made with Detail_Construct.
 #ifndef PELORIX_SRC_ENGINE_REUSE_H
 #define PELORIX_SRC_ENGINE_REUSE_H
 
@@ -35,16 +36,19 @@ void keepState(const Detail* pDetail, Cache* cache, aga8::LimitMode mode,
 const StateEntry* baseState(const Detail* pDetail, const Cache& cache, uint64_t composition,
                             aga8::LimitMode mode);
 
-// Ideal-gas sums of the record's composition at dTf, with the table of the engine's object.
-aga10::IdealGasSums idealSums(const aga10::IdealGasTable& table, const NGParSTRUCT* ptNGPar,
-                              Cache* cache);
+// Ideal-gas sums of the record's composition at dTf, with the table of the AGA 10 object that
+// 'tables' names.
+aga10::IdealGasSums idealSums(const aga10::IdealGasTable& table, const ThermTables& tables,
+                              const NGParSTRUCT* ptNGPar, Cache* cache);
 // Σ x ln x of the record's fractions.
 double mixing(const NGParSTRUCT* ptNGPar, Cache* cache);
 
-// Departure sums at density rho with the object's temperature terms, and with finish the
-// flowing-state evaluation left in the object; sums of the same state are restored.
-aga10::Departures departureSums(const aga10::Quadrature& q, Detail* detail, double rho,
-                                aga10::Integrands needed, bool finish, Cache* cache);
+// Departure sums at density rho with the object's temperature terms and the rule q of the AGA 10
+// object that 'tables' names, and with finish the flowing-state evaluation left in the object;
+// sums of the same state are restored.
+aga10::Departures departureSums(const aga10::Quadrature& q, const ThermTables& tables,
+                                Detail* detail, double rho, aga10::Integrands needed,
+                                bool finish, Cache* cache);
 // Z, ∂Z/∂T and ∂²Z/∂T² at rho left in the object.
 void flowingStateDerivatives(Detail* detail, double rho, Cache* cache);
 
