@@ -90,9 +90,12 @@ bool movedBeyond(double now, double before, double tolerance) {
 }
 
 // The characterization step of a run: component selection, parameter lookup and mixture
-// parameters. Returns the composition's cache id (0 without a cache).
-uint64_t characterization(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
-  if (cache != nullptr) return engine::characterizeStep(pDetail, ptNGPar, cache);
+// parameters. Returns the composition's cache id (0 without a cache) and tells in seenBefore
+// whether the cache knew the composition.
+uint64_t characterization(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache,
+                          bool* seenBefore) {
+  *seenBefore = false;
+  if (cache != nullptr) return engine::characterizeStep(pDetail, ptNGPar, cache, seenBefore);
   selectComponents(pDetail, ptNGPar);
   Detail_paramdl(pDetail);
   Detail_chardl(pDetail, ptNGPar);
@@ -168,11 +171,23 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   const int bCompChange = Detail_compositionchange(pDetail, ptNGPar);
   ptNGPar->bForceUpdate = (ptNGPar->bForceUpdate != 0 || bCompChange == 1) ? 1 : 0;
 
+  // Cache ids of the composition for the flowing and the base state (0: no reuse). A
+  // composition seen for the first time keeps no base state: a new reading pays only for the
+  // entries of its flowing state, which the AGA 10 properties of the same state reuse.
   uint64_t composition = 0;
-  if (ptNGPar->bForceUpdate == 1)
-    composition = characterization(pDetail, ptNGPar, cache);
-  else if (cache != nullptr)
-    composition = engine::heldComposition(pDetail, *cache);
+  uint64_t baseComposition = 0;
+  bool known = cache == nullptr;
+  if (ptNGPar->bForceUpdate == 1) {
+    bool seenBefore;
+    composition = characterization(pDetail, ptNGPar, cache, &seenBefore);
+    baseComposition = seenBefore ? composition : 0;
+    known = true;
+  }
+  // With the flag cleared the composition the object holds is looked up when a step needs it.
+  const auto lookUp = [&] {
+    if (!known) composition = baseComposition = engine::heldComposition(pDetail, *cache);
+    known = true;
+  };
 
   int32_t baseFailure = 0;
   if (movedBeyond(ptNGPar->dPb, pDetail->dOldPb, P_CHG_TOL) ||
@@ -181,16 +196,18 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
     pDetail->dT = ptNGPar->dTb;
     // A base state found in the cache needs no temperature terms at the base temperature:
     // the flowing step that always follows replaces them.
-    const engine::StateEntry* known =
-        composition != 0 ? engine::baseState(pDetail, *cache, composition, limitMode(ptNGPar))
-                         : nullptr;
+    lookUp();
+    const engine::StateEntry* stored =
+        baseComposition != 0
+            ? engine::baseState(pDetail, *cache, baseComposition, limitMode(ptNGPar))
+            : nullptr;
     double Zb;
-    if (known != nullptr) {
-      writeSearch(pDetail, ptNGPar, known->search);
-      pDetail->dZ = known->Z;
-      Zb = known->Z;
+    if (stored != nullptr) {
+      writeSearch(pDetail, ptNGPar, stored->search);
+      pDetail->dZ = stored->Z;
+      Zb = stored->Z;
     } else {
-      temperatureTermsStep(pDetail, cache, composition);
+      temperatureTermsStep(pDetail, cache, baseComposition);
       Zb = densityAndZ(pDetail, ptNGPar, cache);
     }
     if (ptNGPar->lStatus == MAX_NUM_OF_ITERATIONS_EXCEEDED ||
@@ -209,6 +226,7 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   pDetail->dP = ptNGPar->dPf / kPaPerMPa;
   pDetail->dT = ptNGPar->dTf;
   if (movedBeyond(ptNGPar->dTf, pDetail->dOldTf, T_CHG_TOL) || ptNGPar->bForceUpdate == 1) {
+    lookUp();
     temperatureTermsStep(pDetail, cache, composition);
     ptNGPar->bForceUpdate = 1;
   }

@@ -124,11 +124,12 @@ const aga8::TemperatureTerms* findTemperature(const Cache& c, uint64_t compositi
 }
 
 const aga8::TemperatureTerms* storeTemperature(Cache& c, uint64_t composition,
-                                               const aga8::TemperatureTerms& t) {
+                                               const aga8::Mixture& m, double T,
+                                               const double* an, const double* un) {
   TemperatureEntry& e = c.temperatures.fill();
   e.composition = composition;
-  e.terms = t;
-  return &e.terms;
+  // Formed in place: the terms are not copied.
+  return new (&e.terms) aga8::TemperatureTerms(aga8::temperatureTerms(m, T, an, un));
 }
 
 const StateEntry* findState(const Cache& c, uint64_t composition, double Tterms, double T,

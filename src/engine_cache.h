@@ -152,8 +152,10 @@ const CompositionEntry* storeComposition(Cache& c, const double* adMixture,
                                          const aga8::Mixture& m);
 
 const aga8::TemperatureTerms* findTemperature(const Cache& c, uint64_t composition, double T);
+// Forms the temperature terms of mixture m at T (a(n), u(n) in an, un) in a new entry.
 const aga8::TemperatureTerms* storeTemperature(Cache& c, uint64_t composition,
-                                               const aga8::TemperatureTerms& t);
+                                               const aga8::Mixture& m, double T,
+                                               const double* an, const double* un);
 
 const StateEntry* findState(const Cache& c, uint64_t composition, double Tterms, double T,
                             double P, aga8::LimitMode mode);

@@ -59,8 +59,9 @@ uint64_t heldComposition(const Detail* pDetail, const Cache& cache) {
 // The characterization step of a run: component selection, parameter lookup and mixture
 // parameters; a composition seen before takes its mixture parameters from the cache, and one
 // the object holds already writes only the record's part. Returns the composition's cache id.
-uint64_t characterizeStep(Detail* pDetail, NGParSTRUCT* ptNGPar, Cache* cache) {
+uint64_t characterizeStep(Detail* pDetail, NGParSTRUCT* ptNGPar, Cache* cache, bool* seenBefore) {
   const CompositionEntry* e = findComposition(*cache, ptNGPar->adMixture);
+  *seenBefore = e != nullptr;
   if (e != nullptr && e->id == cache->objectComposition && holdsMixture(pDetail, e->mixture)) {
     // The object holds this characterization already: only the record's part is written.
     ptNGPar->dMrx = e->mixture.Mr;
@@ -98,8 +99,8 @@ void temperatureStep(Detail* pDetail, Cache* cache, uint64_t composition) {
       cache->objectTermsComposition = 0;
       return;
     }
-    t = storeTemperature(
-        *cache, composition, temperatureTerms(e->mixture, pDetail->dT, pDetail->adAn, pDetail->adUn));
+    t = storeTemperature(*cache, composition, e->mixture, pDetail->dT, pDetail->adAn,
+                         pDetail->adUn);
   }
   writeTemperatureTerms(pDetail, *t);
   cache->objectTermsComposition = composition;

@@ -14,8 +14,9 @@
 
 namespace pelorix::engine {
 
-// Characterization step of a run; returns the composition's cache id.
-uint64_t characterizeStep(Detail* pDetail, NGParSTRUCT* ptNGPar, Cache* cache);
+// Characterization step of a run; returns the composition's cache id and tells in seenBefore
+// whether the cache knew the composition.
+uint64_t characterizeStep(Detail* pDetail, NGParSTRUCT* ptNGPar, Cache* cache, bool* seenBefore);
 // Cache id of the characterization the object holds as it stands, 0 when not known.
 uint64_t heldComposition(const Detail* pDetail, const Cache& cache);
 // Temperature terms at the object's dT (composition 0: formed by Detail_temp).

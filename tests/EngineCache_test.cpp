@@ -1,7 +1,8 @@
-// The engine's private cache: calls through the cached layers must leave exactly what the same
-// calls leave without a cache, in the record, in every field of the Detail object and in the
-// entropy fields of the Therm object. Each test drives one object pair through the layers with
-// a cache of its own and a twin pair through the interface functions, which use none.
+// The private caches: calls through the cached layers must leave exactly what the same calls
+// leave without a cache, in the record, in every field of the Detail object and in the entropy
+// fields of the Therm object. Each test drives one object pair through the layers with a cache
+// of its own and a twin pair through the layers without one; the last tests drive a caller's
+// objects through the public functions, which reuse through the block behind the Detail object.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -208,11 +209,11 @@ TEST(EngineCache, PropertiesAlternatingCompositionsAndTemperatures) {
       t.step("Therm_Run", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
         layer::thermRun(th, r, d, c);
       });
-      t.step("Therm_H", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache*) {
-        Therm_H(th, r, d);
+      t.step("Therm_H", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
+        layer::thermH(th, r, d, c);
       });
-      t.step("Therm_S", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache*) {
-        Therm_S(th, r, d);
+      t.step("Therm_S", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
+        layer::thermS(th, r, d, c);
       });
       t.step("Therm_CpiMolar of another record", [](Detail*, Therm* th, NGParSTRUCT*, engine::Cache*) {
         NGParSTRUCT other = record(kGasB, 400.0, 1e6);
@@ -258,6 +259,162 @@ TEST(EngineCache, RepeatedCritEqualsRecomputation) {
   EXPECT_TRUE(sameRecord(repeated, first));
   EXPECT_TRUE(sameRecord(repeated, recomputed));
   EXPECT_EQ(std::memcmp(&afterRepeat, pelorix::testing::engineDetail(), kObservableDetail), 0);
+}
+
+// Objects a caller makes with Detail_Construct reuse results through the block behind the AGA 8
+// object. A persistent pair driven through the public functions must leave what a twin pair
+// driven through the layers without any cache leaves (record, every field of the Detail object,
+// the entropy fields of the Therm object), and, where the force flag is set, the record a
+// freshly made pair leaves for the same call.
+using PublicCall = std::function<void(Detail*, Therm*, NGParSTRUCT*)>;
+struct CallerStep {
+  const char* what;
+  PublicCall viaInterface;  // on the caller's objects, with their block
+  Call uncached;            // the same through the layers, given a null cache
+};
+
+const CallerStep kCallerSteps[] = {
+    {"Detail_Run", [](Detail* d, Therm*, NGParSTRUCT* r) { Detail_Run(d, r); },
+     [](Detail* d, Therm*, NGParSTRUCT* r, engine::Cache* c) { layer::detailRun(d, r, c); }},
+    {"Therm_Run", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_Run(t, r, d); },
+     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) { layer::thermRun(t, r, d, c); }},
+    {"Therm_H", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_H(t, r, d); },
+     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) { layer::thermH(t, r, d, c); }},
+    {"Therm_S", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_S(t, r, d); },
+     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) { layer::thermS(t, r, d, c); }},
+    {"Therm_CprCvrHS", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_CprCvrHS(t, r, d); },
+     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) {
+       layer::thermCprCvrHS(t, r, d, c);
+     }},
+    {"Therm_HS_Mode",
+     [](Detail* d, Therm* t, NGParSTRUCT* r) {
+       const double H = r->dH, S = r->dS;
+       r->dTf += 4.0;
+       Therm_HS_Mode(t, r, d, H, S, 1);
+     },
+     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) {
+       const double H = r->dH, S = r->dS;
+       r->dTf += 4.0;
+       layer::thermHSMode(t, r, d, H, S, 1, c);
+     }},
+};
+
+TEST(CallersObjects, AlternatingGasesAndStatesLeaveWhatObjectsWithoutReuseLeave) {
+  DetailPtr mine(Detail_Construct()), twin(Detail_Construct());
+  Therm thermMine, thermTwin;
+  Therm_Init(&thermMine);
+  Therm_Init(&thermTwin);
+  struct Reading {
+    const double* x;
+    double Tf, Pf, Tb;
+  };
+  // Gases and states in turn, each coming back, so that later passes find what earlier kept.
+  const Reading readings[] = {
+      {kDemo, 288.15, 1578100.0, 293.15}, {kRich, 300.0, 4e6, 293.15},
+      {kDemo, 310.0, 1578100.0, 288.15},  {kGasA, 288.15, 6e6, 293.15},
+      {kDemo, 288.15, 1578100.0, 293.15}, {kGasB, 288.15, 6e6, 293.15},
+      {kRich, 300.0, 4e6, 293.15},        {kDemo, 288.15, 3e6, 293.15},
+  };
+  NGParSTRUCT rMine, rTwin;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const Reading& g : readings) {
+      for (const CallerStep& step : kCallerSteps) {
+        for (int force = 1; force >= 0; --force) {
+          rMine = record(g.x, g.Tf, g.Pf);
+          rMine.dTb = g.Tb;
+          rMine.bForceUpdate = force;
+          rTwin = rMine;
+          NGParSTRUCT rFresh = rMine;
+          step.viaInterface(mine.get(), &thermMine, &rMine);
+          step.uncached(twin.get(), &thermTwin, &rTwin, nullptr);
+          SCOPED_TRACE(::testing::Message() << step.what << ", pass " << pass << ", force " << force
+                                          << ", Tf " << g.Tf << ", Pf " << g.Pf);
+          ASSERT_TRUE(sameRecord(rMine, rTwin));
+          ASSERT_EQ(std::memcmp(mine.get(), twin.get(), kObservableDetail), 0);
+          ASSERT_EQ(std::memcmp(&thermMine.dSi, &thermTwin.dSi, sizeof(double)), 0);
+          ASSERT_EQ(std::memcmp(&thermMine.dTold, &thermTwin.dTold, sizeof(double)), 0);
+          ASSERT_EQ(std::memcmp(&thermMine.dMrxold, &thermTwin.dMrxold, sizeof(double)), 0);
+          if (force == 1 && std::strcmp(step.what, "Detail_Run") == 0) {
+            DetailPtr fresh(Detail_Construct());
+            Detail_Run(fresh.get(), &rFresh);
+            ASSERT_TRUE(sameRecord(rMine, rFresh));
+          }
+          if (force == 1 && std::strcmp(step.what, "Therm_Run") == 0) {
+            DetailPtr fresh(Detail_Construct());
+            Therm thermFresh;
+            Therm_Init(&thermFresh);
+            Therm_Run(&thermFresh, &rFresh, fresh.get());
+            ASSERT_TRUE(sameRecord(rMine, rFresh));
+          }
+        }
+      }
+    }
+  }
+}
+
+// Two AGA 10 objects with different tables and quadrature rules take turns on one AGA 8 object:
+// each gets the results of its own tables, as a fresh AGA 8 object gives them.
+TEST(CallersObjects, AlternatingThermObjectsWithTheirOwnTables) {
+  DetailPtr shared(Detail_Construct());
+  Therm standard, altered;
+  Therm_Init(&standard);
+  Therm_Init(&altered);
+  altered.GK_points = 3;
+  altered.ThermConstants[0][1] *= 1.01;  // methane, column B
+  altered.ThermConstants[0][0] += 50.0;  // methane, column A
+  for (int turn = 0; turn < 6; ++turn) {
+    Therm* t = turn % 2 == 0 ? &standard : &altered;
+    NGParSTRUCT r = record(kDemo, 288.15, 1578100.0);
+    NGParSTRUCT rFresh = r;
+    Therm_Run(t, &r, shared.get());
+    Therm_H(t, &r, shared.get());
+    Therm_S(t, &r, shared.get());
+    DetailPtr fresh(Detail_Construct());
+    Therm copy = *t;  // the same tables at another address
+    Therm_Run(&copy, &rFresh, fresh.get());
+    Therm_H(&copy, &rFresh, fresh.get());
+    Therm_S(&copy, &rFresh, fresh.get());
+    EXPECT_TRUE(sameRecord(r, rFresh)) << "turn " << turn;
+  }
+}
+
+// Loading the tables voids what was kept with the tables an object held before: results made
+// with tables a caller edited by hand are not served once Detail_table or Therm_Init loaded
+// the standard tables again.
+TEST(CallersObjects, LoadingTablesVoidsKeptResults) {
+  struct Case {
+    const char* what;
+    std::function<void(Detail*, Therm*)> edit, load;
+  };
+  const Case cases[] = {
+      {"Detail_table", [](Detail* d, Therm*) { d->adAn[0] *= 1.05; d->adUn[20] += 0.5; },
+       [](Detail* d, Therm*) { ASSERT_EQ(Detail_table(d), 0); }},
+      {"Therm_Init", [](Detail*, Therm* t) { t->ThermConstants[0][1] *= 1.05; t->GK_points = 2; },
+       [](Detail*, Therm* t) { Therm_Init(t); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NGParSTRUCT standardRun = record(kDemo, 288.15, 1578100.0);
+    {
+      DetailPtr fresh(Detail_Construct());
+      Therm t;
+      Therm_Init(&t);
+      Therm_Run(&t, &standardRun, fresh.get());
+    }
+    DetailPtr d(Detail_Construct());
+    Therm t;
+    Therm_Init(&t);
+    c.edit(d.get(), &t);
+    NGParSTRUCT edited = record(kDemo, 288.15, 1578100.0);
+    Therm_Run(&t, &edited, d.get());
+    Therm_Run(&t, &edited, d.get());
+    // The edit shows in the results, so that kept results of it would be noticed.
+    EXPECT_FALSE(sameRecord(edited, standardRun));
+    c.load(d.get(), &t);
+    NGParSTRUCT reloaded = record(kDemo, 288.15, 1578100.0);
+    Therm_Run(&t, &reloaded, d.get());
+    EXPECT_TRUE(sameRecord(reloaded, standardRun));
+  }
 }
 
 }  // namespace
