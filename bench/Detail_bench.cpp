@@ -82,4 +82,19 @@ void BM_Detail_Run_NewGasNewState(benchmark::State& state) {
 }
 BENCHMARK(BM_Detail_Run_NewGasNewState);
 
+// Forced run of the demonstration gas at a new state on every call (a cycle of 101).
+void BM_Detail_Run_KnownGasNewState(benchmark::State& state) {
+  Detail* pDetail = Detail_Construct();
+  const std::vector<NGParSTRUCT> inputs = pelorix::bench::knownGasNewStates();
+  size_t n = 0;
+  for (auto _ : state) {
+    NGParSTRUCT gas = inputs[n];
+    n = n + 1 == inputs.size() ? 0 : n + 1;
+    Detail_Run(pDetail, &gas);
+    benchmark::DoNotOptimize(gas.dZf);
+  }
+  Detail_Destroy(pDetail);
+}
+BENCHMARK(BM_Detail_Run_KnownGasNewState);
+
 }  // namespace

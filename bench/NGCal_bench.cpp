@@ -91,6 +91,36 @@ void BM_ThermS_Repeated(benchmark::State& state) {
 }
 BENCHMARK(BM_ThermS_Repeated);
 
+// Therm_Run, then Therm_H and Therm_S at the state it left, on a caller's objects: the
+// properties of one reading.
+void runEnthalpyEntropy(ThermAtState& s, const NGParSTRUCT& in) {
+  *s.gas() = in;
+  Therm_Run(s.therm(), s.gas(), s.detail());
+  benchmark::DoNotOptimize(Therm_H(s.therm(), s.gas(), s.detail()));
+  benchmark::DoNotOptimize(Therm_S(s.therm(), s.gas(), s.detail()));
+}
+
+void BM_ThermRunHS_Repeated(benchmark::State& state) {
+  ThermAtState s;
+  const NGParSTRUCT gas = demonstrationGas();
+  for (auto _ : state) runEnthalpyEntropy(s, gas);
+}
+BENCHMARK(BM_ThermRunHS_Repeated);
+
+void BM_ThermRunHS_NewGasNewState(benchmark::State& state) {
+  ThermAtState s;
+  Cycle<NGParSTRUCT> inputs(pelorix::bench::newGasesNewStates());
+  for (auto _ : state) runEnthalpyEntropy(s, inputs.next());
+}
+BENCHMARK(BM_ThermRunHS_NewGasNewState);
+
+void BM_ThermRunHS_KnownGasNewState(benchmark::State& state) {
+  ThermAtState s;
+  Cycle<NGParSTRUCT> inputs(pelorix::bench::knownGasNewStates());
+  for (auto _ : state) runEnthalpyEntropy(s, inputs.next());
+}
+BENCHMARK(BM_ThermRunHS_KnownGasNewState);
+
 void BM_Crit_Repeated(benchmark::State& state) {
   const NGParSTRUCT gas = demonstrationGas();
   for (auto _ : state) {
