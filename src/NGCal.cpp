@@ -7,6 +7,7 @@
 
 #include "Detail.h"
 #include "Therm.h"
+#include "result_status.h"
 
 // The calculation engine of the calling thread: one AGA 8 and one AGA 10 state object,
 // created on first use by SOS and Crit and owned by this module. Each thread has its own
@@ -98,6 +99,7 @@ double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
   ptNGPar->dTf = T;
   Therm_Run(ptTherm, ptNGPar, ptDetail);
   Detail_dhvMol(ptDetail, ptNGPar);
+  pelorix::status::reportUnsoundGasResults(ptNGPar, true);
   return ptNGPar->dCstar;
 }
 
@@ -150,6 +152,7 @@ double SOS(NGParSTRUCT* ptNGPar) {
   }
   Therm_Run(ptTherm, ptNGPar, ptDetail);
   ptNGPar->dCstar = 0.0;
+  pelorix::status::reportUnsoundGasResults(ptNGPar, false);
   return ptNGPar->dSOS;
 }
 
