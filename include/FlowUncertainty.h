@@ -72,7 +72,7 @@ typedef enum PelorixUncertaintyStatus {
   PELORIX_UNC_OK = 0,
   PELORIX_UNC_NULL_ARGUMENT = 1,       /* a null pointer */
   PELORIX_UNC_INPUT_INVALID = 2,       /* an uncertainty below zero or not finite, or an unknown mode */
-  PELORIX_UNC_CALCULATION_FAILED = 3,  /* the flow calculation did not end normally (lStatus, NaN) */
+  PELORIX_UNC_CALCULATION_FAILED = 3,  /* the flow calculation did not end normally (lStatus, NaN) or gave no flow */
   PELORIX_UNC_MEMORY = 4,              /* the AGA 8 object could not be allocated */
   PELORIX_UNC_STATUS_COUNT = 5
 } PelorixUncertaintyStatus;
@@ -87,8 +87,8 @@ typedef struct PelorixFlowUncertaintyInput {
   double adU_Compents[NUMBEROFCOMPONENTS]; /* composition [mole %]; absent components ignored */
   int iZMode;                              /* PELORIX_UNC_FROM_TABLES or PELORIX_UNC_GIVEN */
   int iHsMode;                             /* PELORIX_UNC_FROM_TABLES or PELORIX_UNC_GIVEN */
-  double dU_Zf_pct;                        /* given: relative u of Z at flowing conditions [%] */
-  double dU_Zb_pct;                        /* given: relative u of Z at base conditions [%] */
+  double dU_Zf_pct;                        /* given: relative u of Z at flowing conditions [%]; NaN: its band */
+  double dU_Zb_pct;                        /* given: relative u of Z at base conditions [%]; NaN: its band */
   double dU_Hs_pct;                        /* given: relative u of the calorific value [%] */
 } PelorixFlowUncertaintyInput;
 

@@ -261,7 +261,9 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
   for (double uc : u.adU_Compents) valid = valid && validUncertainty(uc);
   valid = valid && (u.iZMode == PELORIX_UNC_FROM_TABLES || u.iZMode == PELORIX_UNC_GIVEN);
   valid = valid && (u.iHsMode == PELORIX_UNC_FROM_TABLES || u.iHsMode == PELORIX_UNC_GIVEN);
-  if (u.iZMode == PELORIX_UNC_GIVEN) valid = valid && validUncertainty(u.dU_Zf_pct) && validUncertainty(u.dU_Zb_pct);
+  if (u.iZMode == PELORIX_UNC_GIVEN)
+    valid = valid && (std::isnan(u.dU_Zf_pct) || validUncertainty(u.dU_Zf_pct)) &&
+            (std::isnan(u.dU_Zb_pct) || validUncertainty(u.dU_Zb_pct));
   if (u.iHsMode == PELORIX_UNC_GIVEN) valid = valid && validUncertainty(u.dU_Hs_pct);
   if (!valid) return finish(r, PELORIX_UNC_INPUT_INVALID);
 
@@ -281,13 +283,15 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
   r.dU95_Epsilon_pct = FlowUncertainty_Expansibility(flow.dDp, flow.dPf, flow.dKappa);
   r.iZfBand = FlowUncertainty_ZBand(flow.dPf, flow.dTf);
   r.iZbBand = FlowUncertainty_ZBand(flow.dPb_M, flow.dTb_M);
-  if (gas.lStatus != NORMAL || !std::isfinite(flow.dMFlowb)) return finish(r, PELORIX_UNC_CALCULATION_FAILED);
+  // Relative uncertainties need a flow: none without a differential pressure.
+  if (gas.lStatus != NORMAL || !(std::isfinite(flow.dMFlowb) && flow.dMFlowb > 0.0))
+    return finish(r, PELORIX_UNC_CALCULATION_FAILED);
 
   Detail* det = Detail_Construct();
   if (det == nullptr) return finish(r, PELORIX_UNC_MEMORY);
 
   const Evaluation nominal = evaluate(det, in, Factors{});
-  if (!std::isfinite(nominal.q[PELORIX_UNC_MASS_FLOW])) {
+  if (!(std::isfinite(nominal.q[PELORIX_UNC_MASS_FLOW]) && nominal.q[PELORIX_UNC_MASS_FLOW] > 0.0)) {
     Detail_Destroy(det);
     return finish(r, PELORIX_UNC_CALCULATION_FAILED);
   }
@@ -332,9 +336,11 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
   readingLine(PELORIX_UNC_BORE, &FlowParSTRUCT::dOrificeD, in.dOrificeD, u.dU_OrificeD);
   readingLine(PELORIX_UNC_PIPE, &FlowParSTRUCT::dPipeD, in.dPipeD, u.dU_PipeD);
 
-  const bool givenZ = u.iZMode == PELORIX_UNC_GIVEN;
-  const double uZf = givenZ ? u.dU_Zf_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZfBand) / 2.0 / 100.0;
-  const double uZb = givenZ ? u.dU_Zb_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZbBand) / 2.0 / 100.0;
+  // A given uncertainty of Z replaces the band of its state; NaN leaves that state to its band.
+  const bool givenZf = u.iZMode == PELORIX_UNC_GIVEN && !std::isnan(u.dU_Zf_pct);
+  const bool givenZb = u.iZMode == PELORIX_UNC_GIVEN && !std::isnan(u.dU_Zb_pct);
+  const double uZf = givenZf ? u.dU_Zf_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZfBand) / 2.0 / 100.0;
+  const double uZb = givenZb ? u.dU_Zb_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZbBand) / 2.0 / 100.0;
   factorLine(PELORIX_UNC_Z_FLOWING, nominal.gas.dZf, uZf, &Factors::Zf);
   factorLine(PELORIX_UNC_Z_BASE, nominal.gas.dZb, uZb, &Factors::Zb);
   const double uHs = u.iHsMode == PELORIX_UNC_GIVEN ? u.dU_Hs_pct / 100.0 : tableUncertaintyOfHs(in);

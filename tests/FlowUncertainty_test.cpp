@@ -235,6 +235,12 @@ TEST(FlowUncertaintyBudget, GivenZAndCalorificValue) {
   EXPECT_NEAR(r.aBudget[PELORIX_UNC_Z_FLOWING].adContribution_pct[PELORIX_UNC_MASS_FLOW], 0.1, 0.0003);
   EXPECT_EQ(r.aBudget[PELORIX_UNC_Z_BASE].adContribution_pct[PELORIX_UNC_VOLUME_FLOW_BASE], 0.0);
   EXPECT_NEAR(r.aBudget[PELORIX_UNC_CALORIFIC_VALUE].adContribution_pct[PELORIX_UNC_ENERGY_FLOW], 0.1, 1e-6);
+  // Not a number for one state leaves that state to its band: 0.1 % at k = 2 for the base.
+  u.dU_Zb_pct = std::nan("");
+  r = run(flow, u);
+  ASSERT_EQ(r.iStatus, PELORIX_UNC_OK);
+  EXPECT_NEAR(r.aBudget[PELORIX_UNC_Z_BASE].dURel_pct, 0.05, 1e-12);
+  EXPECT_NEAR(r.aBudget[PELORIX_UNC_Z_FLOWING].dURel_pct, 0.2, 1e-12);
 
   flow.dTf = 230.0;  // 503 K: outside every band
   PelorixFlowUncertaintyInput tables = demonstrationUncertainties();
@@ -270,6 +276,11 @@ TEST(FlowUncertaintyBudget, OutsideTheRulesIsFlagged) {
     EXPECT_NE(r.flags & PELORIX_RANGE_BIT(row.flag), 0u);
     EXPECT_TRUE(std::isfinite(r.adU95_pct[PELORIX_UNC_MASS_FLOW]));
   }
+  // Outside the AGA 8 normal range of composition the bands of Z do not hold: flagged too.
+  FlowParSTRUCT oxygen = pelorix::sample::demonstrationRun();
+  oxygen.dNG_Compents[9] = 0.5;
+  oxygen.dNG_Compents[0] -= 0.5;
+  EXPECT_NE(run(oxygen, demonstrationUncertainties()).flags & PELORIX_RANGE_BIT(PELORIX_RANGE_OXYGEN), 0u);
   // A low Reynolds number: the same meter at a tenth of a kilopascal and near atmosphere.
   FlowParSTRUCT low = pelorix::sample::demonstrationRun();
   low.dPf = 0.01;
@@ -318,6 +329,11 @@ TEST(FlowUncertaintyBudget, RefusedInputs) {
   EXPECT_EQ(r.iStatus, PELORIX_UNC_CALCULATION_FAILED);
   EXPECT_FALSE(diagnostics.empty());
   EXPECT_STREQ(FlowUncertainty_StatusCode(r.iStatus), "calculation_failed");
+
+  // No differential pressure, no flow: no relative uncertainty either.
+  FlowParSTRUCT noFlow = flow;
+  noFlow.dDp = 0.0;
+  EXPECT_EQ(run(noFlow, u).iStatus, PELORIX_UNC_CALCULATION_FAILED);
 }
 
 // Without a heating value (reference code 3) the energy flow has no uncertainty; the others do.

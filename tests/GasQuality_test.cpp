@@ -253,6 +253,16 @@ TEST(GasQualityLimits, CompressionFactorAtMost0p9) {
   for (double v : {r.value.dHvG, r.value.dHvN, r.value.dRho, r.value.dG, r.value.dWG, r.value.dWN,
                    r.u.dHvG, r.u.dWN})
     EXPECT_TRUE(std::isnan(v));
+  // Methane with n-heptane: Z = 0.9 where Σ x·s = √0.1, at an n-heptane fraction of 0.84307.
+  for (double heptane : {0.842, 0.844}) {
+    SCOPED_TRACE(heptane);
+    double binary[NUMBEROFCOMPONENTS] = {};
+    binary[0] = 1 - heptane;
+    binary[15] = heptane;
+    const PelorixGasQuality b = calculate(binary, nullptr);
+    EXPECT_EQ(b.iStatus, heptane < 0.843 ? PELORIX_QUALITY_OK : PELORIX_QUALITY_COMPRESSION_FACTOR);
+    EXPECT_EQ(std::isnan(b.value.dHvG), heptane > 0.843);
+  }
 }
 
 TEST(GasQualityLimits, StatusTexts) {

@@ -4,7 +4,7 @@ if(NOT TARGET pelorix)
 endif()
 find_package(nlohmann_json 3 REQUIRED)
 
-add_executable(pelorix_cli_tests cli/cli_test.cpp)
+add_executable(pelorix_cli_tests cli/cli_test.cpp cli/quality_cli_test.cpp)
 target_link_libraries(pelorix_cli_tests PRIVATE
   pelorix_core pelorix_warnings nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
 target_compile_definitions(pelorix_cli_tests PRIVATE
@@ -19,4 +19,5 @@ add_executable(pelorix_cli_core_tests cli/core_test.cpp)
 target_link_libraries(pelorix_cli_core_tests PRIVATE
   pelorix_cli_core pelorix_warnings GTest::gtest GTest::gtest_main)
 target_include_directories(pelorix_cli_core_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
+target_compile_definitions(pelorix_cli_core_tests PRIVATE PELORIX_CLI_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/cli/fixtures")
 gtest_discover_tests(pelorix_cli_core_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)

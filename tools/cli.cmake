@@ -11,6 +11,7 @@ add_library(pelorix_cli_core STATIC
   cli/fields.cpp
   cli/run.cpp
   cli/row.cpp
+  cli/quality.cpp
   cli/csv.cpp
   cli/json_reader.cpp
   cli/provenance.cpp)

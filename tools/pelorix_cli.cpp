@@ -72,7 +72,7 @@ std::string fileName(const std::string& path) { return path == "-" ? "<stdin>" :
 // --- gas -----------------------------------------------------------------------------
 
 struct GasOptions {
-  std::string gas, gasFile, pressure, temperature, reference = "0", basePressure, baseTemperature;
+  std::string gas, gasFile, gasUncertainty, pressure, temperature, reference = "0", basePressure, baseTemperature;
   std::string atmosphericPressure, plenumVelocity = "0";
 };
 
@@ -96,6 +96,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
   KeyLines lines;
   std::string source;
   Composition comp;
+  const std::size_t errorsBefore = errors.size();
   if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors);
   if (!o.gasFile.empty()) {
     JsonValue doc;
@@ -121,6 +122,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
     }
   }
   if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
+  const bool compositionFailed = errors.size() != errorsBefore;
 
   needsUnit(o.pressure, "--pressure", "1.5781MPa, 228.9psia, 15.781bar", errors);
   needsUnit(o.temperature, "--temperature", "15C, 59F, 288.15K, 518.67R", errors);
@@ -139,7 +141,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
   if (!plenum.ok()) errors.push_back({"--plenum-velocity", plenum.error});
 
   InputBuilder in(RowKind::Gas, io);
-  in.setComposition(comp);
+  in.setComposition(comp, compositionFailed);
   in.setPlenumVelocity(plenum.value);
   auto set = [&](const char* field, const std::string& text) {
     Target t;
@@ -151,6 +153,20 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
   set("dCbtj", o.reference);
   set("dPb", o.basePressure);
   set("dTb", o.baseTemperature);
+  // Standard uncertainties of the components, for the ISO 6976 values: name=value,...
+  for (std::string_view rest = o.gasUncertainty; !trim(rest).empty();) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const std::size_t eq = item.find('=');
+    Target t;
+    if (eq != std::string_view::npos) t.uncertainty = findUncertaintyKey(item.substr(0, eq));
+    if (eq == std::string_view::npos || t.uncertainty < kUncertaintyComponent) {
+      errors.push_back({"--gas-uncertainty", shown(item) + " is not component=value"});
+      continue;
+    }
+    in.set(t, "u." + std::string(trim(item.substr(0, eq))), item.substr(eq + 1));
+  }
   std::vector<FieldError> all = in.finish();
   // Name the options rather than the record fields.
   const std::map<std::string, std::string> option = {{"dPf", "--pressure"}, {"dTf", "--temperature"},
@@ -305,12 +321,32 @@ int main(int argc, char** argv) try {
   app.add_flag("--json", asJson, "machine-readable output (keys are the record field names)");
   app.add_option("--units", system, "unit system of the output: record, si, us")->capture_default_str();
   app.add_option("--unit", unitChoices, "output unit of one quantity, QUANTITY=UNIT (repeatable), e.g. base_flow=MSCF/d");
+  std::string methods = "exact";
+  app.add_option("--methods", methods, "exact: properties from the closed-form Helmholtz energy and the exact "
+                                       "critical flow function; specified: the quadrature and the isentropic "
+                                       "search of the fixed entry points")
+      ->check(CLI::IsMember({"exact", "specified"}))
+      ->capture_default_str();
   app.add_flag("--normalize", inputOptions.normalize,
                "scale a composition whose sum differs from 100 % by more than 0.01 % (otherwise refused)");
+  std::string combustion, metering, meteringPressure;
+  app.add_flag("--iso6976", inputOptions.quality.enabled,
+               "add the ISO 6976:2016 gas quality (calorific values, densities, Wobbe indices, their uncertainties) "
+               "and, for meter runs, the energy flow from the calorific value per volume");
+  app.add_option("--combustion", combustion, "ISO 6976 combustion reference: 0C, 15C, 15.55C (60F), 20C, 25C "
+                                             "(default: that of the heating values of the reference condition, "
+                                             "60F for 60 \xC2\xB0" "F base conditions, else 15C); implies --iso6976");
+  app.add_option("--metering", metering, "ISO 6976 metering reference: 0C, 15C, 15.55C (60F), 20C (default: the "
+                                         "base temperature); implies --iso6976");
+  app.add_option("--metering-pressure", meteringPressure, "ISO 6976 metering pressure, 90 to 110 kPa (default: the "
+                                                          "base pressure); implies --iso6976");
 
   GasOptions g;
   CLI::App* gas = app.add_subcommand("gas", "properties of a gas at one state");
   auto* gasList = gas->add_option("-g,--gas", g.gas, "composition in mole percent: methane=88.36,nitrogen=0.68,...");
+  gas->add_option("--gas-uncertainty", g.gasUncertainty, "standard uncertainties of the components for the ISO 6976 "
+                                                         "values: methane=0.03,ethane=1%rel,... (mole percent, or %rel "
+                                                         "of the fraction)");
   gas->add_option("--gas-file", g.gasFile, "JSON object of component names and mole percent")->excludes(gasList);
   gas->add_option("-p,--pressure,--dPf", g.pressure, "flowing pressure with its unit (1.5781MPa, 228.9psia; psig "
                                                      "with --atmospheric-pressure)")->required();
@@ -333,7 +369,7 @@ int main(int argc, char** argv) try {
   orifice->add_flag("--json", asJson, "machine-readable output");
   orifice->footer("Keys of the run file (bare numbers in the unit shown), and the composition as dNG_Compents "
                   "{\"methane\": 88.36, ...} in mole percent or components as keys:\n" +
-                  fieldHelp(kFlowInputs) + codesHelp());
+                  fieldHelp(kFlowInputs) + codesHelp() + uncertaintyHelp());
 
   BatchOptions b;
   CLI::App* batch = app.add_subcommand("batch", "one meter run or gas state per CSV row");
@@ -350,9 +386,13 @@ int main(int argc, char** argv) try {
   batch->add_flag("--spreadsheet", b.spreadsheet, "write a UTF-8 byte-order mark and CR LF line ends, so that "
                                                   "spreadsheet programs keep the units' characters");
   batch->add_option("--atmospheric-pressure", g.atmosphericPressure, "gas rows: atmospheric pressure for gauge dPf");
+  bool batchCstar = false;
+  batch->add_flag("--cstar", batchCstar, "compute the critical flow function (column gas.dCstar, empty "
+                                         "without it); the flows never need it");
   batch->add_flag("--json", asJson, "summary as JSON");
   batch->footer("Columns of meter runs (bare numbers in the unit shown) and one column per component, mole percent:\n" +
-                fieldHelp(kFlowInputs) + "Columns of gas states:\n" + fieldHelp(kGasInputs) + codesHelp());
+                fieldHelp(kFlowInputs) + "Columns of gas states:\n" + fieldHelp(kGasInputs) + codesHelp() +
+                uncertaintyHelp() + "Gas states take u.<component> columns for the ISO 6976 uncertainties.\n");
 
   try {
     app.parse(argc, argv);
@@ -363,6 +403,24 @@ int main(int argc, char** argv) try {
   if (version) {
     std::cout << versionText();
     return 0;
+  }
+
+  {
+    std::string error;
+    QualityOptions& q = inputOptions.quality;
+    if (!combustion.empty() && !parseQualityTemperature(combustion, true, q.combustion_C, error)) {
+      std::cerr << "pelorix: --combustion: " << error << '\n';
+      return kExitBadInput;
+    }
+    if (!metering.empty() && !parseQualityTemperature(metering, false, q.metering_C, error)) {
+      std::cerr << "pelorix: --metering: " << error << '\n';
+      return kExitBadInput;
+    }
+    if (!meteringPressure.empty() && !parseQualityPressure(meteringPressure, q.metering_kPa, error)) {
+      std::cerr << "pelorix: --metering-pressure: " << error << '\n';
+      return kExitBadInput;
+    }
+    q.enabled = q.enabled || !combustion.empty() || !metering.empty() || !meteringPressure.empty();
   }
 
   OutputUnits units;
@@ -377,6 +435,11 @@ int main(int argc, char** argv) try {
       return kExitBadInput;
     }
   }
+
+  const bool specified = methods == "specified";
+  inputOptions.methods = {specified ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
+                          specified ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+  if (*batch && !batchCstar) inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
 
   if (*gas) return runGas(g, inputOptions, units, asJson);
   if (*orifice) return runOrifice(orificeInput, inputOptions, units, asJson);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,6 +72,8 @@ TEST(CliUnits, RefusedInputsNameTheText) {
       {"1e400", Kind::MPaStatic, "out of the range"},
       {"-1e400", Kind::Percent, "out of the range"},
       {"1e308MPa", Kind::PaAbsolute, "out of the range"},
+      {"1e308R", Kind::K, "out of the range"},
+      {"1.7e308F", Kind::Celsius, "out of the range"},
       {"nan", Kind::K, "not a number"},
       {"inf", Kind::K, "not a number"},
       {"0x10", Kind::mm, "0x10"},
@@ -138,16 +142,16 @@ TEST(CliCsv, EveryLineIsARecordAndTheDelimiterIsFound) {
   EXPECT_NE(r[1].error.find("unterminated quote: field 2"), std::string::npos) << r[1].error;
   EXPECT_EQ(r[2].line, 3u);
   EXPECT_TRUE(r[2].error.empty());
-  EXPECT_EQ(r[2].fields, (std::vector<std::string_view>{"3", "4"}));
+  EXPECT_EQ(r[2].fields, (std::vector<std::string>{"3", "4"}));
   EXPECT_EQ(r[3].line, 5u);
-  EXPECT_EQ(r[3].fields, (std::vector<std::string_view>{"5\"x", "6"}));
+  EXPECT_EQ(r[3].fields, (std::vector<std::string>{"5\"x", "6"}));
 
   EXPECT_EQ(detectDelimiter("\xEF\xBB\xBF" "dPf;dTf;\"a,b\"\n1,5;2\n"), ';');
   EXPECT_EQ(detectDelimiter("dPf\tdTf\tmethane\n"), '\t');
   EXPECT_EQ(detectDelimiter("dPf,dTf;x,methane\n"), ',');
   EXPECT_EQ(detectDelimiter("methane\n"), ',');
   const std::vector<CsvRecord> semi = parseCsv("dPf;dTf\n1,48;15\n", ';');
-  EXPECT_EQ(semi[1].fields, (std::vector<std::string_view>{"1,48", "15"}));
+  EXPECT_EQ(semi[1].fields, (std::vector<std::string>{"1,48", "15"}));
 }
 
 TEST(CliJson, StrictReader) {
@@ -274,3 +278,70 @@ TEST(CliRow, DemonstrationRowEqualsTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string s;
+  if (!f) return s;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+// Every result of every row of a file in hexadecimal floating point, in the records' units
+// and in US units, with the status and flags.
+std::string hexResults(const std::string& csvPath) {
+  const std::string text = readText(csvPath);
+  const std::vector<CsvRecord> records = parseCsv(text, detectDelimiter(text));
+  std::vector<std::string> names(records.at(0).fields.begin(), records.at(0).fields.end()), errors;
+  RowSchema schema;
+  if (!RowSchema::fromHeader(names, RowKind::Orifice, true, schema, errors)) return "bad header";
+  OutputUnits record, us;
+  unitSystem("record", record);
+  unitSystem("us", us);
+  std::string out;
+  char buf[64];
+  // The results of the specified methods (the quadrature and the isentropic search of SOS and
+  // Crit), which must not move.
+  InputOptions options;
+  options.methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const RowOutcome row = processRow(schema, records[r].fields, options, records[r].error);
+    out += "line " + std::to_string(records[r].line) + " " + row.outcome() + " " + row.flags() + " " + row.error + "\n";
+    for (const OutputUnits* units : {&record, &us}) {
+      for (std::size_t k = 0; k < schema.results().size(); ++k) {
+        std::snprintf(buf, sizeof buf, " %s=%a", schema.results()[k].name, row.value(schema, *units, k));
+        out += buf;
+      }
+      out += "\n";
+    }
+  }
+  NGCal_UnInit();
+  return out;
+}
+
+}  // namespace
+
+// The rows of two recorded files give the recorded results bit for bit. A change of the row
+// layer (a new column, an option, another front end) must leave them as they are. To record
+// them anew after a deliberate change of results: PELORIX_RECORD_FIXTURES=1.
+TEST(CliRow, RecordedResultsUnchanged) {
+  for (const char* name : {"runs", "gases"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = PELORIX_CLI_FIXTURES;
+    const std::string got = hexResults(dir + "/" + name + ".csv");
+    const std::string fixture = dir + "/" + name + ".hex";
+    if (std::getenv("PELORIX_RECORD_FIXTURES")) {
+      std::FILE* f = std::fopen(fixture.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(got.data(), 1, got.size(), f);
+      std::fclose(f);
+    }
+    const std::string want = readText(fixture);
+    ASSERT_FALSE(want.empty()) << fixture;
+    EXPECT_TRUE(got == want) << "results differ from " << fixture << ":\n" << got;
+  }
+}

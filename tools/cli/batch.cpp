@@ -20,6 +20,7 @@
 
 #include "NGCal.h"
 #include "csv.hpp"
+#include "report.hpp"
 #include "row.hpp"
 #include "text.hpp"
 
@@ -74,7 +75,7 @@ void processRecord(const CsvRecord& rec, const RowSchema& schema, const BatchOpt
   std::vector<std::string> cells;
   cells.reserve(schema.columns().size() + schema.results().size() + 5);
   for (std::size_t k = 0; k < schema.columns().size(); ++k)
-    cells.emplace_back(k < rec.fields.size() ? rec.fields[k] : std::string_view());
+    cells.push_back(k < rec.fields.size() ? rec.fields[k] : std::string());
   appendResultCells(schema, o.units, row, decimalComma, cells);
   slot.doubtful = row.doubtful();
   slot.error = row.error;
@@ -148,10 +149,16 @@ int runBatch(const BatchOptions& options) {
     if (!records.front().error.empty()) errors.push_back(records.front().error);
     if (!RowSchema::fromHeader(names, kind == "gas" ? RowKind::Gas : RowKind::Orifice, kind == "auto", schema, errors) ||
         !errors.empty()) {
-      for (const std::string& e : errors) std::cerr << "pelorix: " << file << ":" << records.front().line << ": " << e << '\n';
+      constexpr std::size_t kShown = 20;  // a binary file's header names no thousand columns on the terminal
+      for (std::size_t k = 0; k < errors.size() && k < kShown; ++k)
+        std::cerr << "pelorix: " << file << ":" << records.front().line << ": " << errors[k] << '\n';
+      if (errors.size() > kShown)
+        std::cerr << "pelorix: " << file << ":" << records.front().line << ": and " << errors.size() - kShown
+                  << " more faults of the header\n";
       return 2;
     }
   }
+  schema.setQuality(options.input_options.quality.enabled);
 
   std::FILE* out = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
   if (!out) {
@@ -192,14 +199,19 @@ int runBatch(const BatchOptions& options) {
     }
     NGCal_UnInit();  // this thread's engine
   };
+  // One job runs in this thread: handing every row to a worker costs more than the row.
+  const bool here = jobs == 1;
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+  if (!here)
+    for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
 
   Progress progress(rows, rows > kProgressMinRows && isatty(fileno(stderr)));
   std::size_t bad = 0, doubtfulRows = 0;
   bool writeFailed = false;
   for (std::size_t i = 0; i < rows; ++i) {
-    if (!done[i].load(std::memory_order_acquire)) {
+    if (here) {
+      processRecord(records[i + 1], schema, o, delimiter, decimalComma, lineEnd, slots[i]);
+    } else if (!done[i].load(std::memory_order_acquire)) {
       std::unique_lock<std::mutex> lock(mutex);
       while (!done[i].load(std::memory_order_acquire))
         ready.wait_for(lock, kProgressInterval, [&] { return done[i].load(std::memory_order_acquire); });
@@ -217,6 +229,7 @@ int runBatch(const BatchOptions& options) {
     progress.update(i + 1);
   }
   for (std::thread& t : threads) t.join();
+  if (here) NGCal_UnInit();
   progress.update(rows, true);
   progress.clear();
 
@@ -237,7 +250,9 @@ int runBatch(const BatchOptions& options) {
                               {"errors", bad},
                               {"jobs", jobs},
                               {"seconds", seconds},
-                              {"rows_per_second", rate}}
+                              {"rows_per_second", rate},
+                              {"methods", methodsJson(options.input_options.methods)},
+                              {"provenance", provenanceJson()}}
                    .dump(2)
             << '\n';
   } else {

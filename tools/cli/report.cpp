@@ -113,11 +113,115 @@ void compositionRows(Table& t, const double* x, const char* unit) {
 }
 
 void outputRows(Table& t, const Result& r, const OutputUnits& units, const char* record) {
-  for (const OutputColumn& c : outputColumns(r.in.kind)) {
+  for (const OutputColumn& c : outputColumns(r)) {
     if (std::strcmp(c.record, record) != 0) continue;
     const std::string value = c.withheld(r) ? "-" : (c.integer ? std::to_string(static_cast<long long>(c.value(r)))
                                                                : human(valueOf(c, r, units)));
     t.row({c.name, value, unitOf(c, units), c.meaning});
+  }
+}
+
+// Unit of a budget source's value and uncertainty.
+const char* budgetUnit(int source) {
+  switch (source) {
+    case PELORIX_UNC_DIFFERENTIAL_PRESSURE: return "kPa";
+    case PELORIX_UNC_PRESSURE: return "MPa";
+    case PELORIX_UNC_TEMPERATURE: return "K";
+    case PELORIX_UNC_BORE:
+    case PELORIX_UNC_PIPE: return "mm";
+    case PELORIX_UNC_CALORIFIC_VALUE: return "kJ/mol";
+    default: return source >= PELORIX_UNC_COMPONENT ? "%" : "";
+  }
+}
+
+// The record fields of the flows, in the order of the uncertainty results.
+constexpr const char* kFlowNames[PELORIX_UNC_FLOW_COUNT] = {"dMFlowb", "dVFlowf", "dVFlowb", "dEFlowb"};
+
+// A budget line is shown when its input is present (absent components are not).
+bool shownLine(const PelorixBudgetLine& line, int source) {
+  return source < PELORIX_UNC_COMPONENT || line.dValue > 0.0;
+}
+
+json qualityJson(const Result& r, const OutputUnits& units) {
+  const PelorixGasQuality& q = r.quality;
+  json value = json::object(), u = json::object(), unitsOut = json::object();
+  for (const OutputColumn& c : outputColumns(r)) {
+    const bool isValue = std::strcmp(c.record, "iso6976") == 0;
+    if (!isValue && std::strcmp(c.record, "iso6976_u") != 0) continue;
+    (isValue ? value : u)[c.name] = c.withheld(r) ? json(nullptr) : json(valueOf(c, r, units));
+    const std::string unit = unitOf(c, units);
+    if (isValue && !unit.empty()) unitsOut[c.name] = unit;
+  }
+  json j = {{"combustion_C", q.dT1_C}, {"metering_C", q.dT2_C}, {"metering_kPa", q.dP2_kPa},
+            {"status", GasQuality_StatusCode(q.iStatus)}, {"message", GasQuality_StatusMessage(q.iStatus)},
+            {"normalized", q.bNormalized != 0}};
+  j["value"] = std::move(value);
+  j["u"] = std::move(u);
+  j["units"] = std::move(unitsOut);
+  return j;
+}
+
+json uncertaintyJson(const Result& r) {
+  const PelorixFlowUncertainty& x = r.uncertainty;
+  json flows = json::object();
+  for (int k = 0; k < PELORIX_UNC_FLOW_COUNT; ++k)
+    flows[kFlowNames[k]] = {{"value", x.adFlow[k]}, {"u_pct", x.adU_pct[k]}, {"U95_pct", x.adU95_pct[k]}};
+  json flags = json::array();
+  for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f)
+    if (x.flags & PELORIX_RANGE_BIT(f)) flags.push_back(RangeCheck_FlagCode(f));
+  json budget = json::array();
+  for (int i = 0; i < PELORIX_UNC_SOURCE_COUNT; ++i) {
+    const PelorixBudgetLine& line = x.aBudget[i];
+    if (!shownLine(line, i)) continue;
+    json s = json::object(), c = json::object(), sh = json::object();
+    for (int k = 0; k < PELORIX_UNC_FLOW_COUNT; ++k) {
+      s[kFlowNames[k]] = line.adSensitivity[k];
+      c[kFlowNames[k]] = line.adContribution_pct[k];
+      sh[kFlowNames[k]] = line.adShare[k];
+    }
+    budget.push_back({{"source", FlowUncertainty_SourceCode(i)}, {"value", line.dValue}, {"unit", budgetUnit(i)},
+                      {"u", line.dU}, {"u_rel_pct", line.dURel_pct}, {"sensitivity", std::move(s)},
+                      {"contribution_pct", std::move(c)}, {"share", std::move(sh)}});
+  }
+  return {{"status", FlowUncertainty_StatusCode(x.iStatus)},
+          {"coverage_factor", 2},
+          {"z_band_flowing", FlowUncertainty_ZBandCode(x.iZfBand)},
+          {"z_band_base", FlowUncertainty_ZBandCode(x.iZbBand)},
+          {"C_U95_pct", x.dU95_C_pct},
+          {"epsilon_U95_pct", x.dU95_Epsilon_pct},
+          {"flags", std::move(flags)},
+          {"flows", std::move(flows)},
+          {"budget", std::move(budget)}};
+}
+
+// v with four decimals, signed when `sign`.
+std::string fixed(double v, bool sign = false) {
+  char buf[48];
+  if (sign)
+    std::snprintf(buf, sizeof buf, " %+.4f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+void uncertaintyRows(Table& t, const Result& r, const OutputUnits& units) {
+  const PelorixFlowUncertainty& x = r.uncertainty;
+  t.section(std::string("Uncertainty of the flows (k = 2); Z: ") + FlowUncertainty_ZBandCode(x.iZfBand) +
+            " flowing, " + FlowUncertainty_ZBandCode(x.iZbBand) + " base");
+  outputRows(t, r, units, "U95");
+  t.row({"C", fixed(x.dU95_C_pct), "%", "ISO 5167-2 rule for the discharge coefficient (k = 2)"});
+  t.row({"epsilon", fixed(x.dU95_Epsilon_pct), "%", "ISO 5167-2 rule for the expansibility factor (k = 2)"});
+  t.section("Uncertainty budget: relative standard uncertainty; sensitivity and contribution [%] to qm, qv,f, "
+            "qv,b, qE");
+  for (int i = 0; i < PELORIX_UNC_SOURCE_COUNT; ++i) {
+    const PelorixBudgetLine& line = x.aBudget[i];
+    if (!shownLine(line, i)) continue;
+    std::string meaning = "s";
+    for (int k = 0; k < PELORIX_UNC_FLOW_COUNT; ++k) meaning += fixed(line.adSensitivity[k], true);
+    meaning += "  c";
+    for (int k = 0; k < PELORIX_UNC_FLOW_COUNT; ++k) meaning += " " + fixed(line.adContribution_pct[k]);
+    t.row({FlowUncertainty_SourceCode(i), fixed(line.dURel_pct), "%",
+           meaning + "  (value " + human(line.dValue) + (*budgetUnit(i) ? " " : "") + budgetUnit(i) + ")"});
   }
 }
 
@@ -147,6 +251,10 @@ json provenanceJson() {
   return {{"program", "pelorix"}, {"version", libraryVersion()}, {"build", buildText()}, {"methods", methods}};
 }
 
+json methodsJson(const PelorixMethods& m) {
+  return {{"properties", propertiesMethodName(m.iProperties)}, {"cstar", cstarMethodName(m.iCstar)}};
+}
+
 json resultJson(const Result& r, const OutputUnits& units) {
   json j;
   json unitsOut = json::object();
@@ -166,7 +274,8 @@ json resultJson(const Result& r, const OutputUnits& units) {
     unitsOut["input"] = std::move(inUnits);
   }
   json flow = json::object(), gas = json::object(), flowUnits = json::object(), gasUnits = json::object();
-  for (const OutputColumn& c : outputColumns(r.in.kind)) {
+  for (const OutputColumn& c : outputColumns(r)) {
+    if (std::strcmp(c.record, "flow") != 0 && std::strcmp(c.record, "gas") != 0) continue;  // below
     const bool isFlow = std::strcmp(c.record, "flow") == 0;
     json& target = isFlow ? flow : gas;
     if (c.withheld(r))
@@ -187,10 +296,13 @@ json resultJson(const Result& r, const OutputUnits& units) {
   }
   j["gas"] = std::move(gas);
   unitsOut["gas"] = std::move(gasUnits);
+  if (r.hasQuality) j["iso6976"] = qualityJson(r, units);
+  if (r.hasUncertainty) j["uncertainty"] = uncertaintyJson(r);
   j["lStatus"] = r.gas.lStatus;
   j["status"] = RangeCheck_StatusText(r.gas.lStatus);
   j["flags"] = flagsJson(r);
   j["doubtful"] = r.doubtful();
+  j["methods"] = methodsJson(r.in.methods);
   j["units"] = std::move(unitsOut);
   j["provenance"] = provenanceJson();
   return j;
@@ -211,6 +323,16 @@ void printResultTable(std::ostream& out, const Result& r, const OutputUnits& uni
   }
   t.section("Gas record");
   outputRows(t, r, units, "gas");
+  if (r.hasQuality) {
+    char title[160];
+    std::snprintf(title, sizeof title, "ISO 6976:2016, combustion %g \xC2\xB0" "C, metering %g \xC2\xB0" "C and %g kPa",
+                  r.quality.dT1_C, r.quality.dT2_C, r.quality.dP2_kPa);
+    t.section(title);
+    outputRows(t, r, units, "iso6976");
+    t.section("ISO 6976:2016, standard uncertainties (k = 1)");
+    outputRows(t, r, units, "iso6976_u");
+  }
+  if (r.hasUncertainty) uncertaintyRows(t, r, units);
   t.section("Status");
   t.row({"lStatus", std::to_string(r.gas.lStatus), "", RangeCheck_StatusText(r.gas.lStatus)});
   const json flags = flagsJson(r);

@@ -18,12 +18,15 @@ bool meterField(std::string_view name) {
   return false;
 }
 
+constexpr std::size_t kErrorsShown = 8;  // per row; a row of garbage gives one short cell
+
 std::string joinErrors(const std::vector<FieldError>& errors) {
   std::string s;
-  for (const FieldError& e : errors) {
+  for (std::size_t k = 0; k < errors.size() && k < kErrorsShown; ++k) {
     if (!s.empty()) s += "; ";
-    s += e.text();
+    s += errors[k].text();
   }
+  if (errors.size() > kErrorsShown) s += "; and " + std::to_string(errors.size() - kErrorsShown) + " more";
   return s;
 }
 
@@ -49,6 +52,7 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
       if (meterField(trim(n))) kind = RowKind::Orifice;
   }
   out.kind_ = kind;
+  out.uncertainty_ = false;
   out.columns_.clear();
   bool ok = true;
   std::vector<std::string> seen;  // canonical name of each column
@@ -61,7 +65,10 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
       ok = false;
       continue;
     }
-    const std::string canonical = t.fieldName() ? t.fieldName() : kComponents[t.component].name;
+    const std::string canonical = t.uncertainty >= 0 ? uncertaintyKeyName(t.uncertainty)
+                                  : t.fieldName()    ? t.fieldName()
+                                                     : kComponents[t.component].name;
+    if (t.uncertainty >= 0 && kind == RowKind::Orifice) out.uncertainty_ = true;
     for (const std::string& s : seen)
       if (s == canonical) {
         errors.push_back("column " + shown(name) + ": " + canonical + " given twice");
@@ -127,6 +134,7 @@ std::vector<Note> resultNotes(const Result& r) {
     for (const OutputColumn* c : r.nonFinite) fields += (fields.empty() ? "" : ", ") + c->qualifiedName();
     notes.push_back({"not_finite", "not a finite number: " + fields, true});
   }
+  for (const QualityNote& n : qualityNotes(r)) notes.push_back({n.code, n.message, false});
   return notes;
 }
 
@@ -144,11 +152,18 @@ std::string RowOutcome::flags() const {
     if (!s.empty()) s += ';';
     s += "not_finite:" + c->qualifiedName();
   }
+  for (const QualityNote& n : qualityNotes(result)) {
+    if (!s.empty()) s += ';';
+    s += n.code;
+  }
   return s;
 }
 
-RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
-                      const InputOptions& options, std::string_view recordError) {
+namespace {
+
+template <class Cell>
+RowOutcome processCells(const RowSchema& schema, const std::vector<Cell>& cells, const InputOptions& options,
+                        std::string_view recordError) {
   RowOutcome row;
   const auto& columns = schema.columns();
   if (!recordError.empty()) {
@@ -169,6 +184,18 @@ RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_vie
   row.result = compute(input.inputs());
   row.calculated = true;
   return row;
+}
+
+}  // namespace
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
+                      const InputOptions& options, std::string_view recordError) {
+  return processCells(schema, cells, options, recordError);
+}
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string>& cells, const InputOptions& options,
+                      std::string_view recordError) {
+  return processCells(schema, cells, options, recordError);
 }
 
 void appendResultCells(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row,

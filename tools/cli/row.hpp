@@ -32,12 +32,17 @@ class RowSchema {
                          std::vector<std::string>& errors);
   RowKind kind() const { return kind_; }
   const std::vector<RowColumn>& columns() const { return columns_; }
-  const std::vector<OutputColumn>& results() const { return outputColumns(kind_); }
+  const std::vector<OutputColumn>& results() const { return outputColumns(kind_, quality_, uncertainty_); }
+  // Adds the ISO 6976 columns (the rows are computed with the same QualityOptions enabled).
+  void setQuality(bool on) { quality_ = on; }
+  bool uncertainty() const { return uncertainty_; }
   // Result column names with their units: "flow.dVFlowb [MSCF/d]", then the status columns.
   std::vector<std::string> resultHeader(const OutputUnits& units) const;
 
  private:
   RowKind kind_ = RowKind::Orifice;
+  bool quality_ = false;
+  bool uncertainty_ = false;  // a column gives an uncertainty (u.*) of a meter run
   std::vector<RowColumn> columns_;
 };
 
@@ -60,6 +65,8 @@ struct RowOutcome {
 // Computes one row from its cells (one per schema column; a missing cell counts as empty).
 // `recordError` is a fault found when the row was read (e.g. an unterminated quote).
 RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
+                      const InputOptions& options, std::string_view recordError = {});
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string>& cells,
                       const InputOptions& options, std::string_view recordError = {});
 
 // Appends the result cells of a row (values, gas.lStatus, status, flags, outcome, error);

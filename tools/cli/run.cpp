@@ -60,10 +60,21 @@ double hhvPerVolume(double hhvMol_kJPerMol, double pb_Pa, double tb_K) {
 Inputs::Inputs() {
   std::memset(&flow, 0, sizeof flow);
   std::memset(&gas, 0, sizeof gas);
+  std::memset(&u, 0, sizeof u);
 }
 
 Target resolveKey(RowKind kind, std::string_view key, std::string* reason) {
   Target t;
+  if (key.size() > 2 && (key[0] == 'u' || key[0] == 'U') && key[1] == '.') {
+    t.uncertainty = findUncertaintyKey(key.substr(2));
+    if (t.uncertainty >= 0 && (kind == RowKind::Orifice || t.uncertainty >= kUncertaintyComponent)) return t;
+    t.uncertainty = -1;
+    if (reason)
+      *reason = kind == RowKind::Orifice ? "unknown uncertainty: u. takes dDp, dPf, dTf, dOrificeD, dPipeD, Zf, Zb, Hs "
+                                           "or a component"
+                                         : "unknown uncertainty: u. takes a component for a gas state";
+    return t;
+  }
   if (kind == RowKind::Orifice && (t.flow = findFlowInput(key))) return t;
   if (kind == RowKind::Gas && (t.gas = findGasInput(key))) return t;
   std::string ambiguous;
@@ -132,15 +143,31 @@ void parseCompositionList(std::string_view list, const std::string& option, Comp
 
 InputBuilder::InputBuilder(RowKind kind, const InputOptions& options) : kind_(kind), options_(options) {
   inputs_.kind = kind;
+  inputs_.methods = options.methods;
+}
+
+const char* propertiesMethodName(int iProperties) {
+  return iProperties == PELORIX_PROPERTIES_QUADRATURE ? "quadrature" : "exact";
+}
+
+const char* cstarMethodName(int iCstar) {
+  switch (iCstar) {
+    case PELORIX_CSTAR_EXACT: return "exact";
+    case PELORIX_CSTAR_SEARCH: return "search";
+    default: return "none";
+  }
 }
 
 bool InputBuilder::given(const char* name) const {
+  // `name` is a field's own spelling: an exact comparison suffices.
   if (kind_ == RowKind::Orifice) {
-    const FlowField* f = findFlowInput(name);
-    return f && (given_ >> indexIn(kFlowInputs, f) & 1u);
+    for (std::size_t k = 0; k < kFlowInputs.size(); ++k)
+      if (std::strcmp(kFlowInputs[k].name, name) == 0) return given_ >> k & 1u;
+    return false;
   }
-  const GasField* f = findGasInput(name);
-  return f && (given_ >> indexIn(kGasInputs, f) & 1u);
+  for (std::size_t k = 0; k < kGasInputs.size(); ++k)
+    if (std::strcmp(kGasInputs[k].name, name) == 0) return given_ >> k & 1u;
+  return false;
 }
 
 bool InputBuilder::failed(const std::vector<FieldError>& errors, const char* name) const {
@@ -156,9 +183,9 @@ void InputBuilder::setReference(std::string_view key, std::string_view text) {
     code = r->code;
   } else {
     const Parsed p = parseValue(text, Kind::Code);
-    std::string names;
-    for (const ReferenceName& n : kReferenceNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
     if (!p.ok() || p.value < 0 || p.value >= kReferenceCodes) {
+      std::string names;
+      for (const ReferenceName& n : kReferenceNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
       errors_.push_back({std::string(key), shown(trim(text)) + " is no reference condition (codes 0, 1, 2, 3; names " +
                                                names + ")"});
       return;
@@ -173,6 +200,15 @@ void InputBuilder::setReference(std::string_view key, std::string_view text) {
 
 void InputBuilder::set(const Target& target, std::string_view key, std::string_view text) {
   if (trim(text).empty()) return;
+  if (target.uncertainty >= 0) {
+    for (const UncertaintyText& u : uncertaintyTexts_)
+      if (u.index == target.uncertainty) {
+        errors_.push_back({uncertaintyKeyName(target.uncertainty), "given twice"});
+        return;
+      }
+    uncertaintyTexts_.push_back({target.uncertainty, std::string(key), std::string(text)});
+    return;
+  }
   if (target.component >= 0) {
     const std::size_t before = errors_.size();
     setComponent(target.component, key, text, composition_, errors_, options_.decimalComma);
@@ -188,11 +224,13 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
   }
   given_ |= 1u << index;
   const std::string_view field(name);
-  if (field == "dCbtj") {
+  // Only codes are named; only the static or flowing pressure may be gauge.
+  const bool isCode = kind == Kind::Code;
+  if (isCode && field == "dCbtj") {
     setReference(name, text);
     return;
   }
-  if (field == "dPtmode" || field == "dPfType") {
+  if (isCode && (field == "dPtmode" || field == "dPfType")) {
     int code = 0;
     const bool tapping = field == "dPtmode";
     if (!findCode(tapping ? kTappingNames : kPressureTypeNames, text, code) || (tapping && (code < 0 || code > 2))) {
@@ -219,7 +257,7 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
       return;
     }
   }
-  const bool statik = (field == "dPf");  // the static or flowing pressure
+  const bool statik = (kind == Kind::MPaStatic || (target.gas && field == "dPf"));  // static or flowing pressure
   if (p.gauge == 1 && !statik) {
     errors_.push_back({name, shown(trim(text)) + " is a gauge pressure; this value is absolute"});
     return;
@@ -240,11 +278,11 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
 
 void InputBuilder::finishComposition(std::vector<FieldError>& errors) {
   const char* name = kind_ == RowKind::Orifice ? "dNG_Compents" : "composition";
+  if (componentFailed_) return;  // the sum of the others says nothing
   if (!composition_.any()) {
     errors.push_back({name, "no component given"});
     return;
   }
-  if (componentFailed_) return;  // the sum of the others says nothing
   std::array<double, NUMBEROFCOMPONENTS> pct = composition_.pct;
   double sum = 0.0;
   for (double x : pct) sum += x;
@@ -406,6 +444,9 @@ std::vector<FieldError> InputBuilder::finish() {
   else
     finishGas(errors);
   finishComposition(errors);
+  inputs_.quality = options_.quality;
+  if (errors.empty() && !uncertaintyTexts_.empty())
+    finishUncertainty(inputs_, uncertaintyTexts_, options_.decimalComma, errors);
   return errors;
 }
 
@@ -433,17 +474,20 @@ Result compute(const Inputs& inputs) {
       r.gas.dPb = inputs.flow.dPb_M;
       r.gas.dTb = inputs.flow.dTb_M;
     }
-    OFlowCal(&r.flow, &r.gas);
+    OrificeCal(&r.flow, &r.gas, inputs.methods);
     r.flags = RangeCheck_Flow(&r.flow) | RangeCheck_Gas(&r.gas);
     r.noHeatingValue = !baseConditions(inputs.flow.dCbtj, nullptr, nullptr);
   } else {
     r.gas = inputs.gas;
     r.gas.bForceUpdate = 1;
-    Crit(&r.gas, inputs.plenumVelocity);
+    GasCal(&r.gas, inputs.plenumVelocity, inputs.methods, nullptr);
     r.flags = RangeCheck_Gas(&r.gas);
     r.noHeatingValue = !baseConditions(inputs.gas.dCbtj, nullptr, nullptr);
   }
-  for (const OutputColumn& c : outputColumns(inputs.kind))
+  r.noCstar = inputs.methods.iCstar == PELORIX_CSTAR_NONE;
+  if (inputs.quality.enabled) computeQuality(inputs.quality, r);
+  if (inputs.uncertainty && inputs.kind == RowKind::Orifice) computeUncertainty(r);
+  for (const OutputColumn& c : outputColumns(r))
     if (!c.withheld(r) && !std::isfinite(c.value(r))) r.nonFinite.push_back(&c);
   return r;
 }
@@ -469,7 +513,7 @@ bool isHeating(const char* name) {
   return std::strcmp(name, "dEFlowb") == 0 || std::strcmp(name, "dHhvMol") == 0 || std::strcmp(name, "dLhvMol") == 0;
 }
 
-std::vector<OutputColumn> makeColumns(RowKind kind) {
+std::vector<OutputColumn> makeColumns(RowKind kind, bool quality, bool uncertainty) {
   std::vector<OutputColumn> cols;
   if (kind == RowKind::Orifice)
     for (const FlowField& f : kFlowOutputs) {
@@ -484,6 +528,7 @@ std::vector<OutputColumn> makeColumns(RowKind kind) {
     c.gas = &f;
     c.integer = f.i != nullptr;
     c.heating = isHeating(f.name);
+    c.cstar = std::strcmp(f.name, "dCstar") == 0;
     cols.push_back(c);
   }
   OutputColumn hv{"gas", "dHhvVol", Family::HeatingValue, "MJ/m\xC2\xB3",
@@ -493,15 +538,25 @@ std::vector<OutputColumn> makeColumns(RowKind kind) {
                    : +[](const Result& r) { return hhvPerVolume(r.gas.dHhvMol, r.gas.dPb, r.gas.dTb); };
   hv.heating = true;
   cols.push_back(hv);
+  if (quality) appendQualityColumns(kind, cols);
+  if (uncertainty && kind == RowKind::Orifice) appendUncertaintyColumns(cols);
   return cols;
 }
 
 }  // namespace
 
-const std::vector<OutputColumn>& outputColumns(RowKind kind) {
-  static const std::vector<OutputColumn> orifice = makeColumns(RowKind::Orifice);
-  static const std::vector<OutputColumn> gas = makeColumns(RowKind::Gas);
-  return kind == RowKind::Orifice ? orifice : gas;
+const std::vector<OutputColumn>& outputColumns(RowKind kind, bool quality, bool uncertainty) {
+  // Indexed by kind (orifice, gas), ISO 6976 values, uncertainty.
+  static const std::vector<OutputColumn> all[2][2][2] = {
+      {{makeColumns(RowKind::Orifice, false, false), makeColumns(RowKind::Orifice, false, true)},
+       {makeColumns(RowKind::Orifice, true, false), makeColumns(RowKind::Orifice, true, true)}},
+      {{makeColumns(RowKind::Gas, false, false), makeColumns(RowKind::Gas, false, false)},
+       {makeColumns(RowKind::Gas, true, false), makeColumns(RowKind::Gas, true, false)}}};
+  return all[kind == RowKind::Orifice ? 0 : 1][quality ? 1 : 0][uncertainty ? 1 : 0];
+}
+
+const std::vector<OutputColumn>& outputColumns(const Result& r) {
+  return outputColumns(r.in.kind, r.in.quality.enabled, r.in.uncertainty);
 }
 
 }  // namespace pelorix::cli

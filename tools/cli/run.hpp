@@ -11,8 +11,10 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "fields.hpp"
+#include "quality.hpp"
 
 namespace pelorix::cli {
 
@@ -31,7 +33,8 @@ struct Target {
   const FlowField* flow = nullptr;
   const GasField* gas = nullptr;
   int component = -1;
-  bool valid() const { return flow || gas || component >= 0; }
+  int uncertainty = -1;  // an uncertainty input "u.<name>" (findUncertaintyKey)
+  bool valid() const { return flow || gas || component >= 0 || uncertainty >= 0; }
   const char* fieldName() const { return flow ? flow->name : (gas ? gas->name : nullptr); }
 };
 // Resolves a key for the kind; on failure returns an invalid Target and fills `reason`.
@@ -57,7 +60,14 @@ struct InputOptions {
   bool decimalComma = false;  // "1,48" is 1.48 (semicolon and tab separated files)
   // Atmospheric pressure for gauge pressures (psig, barg) of a gas state, Pa; NaN: none given.
   double atmospheric_Pa = std::numeric_limits<double>::quiet_NaN();
+  // Methods of the calculation: exact properties and exact C* unless chosen otherwise.
+  PelorixMethods methods = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
+  QualityOptions quality;  // ISO 6976 values asked for
 };
+
+// Names of the methods, as the option --methods and the JSON output write them.
+const char* propertiesMethodName(int iProperties);  // "exact" or "quadrature"
+const char* cstarMethodName(int iCstar);            // "exact", "search" or "none"
 
 // Largest difference of a composition's sum from 100 % that is scaled without --normalize,
 // as a fraction of the whole (0.01 %); sums closer to 100 % than kSumRounding are rounding
@@ -73,6 +83,10 @@ struct Inputs {
   double plenumVelocity = 0.0;  // gas, m/s
   double givenSumPercent = 100.0;  // sum of the composition as given
   bool normalized = false;         // the composition was scaled to sum to 1
+  PelorixMethods methods = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
+  QualityOptions quality;          // ISO 6976 values asked for
+  bool uncertainty = false;        // uncertainty inputs given (u.*)
+  PelorixFlowUncertaintyInput u;   // their values; components also for the ISO 6976 values
   Inputs();
 };
 
@@ -82,7 +96,11 @@ class InputBuilder {
   InputBuilder(RowKind kind, const InputOptions& options);
   // Stores the value of a field or component from its text; an empty text leaves it unset.
   void set(const Target& target, std::string_view key, std::string_view text);
-  void setComposition(const Composition& c) { composition_ = c; }
+  // A composition read elsewhere; `failed`: some of it could not be read (its sum is not judged).
+  void setComposition(const Composition& c, bool failed) {
+    composition_ = c;
+    componentFailed_ = failed;
+  }
   void setPlenumVelocity(double v) { inputs_.plenumVelocity = v; }
   void addError(FieldError e) { errors_.push_back(std::move(e)); }
   // Checks that every required value is present and that the calculation can use them;
@@ -108,6 +126,7 @@ class InputBuilder {
   const ReferenceName* namedReference_ = nullptr;
   bool componentFailed_ = false;
   Composition composition_;
+  std::vector<UncertaintyText> uncertaintyTexts_;
   std::vector<FieldError> errors_;
 };
 
@@ -120,7 +139,13 @@ struct Result {
   NGParSTRUCT gas;     // the gas record after the calculation
   PelorixRangeFlags flags = 0;
   bool noHeatingValue = false;          // reference code without a heating-value table
+  bool noCstar = false;                 // C* was not asked for
   std::vector<const OutputColumn*> nonFinite;  // output columns whose value is not a finite number
+  bool hasQuality = false;              // ISO 6976 values computed
+  PelorixGasQuality quality{};
+  double energyFromHv = std::numeric_limits<double>::quiet_NaN();  // qv,b·Hv,G [MJ/s]
+  bool hasUncertainty = false;          // flow uncertainty computed
+  PelorixFlowUncertainty uncertainty{};
   bool doubtful() const;
 };
 Result compute(const Inputs& inputs);
@@ -143,13 +168,20 @@ struct OutputColumn {
   const GasField* gas = nullptr;
   double (*derived)(const Result&) = nullptr;
   bool integer = false;  // a code, written as a whole number
+  bool optional = false; // ISO 6976 or uncertainty value; withheld where not a number
   bool heating = false;  // needs the heating values; withheld where the reference has none
+  bool cstar = false;    // the critical flow function; withheld where it was not asked for
   double value(const Result& r) const;
   // Written or withheld (NaN is written, as "nan", and makes the result doubtful).
-  bool withheld(const Result& r) const { return heating && r.noHeatingValue; }
+  bool withheld(const Result& r) const {
+    return (heating && r.noHeatingValue) || (cstar && r.noCstar) || (optional && !(value(r) == value(r)));
+  }
   std::string qualifiedName() const { return std::string(record) + "." + name; }  // "flow.dVFlowb"
 };
-// The output columns of a kind, in output order.
-const std::vector<OutputColumn>& outputColumns(RowKind kind);
+// The output columns of a kind, in output order; with the ISO 6976 and uncertainty columns
+// when asked for.
+const std::vector<OutputColumn>& outputColumns(RowKind kind, bool quality = false, bool uncertainty = false);
+// Those of a calculated result.
+const std::vector<OutputColumn>& outputColumns(const Result& r);
 
 }  // namespace pelorix::cli

@@ -1,0 +1,180 @@
+// Speed of the Python package against the same work without Python:
+//   - pelorix.gas over 100000 states of a known gas, one thread, against the same loop in C++
+//     (fill a fresh record, Crit, range check, keep every result); every row a new state, and
+//     for comparison every row the same state;
+//   - pelorix.batch over 100000 generated meter runs against `pelorix batch` on the same rows as
+//     a file, with the same number of jobs.
+// The interpreter is embedded, so both sides run in one process on the same inputs.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <pybind11/embed.h>
+#include <pybind11/numpy.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "NGCal.h"
+#include "RangeCheck.h"
+#include "meter_runs.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr std::size_t kStates = 100000;
+constexpr std::size_t kRuns = 100000;
+constexpr unsigned kJobs = 4;
+
+// The demonstration gas, mole percent in the component order.
+const double kGasPercent[NUMBEROFCOMPONENTS] = {88.36, 0.68, 1.57, 6.25, 2.4, 0, 0, 0.04, 0, 0, 0.15,
+                                                0.35,  0.05, 0.1,  0.01, 0, 0, 0, 0,    0.04, 0};
+
+// Flowing states: every row new (pressures 0.5..12 MPa, temperatures 265..335 K on two
+// coprime cycles), or every row the demonstration state.
+struct States {
+  std::vector<double> p, t;
+  explicit States(bool repeated) : p(kStates), t(kStates) {
+    for (std::size_t i = 0; i < kStates; ++i) {
+      p[i] = repeated ? 1578100.0 : 0.5e6 + 11.5e6 * static_cast<double>(i % 9973) / 9973.0;
+      t[i] = repeated ? 288.15 : 265.0 + 70.0 * static_cast<double>((i * 7919) % 10007) / 10007.0;
+    }
+  }
+};
+
+void gasPython(benchmark::State& state, bool repeated) {
+  const States s(repeated);
+  py::module_ pelorix = py::module_::import("pelorix");
+  py::dict composition;
+  const py::tuple names = pelorix.attr("COMPONENTS");
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
+    if (kGasPercent[i] > 0) composition[names[i]] = kGasPercent[i];
+  const py::array_t<double> p(static_cast<py::ssize_t>(kStates), s.p.data());
+  const py::array_t<double> t(static_cast<py::ssize_t>(kStates), s.t.data());
+  const py::object gas = pelorix.attr("gas");
+  for (auto _ : state) {
+    py::object r = gas(composition, p, t);
+    benchmark::DoNotOptimize(r.ptr());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kStates));
+}
+
+void gasC(benchmark::State& state, bool repeated) {
+  const States s(repeated);
+  constexpr std::size_t kFields = 26;  // the results pelorix.gas returns, besides status and flags
+  std::vector<double> out(kStates * kFields);
+  std::vector<std::int32_t> status(kStates);
+  std::vector<std::uint64_t> flags(kStates);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kStates; ++i) {
+      NGParSTRUCT g;
+      std::memset(&g, 0, sizeof g);
+      for (int k = 0; k < NUMBEROFCOMPONENTS; ++k) g.adMixture[k] = kGasPercent[k] / 100.0;
+      g.dCbtj = 0;
+      g.dPb = 101325.0;
+      g.dTb = 293.15;
+      g.dPf = s.p[i];
+      g.dTf = s.t[i];
+      g.bForceUpdate = 1;
+      Crit(&g, 0.0);
+      flags[i] = RangeCheck_Gas(&g);
+      status[i] = g.lStatus;
+      const double fields[kFields] = {g.dPb,  g.dTb, g.dPf,  g.dTf,  g.dMrx,   g.dZb,    g.dZf,   g.dFpv,   g.dDb,
+                                      g.dDf,  g.dRhob, g.dRhof, g.dRD_Ideal, g.dRD_Real, g.dHo, g.dH, g.dS,
+                                      g.dCpi, g.dCp, g.dCv, g.dk, g.dKappa, g.dSOS, g.dCstar, g.dHhvMol, g.dLhvMol};
+      std::memcpy(&out[i * kFields], fields, sizeof fields);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kStates));
+}
+
+void BM_GasPython_NewStates(benchmark::State& state) { gasPython(state, false); }
+void BM_GasC_NewStates(benchmark::State& state) { gasC(state, false); }
+void BM_GasPython_RepeatedState(benchmark::State& state) { gasPython(state, true); }
+void BM_GasC_RepeatedState(benchmark::State& state) { gasC(state, true); }
+
+// The generated meter runs as a file (for the command line) and as a DataFrame of text cells.
+struct Runs {
+  std::string input, output;
+  Runs() {
+    char in[] = "/tmp/pelorix_python_bench_XXXXXX";
+    const int fd = ::mkstemp(in);
+    input = in;
+    output = input + ".out.csv";
+    const std::string csv = pelorix::bench::meterRunsCsv(kRuns, 1);
+    if (fd < 0 || ::write(fd, csv.data(), csv.size()) != static_cast<ssize_t>(csv.size())) std::abort();
+    ::close(fd);
+  }
+  ~Runs() {
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+  }
+};
+const Runs& runs() {
+  static const Runs r;
+  return r;
+}
+
+void BM_BatchPython(benchmark::State& state) {
+  py::module_ pandas = py::module_::import("pandas");
+  py::module_ pelorix = py::module_::import("pelorix");
+  using namespace py::literals;
+  const py::object frame = pandas.attr("read_csv")(runs().input, "dtype"_a = py::str().get_type(),
+                                                   "keep_default_na"_a = false);
+  const py::object batch = pelorix.attr("batch");
+  for (auto _ : state) {
+    py::object r = batch(frame, "threads"_a = kJobs, "errors"_a = "keep");
+    benchmark::DoNotOptimize(r.ptr());
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(kRuns * state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_BatchCommandLine(benchmark::State& state) {
+  const std::string binary = PELORIX_CLI_BINARY, jobs = std::to_string(kJobs);
+  const std::vector<const char*> argv = {binary.c_str(), "batch", "--input", runs().input.c_str(), "--output",
+                                         runs().output.c_str(), "--jobs", jobs.c_str(), nullptr};
+  for (auto _ : state) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execv(binary.c_str(), const_cast<char* const*>(argv.data()));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 2) {
+      state.SkipWithError("pelorix batch failed");
+      break;
+    }
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(kRuns * state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GasPython_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasC_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasPython_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasC_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchPython)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  py::scoped_interpreter interpreter;
+  py::module_::import("sys").attr("path").attr("insert")(0, PELORIX_PYTHON_DIR);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

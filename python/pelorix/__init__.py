@@ -1,0 +1,529 @@
+"""Natural-gas metering calculations: AGA 8 DETAIL compressibility and densities, AGA 10
+speed of sound, thermodynamic properties and critical flow function, molar heating values and
+the ISO 5167-2 orifice flow, over NumPy arrays and pandas DataFrames.
+
+- :func:`gas` calculates gas states (composition, pressure, temperature).
+- :func:`orifice` calculates orifice meter runs.
+- :func:`batch` calculates a DataFrame of meter runs with the columns of ``pelorix batch``.
+- :func:`pelorix.dask.batch` maps :func:`batch` over the partitions of a Dask DataFrame.
+
+The calculation runs without the interpreter lock, on as many threads as ``threads`` asks
+(0: one per core); every thread has its own calculation engine. Bad input raises
+``ValueError`` naming the field and the row; a doubtful result never raises, it carries its
+status (``lStatus``) and its range flags (``flags``, see :data:`FLAGS`).
+"""
+from __future__ import annotations
+
+import math
+from collections import namedtuple
+from typing import Any, Dict, List, Literal, Mapping, Optional, Sequence, Tuple, Union
+
+import numpy as np
+
+from . import _pelorix as _ext
+
+__all__ = [
+    "gas",
+    "orifice",
+    "batch",
+    "COMPONENTS",
+    "GAS_FIELDS",
+    "FLOW_INPUTS",
+    "FLOW_OUTPUTS",
+    "FLAGS",
+    "Flag",
+    "component_index",
+    "flag_codes",
+    "status_text",
+]
+
+__version__ = "0.1.0"
+
+ArrayLike = Union[float, int, Sequence[float], np.ndarray]
+Composition = Union[Mapping[str, ArrayLike], Sequence[float], np.ndarray]
+Result = Dict[str, np.ndarray]
+
+#: The 21 components in the order of every composition array (index 0 methane ... 20 argon).
+COMPONENTS: Tuple[str, ...] = tuple(name for name, _formula in _ext.components())
+
+#: Results of :func:`gas`: name -> unit ("" for a dimensionless value or a code). The fields of
+#: the gas record and ``dHhvVol``, the superior heating value per volume at base conditions.
+GAS_FIELDS: Dict[str, str] = {name: unit for name, unit, _meaning, _code in _ext.output_columns("gas")}
+
+#: Input fields of the flow record: name -> unit the record takes them in ("" for a code).
+FLOW_INPUTS: Dict[str, str] = {name: unit for name, unit, _meaning, _code in _ext.flow_inputs()}
+_FLOW_CODES = tuple(name for name, _unit, _meaning, code in _ext.flow_inputs() if code)
+
+#: Flow record after the calculation: name -> unit (SI, bores at flowing temperature).
+FLOW_OUTPUTS: Dict[str, str] = {
+    name[len("flow."):]: unit for name, unit, _meaning, _code in _ext.output_columns("orifice") if name.startswith("flow.")
+}
+
+Flag = namedtuple("Flag", "bit code message doubtful")
+Flag.__doc__ = "A range flag: bit number in ``flags``, stable code, message, whether it makes a result doubtful."
+
+#: Every range flag, indexed by its bit number.
+FLAGS: Tuple[Flag, ...] = tuple(Flag(bit, *_ext.flag(bit)) for bit in range(_ext.FLAG_COUNT))
+
+# Reasons of the row layer name the command line's options; here they are arguments.
+_OPTION_WORDS = (("(--normalize scales them)", "(normalize=True scales them)"),
+                 ("(--atmospheric-pressure)", "(atmospheric_pressure=...)"))
+
+
+def component_index(name: str) -> int:
+    """Index of a component in :data:`COMPONENTS`, by name or formula as the command line reads
+    them: case-insensitive, spaces, ``-`` and ``_`` ignored, short names ``C1`` ... ``C10``,
+    ``iC4``, ``nC4``, ``iC5``, ``nC5``. Raises ``ValueError`` for an unknown or ambiguous name."""
+    index, ambiguous = _ext.component(str(name))
+    if index < 0:
+        if ambiguous:
+            raise ValueError(f"composition: '{name}' is shared by {ambiguous}; name the component")
+        raise ValueError(f"composition: unknown component '{name}'")
+    return index
+
+
+def flag_codes(flags: int) -> List[str]:
+    """Codes of the range flags set in one ``flags`` value, e.g. ``['beta_range']``."""
+    return [f.code for f in FLAGS if int(flags) >> f.bit & 1]
+
+
+def status_text(status: int) -> str:
+    """The status code ``lStatus`` in words, e.g. ``'normal'`` for 9000."""
+    return _ext.status_text(int(status))
+
+
+def _threads(threads: int) -> int:
+    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)) or threads < 0:
+        raise ValueError(f"threads: expected a whole number >= 0 (0: one per core), got {threads!r}")
+    return int(threads)
+
+
+def _row_label(shape: Tuple[int, ...], flat: int) -> str:
+    if len(shape) <= 1:
+        return f"row {flat}"
+    return f"row {tuple(int(i) for i in np.unravel_index(flat, shape))}"
+
+
+def _numbers(value: Any, field: str) -> np.ndarray:
+    try:
+        return np.asarray(value, dtype=np.float64)
+    except (TypeError, ValueError):
+        raise ValueError(f"{field}: expected numbers, got {value!r}") from None
+
+
+def _check(condition: np.ndarray, shape: Tuple[int, ...], field: str, reason: str) -> None:
+    """Raises for the first row (of the broadcast shape) where ``condition`` is false."""
+    condition = np.asarray(condition)
+    if condition.all():
+        return
+    bad = ~np.broadcast_to(condition, shape)
+    flat = int(np.flatnonzero(bad.ravel())[0])
+    raise ValueError(f"{field}: {reason} ({_row_label(shape, flat)})")
+
+
+def _rows(value: Any, shape: Tuple[int, ...]) -> np.ndarray:
+    """One value a row of the broadcast shape, flat; a value that does not vary is passed once."""
+    array = np.asarray(value, dtype=np.float64)
+    if array.size == 1:
+        return array.reshape(1)
+    return np.ascontiguousarray(np.broadcast_to(array, shape).ravel())
+
+
+def _composition(composition: Composition, unit: str) -> Tuple[np.ndarray, List[bool]]:
+    """Composition as an array of shape (..., 21) in mole percent, and which components it names."""
+    if unit not in ("percent", "fraction"):
+        raise ValueError(f"composition_unit: expected 'percent' or 'fraction', got {unit!r}")
+    width = len(COMPONENTS)
+    if isinstance(composition, Mapping):
+        if not composition:
+            raise ValueError("composition: no component given")
+        values: Dict[int, np.ndarray] = {}
+        names: Dict[int, str] = {}
+        for name, value in composition.items():
+            index = component_index(name)
+            if index in values:
+                raise ValueError(f"composition: {name}: given twice (as {COMPONENTS[index]}, also as '{names[index]}')")
+            values[index] = _numbers(value, f"composition: {name}")
+            names[index] = str(name)
+        try:
+            shape = np.broadcast_shapes(*(v.shape for v in values.values()))
+        except ValueError:
+            raise ValueError("composition: the component values do not broadcast to one shape") from None
+        array = np.zeros(shape + (width,))
+        for index, value in values.items():
+            array[..., index] = value
+        named = [i in values for i in range(width)]
+    else:
+        array = _numbers(composition, "composition")
+        if array.ndim == 0 or array.shape[-1] != width:
+            raise ValueError(
+                f"composition: expected a mapping of component names or rows of {width} values "
+                f"in the component order, got shape {array.shape}"
+            )
+        named = [True] * width
+    if unit == "fraction":
+        array = array * 100.0
+    return array, named
+
+
+def _check_composition(array: np.ndarray, shape: Tuple[int, ...]) -> None:
+    if np.isfinite(array).all() and (array >= 0).all():
+        return
+    rows = np.broadcast_to(array, shape + (len(COMPONENTS),))
+    finite = np.isfinite(rows)
+    for column, name in enumerate(COMPONENTS):
+        _check(finite[..., column], shape, f"composition: {name}", "not a finite number")
+        _check(rows[..., column] >= 0, shape, f"composition: {name}", "must not be negative")
+
+
+def _composition_rows(mixture: np.ndarray, shape: Tuple[int, ...]) -> np.ndarray:
+    """The composition of every row, flat (rows x 21), or once when all rows have the same."""
+    width = len(COMPONENTS)
+    if int(np.prod(mixture.shape[:-1])) == 1:
+        return np.ascontiguousarray(mixture.reshape(width), dtype=np.float64)
+    return np.ascontiguousarray(np.broadcast_to(mixture, shape + (width,)).reshape(-1, width), dtype=np.float64)
+
+
+def _refused(out: Dict[str, Any], label) -> None:
+    """Raises ValueError for the first row that the input checks refused."""
+    calculated = out["calculated"]
+    if calculated.all():
+        return
+    bad = np.flatnonzero(~calculated)
+    reasons = []
+    for i in bad[:5]:
+        reason = out["error"][i]
+        for option, argument in _OPTION_WORDS:
+            reason = reason.replace(option, argument)
+        reasons.append(f"{reason} ({label(int(i))})")
+    more = f" (and {len(bad) - 5} more rows)" if len(bad) > 5 else ""
+    raise ValueError("; ".join(reasons) + more)
+
+
+def _results(out: Dict[str, Any], shape: Tuple[int, ...], frame: bool):
+    for internal in ("calculated", "error", "integer"):
+        out.pop(internal)
+    codes = np.array(out.pop("flag_codes"), dtype=object)
+    if frame:
+        import pandas as pd
+
+        columns = {name: np.ravel(value) for name, value in out.items()}
+        columns["status"] = _texts(out["lStatus"], status_text)
+        columns["flag_codes"] = codes
+        return pd.DataFrame(columns)
+    result = {name: value.reshape(shape) for name, value in out.items()}
+    result["flag_codes"] = codes.reshape(shape)
+    return result
+
+
+def _texts(values: np.ndarray, text) -> np.ndarray:
+    unique, inverse = np.unique(values, return_inverse=True)
+    return np.array([text(int(v)) for v in unique] + [""], dtype=object)[inverse]
+
+
+def gas(
+    composition: Composition,
+    pressure: ArrayLike,
+    temperature: ArrayLike,
+    *,
+    reference: ArrayLike = 0,
+    base_pressure: Optional[ArrayLike] = None,
+    base_temperature: Optional[ArrayLike] = None,
+    composition_unit: Literal["percent", "fraction"] = "percent",
+    normalize: bool = False,
+    plenum_velocity: ArrayLike = 0.0,
+    threads: int = 1,
+    frame: bool = False,
+) -> Union[Result, "pandas.DataFrame"]:  # noqa: F821
+    """Gas states: every AGA 8 DETAIL and AGA 10 result, the critical flow function of a sonic
+    nozzle and the molar heating values, row by row, as ``pelorix gas`` calculates them.
+
+    Parameters
+    ----------
+    composition
+        A mapping of component names (see :func:`component_index`) to amounts, each a number or
+        an array; or an array whose last axis holds the 21 amounts in the order of
+        :data:`COMPONENTS`. Amounts in mole percent, or mole fractions with
+        ``composition_unit="fraction"`` (then multiplied by 100). They must be finite and not
+        negative, and sum to 100 % within 0.01 % (a smaller difference is scaled away).
+    pressure
+        Flowing pressure, absolute [Pa].
+    temperature
+        Flowing temperature [K].
+    reference
+        Reference-condition code: 0 (293.15 K, 101325 Pa; heating values at combustion 0 °C),
+        1 (288.15 K; 15 °C), 2 (273.15 K; 20 °C). Any other code takes ``base_pressure`` [Pa]
+        and ``base_temperature`` [K] and gives no heating values (NaN).
+    normalize
+        Scale a composition whose sum differs from 100 % by more than 0.01 % instead of refusing
+        it (the row's ``flag_codes`` then say ``composition_normalized``).
+    plenum_velocity
+        Gas velocity in the plenum upstream of the nozzle [m/s], for the critical flow function.
+    threads
+        Threads to calculate on (0: one per core). The values do not depend on it.
+    frame
+        Return a pandas DataFrame (one row a state, inputs broadcast flat) instead of a dict.
+
+    All numeric arguments broadcast against each other (and against the leading axes of the
+    composition) as NumPy arrays do.
+
+    Returns
+    -------
+    dict of arrays of the broadcast shape (or a DataFrame)
+        The gas record's fields and the heating value per volume (:data:`GAS_FIELDS`: ``dMrx``,
+        ``dZf``, ``dRhof``, ``dSOS``, ``dCstar``, ``dHhvMol``, ``dHhvVol`` ...), ``lStatus``
+        (9000 normal), ``flags`` (range flags, bit n for ``FLAGS[n]``), ``flag_codes`` (the
+        codes of the flags and notes, joined by ``;``, as the command line writes them) and
+        ``doubtful`` (status not normal, a flag that makes the result doubtful, or a value not
+        finite). The frame adds ``status`` in words.
+
+    Raises
+    ------
+    ValueError
+        For bad input, naming the argument and the first bad row: a pressure, temperature or
+        base condition not above zero or not finite, a composition value that is negative or
+        not finite, a composition that does not sum to 100 %, an unknown component, a code that
+        is no whole number, base conditions other than those a code fixes, or missing.
+
+    Example
+    -------
+    >>> r = pelorix.gas({"methane": 96.5, "ethane": 1.8, "nitrogen": 1.7}, 5e6, [280.0, 290.0])
+    >>> r["dZf"], r["lStatus"]
+    """
+    threads = _threads(threads)
+    mixture, named = _composition(composition, composition_unit)
+    fields = {"dPf": _numbers(pressure, "pressure"), "dTf": _numbers(temperature, "temperature"),
+              "dCbtj": _numbers(reference, "reference")}
+    if base_pressure is not None:
+        fields["dPb"] = _numbers(base_pressure, "base_pressure")
+    if base_temperature is not None:
+        fields["dTb"] = _numbers(base_temperature, "base_temperature")
+    v = _numbers(plenum_velocity, "plenum_velocity")
+    arguments = {"dPf": "pressure", "dTf": "temperature", "dCbtj": "reference", "dPb": "base_pressure",
+                 "dTb": "base_temperature", "--plenum-velocity": "plenum_velocity"}
+    try:
+        shape = np.broadcast_shapes(mixture.shape[:-1], v.shape, *(a.shape for a in fields.values()))
+    except ValueError:
+        raise ValueError(
+            "composition, pressure, temperature, reference, base conditions and plenum_velocity "
+            "do not broadcast to one shape: "
+            + ", ".join([f"composition {mixture.shape[:-1]}", f"plenum_velocity {v.shape}"]
+                        + [f"{arguments[n]} {a.shape}" for n, a in fields.items()])
+        ) from None
+    _check_composition(mixture, shape)
+    for name, array in list(fields.items()) + [("--plenum-velocity", v)]:
+        _check(np.isfinite(array), shape, arguments[name], "not a finite number")
+    out = _ext.record_rows("gas", int(np.prod(shape)), {n: _rows(a, shape) for n, a in fields.items()},
+                           _composition_rows(mixture, shape), named, _rows(v, shape), bool(normalize),
+                           arguments, threads)
+    _refused(out, lambda i: _row_label(shape, i))
+    return _results(out, shape, frame)
+
+
+def orifice(
+    composition: Composition,
+    *,
+    dPf: ArrayLike,
+    dTf: ArrayLike,
+    dDp: ArrayLike,
+    dPipeD: ArrayLike,
+    dOrificeD: ArrayLike,
+    dPatm: Optional[ArrayLike] = None,
+    dPfType: ArrayLike = 0,
+    dCbtj: ArrayLike = 0,
+    dPb_M: Optional[ArrayLike] = None,
+    dTb_M: Optional[ArrayLike] = None,
+    dPtmode: ArrayLike = 0,
+    dPipeType: ArrayLike = 0,
+    dPipeMaterial: ArrayLike = 0,
+    dOrificeMaterial: ArrayLike = 0,
+    composition_unit: Literal["percent", "fraction"] = "percent",
+    normalize: bool = False,
+    threads: int = 1,
+    frame: bool = False,
+    **other_fields: ArrayLike,
+) -> Union[Result, "pandas.DataFrame"]:  # noqa: F821
+    """Orifice meter runs (ISO 5167-2), with the gas state through the critical flow function,
+    row by row, as ``pelorix orifice`` calculates them.
+
+    The keywords are the input fields of the flow record, in the units the record takes:
+
+    - ``dPf`` static pressure [MPa], gauge when ``dPfType`` is 0 (the default; then ``dPatm``,
+      the atmospheric pressure [MPa], is required), absolute otherwise;
+    - ``dTf`` flowing temperature [°C]; ``dDp`` differential pressure [kPa];
+    - ``dPipeD``, ``dOrificeD`` pipe and bore diameters at 20 °C [mm];
+    - ``dCbtj`` reference-condition code (0, 1, 2; another code needs ``dPb_M`` [Pa] and
+      ``dTb_M`` [K]); ``dPtmode`` tappings (0 flange, 1 corner, 2 D and D/2); ``dPipeType``
+      0-11; ``dPipeMaterial``, ``dOrificeMaterial`` 0-14 (see :data:`FLOW_INPUTS`);
+    - ``dPb_E``, ``dTb_E``, ``dMeterType``, ``dCoreType``, ``dMeterFactor``, ``dPulseNum`` are
+      accepted and not used by the calculation.
+
+    ``composition``, ``composition_unit`` and ``normalize`` as in :func:`gas`. All values
+    broadcast against each other.
+
+    Returns
+    -------
+    dict of arrays of the broadcast shape (or a DataFrame with ``frame=True``)
+        ``flow.<field>`` for the flow record after the calculation (:data:`FLOW_OUTPUTS`: SI
+        units, bores at flowing temperature, ``flow.dVFlowb`` [m³/s], ``flow.dMFlowb`` [kg/s],
+        ``flow.dEFlowb`` [MJ/s] ...), ``gas.<field>`` for the gas record, ``lStatus``,
+        ``flags``, ``flag_codes`` and ``doubtful`` as in :func:`gas`.
+
+    Raises
+    ------
+    ValueError
+        For bad input, naming the field and the first bad row: a value that is not a finite
+        number, a code that is no whole number or outside its table, a diameter not above zero,
+        a negative ``dDp``, an absolute pressure not above zero, a missing ``dPatm``, ``dPb_M``
+        or ``dTb_M``, a composition that does not sum to 100 %, an unknown field.
+    """
+    threads = _threads(threads)
+    for name in other_fields:
+        if name not in FLOW_INPUTS:
+            raise ValueError(f"{name}: unknown field: not an input field of the flow record")
+    values: Dict[str, Optional[ArrayLike]] = dict(other_fields)
+    values.update(
+        dPf=dPf, dTf=dTf, dDp=dDp, dPipeD=dPipeD, dOrificeD=dOrificeD, dPatm=dPatm, dPfType=dPfType,
+        dCbtj=dCbtj, dPb_M=dPb_M, dTb_M=dTb_M, dPtmode=dPtmode, dPipeType=dPipeType,
+        dPipeMaterial=dPipeMaterial, dOrificeMaterial=dOrificeMaterial,
+    )
+    arrays = {name: _numbers(value, name) for name, value in values.items() if value is not None}
+    mixture, named = _composition(composition, composition_unit)
+    try:
+        shape = np.broadcast_shapes(mixture.shape[:-1], *(a.shape for a in arrays.values()))
+    except ValueError:
+        raise ValueError(
+            "the inputs do not broadcast to one shape: "
+            + ", ".join([f"composition {mixture.shape[:-1]}"] + [f"{name} {a.shape}" for name, a in arrays.items()])
+        ) from None
+    _check_composition(mixture, shape)
+    for name, a in arrays.items():
+        _check(np.isfinite(a), shape, name, "not a finite number")
+    out = _ext.record_rows("orifice", int(np.prod(shape)), {n: _rows(a, shape) for n, a in arrays.items()},
+                           _composition_rows(mixture, shape), named, np.zeros(1), bool(normalize), {}, threads)
+    _refused(out, lambda i: _row_label(shape, i))
+    return _results(out, shape, frame)
+
+
+def batch(
+    df: "pandas.DataFrame",  # noqa: F821
+    *,
+    kind: Literal["auto", "orifice", "gas"] = "auto",
+    units: str = "record",
+    unit: Sequence[str] = (),
+    normalize: bool = False,
+    atmospheric_pressure: Optional[Union[float, str]] = None,
+    iso6976: bool = False,
+    combustion: Optional[str] = None,
+    metering: Optional[str] = None,
+    metering_pressure: Optional[str] = None,
+    threads: int = 1,
+    errors: Literal["raise", "keep"] = "raise",
+) -> "pandas.DataFrame":  # noqa: F821
+    """The rows of a DataFrame with the columns of a ``pelorix batch`` CSV file, calculated by
+    the command line's row layer: meter runs (the input fields of the flow record, ``dPf``,
+    ``dTf``, ``dDp``, ``dPipeD``, ``dOrificeD``, ...) or gas states (``dPf``, ``dTf``,
+    ``dCbtj``, ...), and one column a component in mole percent, named as the command line
+    accepts them (case-insensitive; ``methane``, ``CO2``, ``C2``, ...).
+
+    A cell is a number in the record's unit (orifice rows: ``dPf`` in MPa, ``dTf`` in °C,
+    ``dDp`` in kPa, diameters in mm) or a text as in the CSV file, with the units the command
+    line accepts (``"45bar"``, ``"5C"``, ``"10.02in"``, ``"750psig"``). A missing value (NaN,
+    None or an empty text) is an empty cell.
+
+    Returns the input columns unchanged, then the output columns of ``pelorix batch`` with the
+    same values, bit for bit: ``flow.<field> [unit]``, ``gas.<field> [unit]`` (floats; codes as
+    nullable integers), ``gas.lStatus``, ``status``, ``flags``, ``outcome`` (``ok``,
+    ``doubtful`` or ``error``) and ``error``. A numeric cell is read as the double it holds;
+    to reproduce a CSV file bit for bit, read it with ``dtype=str`` and ``keep_default_na=False``.
+
+    Parameters
+    ----------
+    kind
+        ``"auto"`` (meter runs when a column names a field of the meter, else gas states),
+        ``"orifice"`` or ``"gas"``, as ``--kind``.
+    units, unit
+        Output units as ``--units`` (``"record"``, ``"si"``, ``"us"``) and ``--unit``
+        (``["base_flow=MSCF/d", ...]``).
+    normalize
+        As ``--normalize``: scale compositions that do not sum to 100 %.
+    atmospheric_pressure
+        As ``--atmospheric-pressure``: for gauge pressures of gas rows; a number in Pa or a
+        text with its unit (``"14.696psia"``).
+    iso6976, combustion, metering, metering_pressure
+        As ``--iso6976``, ``--combustion``, ``--metering`` and ``--metering-pressure``: add the
+        ISO 6976:2016 gas quality columns; the references as texts with units (``"15C"``,
+        ``"60F"``, ``"101.325kPa"``). Giving a reference implies ``iso6976``.
+    threads
+        Threads to calculate on (0: one per core); the values do not depend on it.
+    errors
+        ``"raise"`` (default): a bad row raises ``ValueError`` naming the row (its index label)
+        and the fields. ``"keep"``: bad rows are returned as the command line writes them, with
+        ``outcome`` ``error`` and the reason in ``error``.
+
+    A bad header (an unknown or repeated column, a missing required column, no component)
+    always raises ``ValueError``.
+    """
+    import pandas as pd
+
+    threads = _threads(threads)
+    if errors not in ("raise", "keep"):
+        raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
+    names = [str(c) for c in df.columns]
+    columns = []
+    for label in df.columns:
+        column = df[label]
+        if column.dtype.kind in "fiub":
+            columns.append(np.ascontiguousarray(column.to_numpy(dtype=np.float64, na_value=np.nan)))
+        else:
+            cells = column.to_numpy(dtype=object)
+            columns.append(["" if _missing(c) else (c if isinstance(c, str) else _cell_text(c)) for c in cells])
+    if atmospheric_pressure is None:
+        pa = ""
+    elif isinstance(atmospheric_pressure, str):
+        pa = atmospheric_pressure
+    else:
+        pa = repr(float(atmospheric_pressure))
+    quality = dict(iso6976=bool(iso6976), combustion=combustion, metering=metering, metering_pressure=metering_pressure)
+    out = _ext.batch_rows(names, columns, kind, bool(normalize), pa, units, list(unit), quality, threads)
+    calculated = out["calculated"]
+    if errors == "raise":
+        _refused(out, lambda i: f"row {df.index[i]!r}")
+    header = out["header"]
+    integer = out["integer"]
+    result = {}
+    for k, name in enumerate(header[: len(integer)]):
+        values = out[name]
+        if integer[k]:
+            values = pd.array(np.where(calculated, values, 0).astype(np.int32), dtype="Int32")
+            values[~calculated] = pd.NA
+        result[name] = values
+    status = pd.array(np.where(calculated, out["lStatus"], 0).astype(np.int32), dtype="Int32")
+    status[~calculated] = pd.NA
+    result["gas.lStatus"] = status
+    result["status"] = np.array(out["status"], dtype=object)
+    result["flags"] = np.array(out["flag_codes"], dtype=object)
+    result["outcome"] = np.where(~calculated, "error", np.where(out["doubtful"], "doubtful", "ok")).astype(object)
+    result["error"] = np.array(out["error"], dtype=object)
+    return pd.concat([df, pd.DataFrame(result, index=df.index)[header]], axis=1)
+
+
+def _missing(cell: Any) -> bool:
+    if cell is None:
+        return True
+    if isinstance(cell, float) and math.isnan(cell):
+        return True
+    try:
+        import pandas as pd
+
+        return cell is pd.NA or cell is pd.NaT
+    except ImportError:  # pragma: no cover
+        return False
+
+
+def _cell_text(cell: Any) -> str:
+    if isinstance(cell, (float, np.floating)):
+        return repr(float(cell))
+    if isinstance(cell, (bool, np.bool_)):
+        return str(int(cell))
+    return str(cell)

@@ -1,0 +1,53 @@
+"""Meter histories on a Dask cluster: :func:`batch` maps :func:`pelorix.batch` over the
+partitions of a Dask DataFrame, so that each worker calculates its partitions.
+
+Example, on a running cluster::
+
+    from distributed import Client
+    import dask.dataframe as dd
+    import pelorix.dask
+
+    client = Client("tcp://scheduler:8786")
+    runs = dd.read_csv("runs-*.csv", dtype=str, keep_default_na=False)
+    pelorix.dask.batch(runs).to_parquet("results/")
+
+Every worker needs the package installed (the same version as the client).
+"""
+from __future__ import annotations
+
+from typing import Literal, Optional, Sequence, Union
+
+import pelorix
+
+__all__ = ["batch"]
+
+
+def batch(
+    ddf: "dask.dataframe.DataFrame",  # noqa: F821
+    *,
+    kind: Literal["auto", "orifice", "gas"] = "auto",
+    units: str = "record",
+    unit: Sequence[str] = (),
+    normalize: bool = False,
+    atmospheric_pressure: Optional[Union[float, str]] = None,
+    iso6976: bool = False,
+    combustion: Optional[str] = None,
+    metering: Optional[str] = None,
+    metering_pressure: Optional[str] = None,
+    threads: int = 1,
+    errors: Literal["raise", "keep"] = "raise",
+) -> "dask.dataframe.DataFrame":  # noqa: F821
+    """:func:`pelorix.batch` on every partition of a Dask DataFrame (lazy: call ``.compute()``
+    or write the result), with the same keywords. Rows keep their partition and index; the
+    values are those of :func:`pelorix.batch` on the same rows. ``threads`` are the threads of
+    each task (leave it at 1 and give the workers threads or processes). With
+    ``errors="raise"`` a bad row fails the computation with ``ValueError``. The header, the
+    kind and the units are checked before any task runs."""
+    options = dict(kind=kind, units=units, unit=tuple(unit), normalize=normalize,
+                   atmospheric_pressure=atmospheric_pressure, iso6976=iso6976, combustion=combustion,
+                   metering=metering, metering_pressure=metering_pressure, threads=threads)
+    if errors not in ("raise", "keep"):
+        raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
+    # The empty frame gives the columns and types of the result.
+    meta = pelorix.batch(ddf._meta, errors="keep", **options)
+    return ddf.map_partitions(pelorix.batch, errors=errors, meta=meta, **options)

@@ -1,0 +1,82 @@
+"""pelorix.orifice: the demonstration run's stated values, the command line's values bit for bit,
+bad input and doubtful runs."""
+import json
+import subprocess
+
+import numpy as np
+import pytest
+
+import pelorix
+from conftest import DEMO_GAS, DEMO_RUN, SOURCE_DIR, same_bits, tool
+
+
+def test_demonstration_run_reproduces_its_stated_values():
+    r = pelorix.orifice(DEMO_GAS, **DEMO_RUN)
+    # Bores at 288.15 K, diameter ratio and coefficients as stated for the demonstration.
+    assert r["flow.dOrificeD"] == 150.24 and r["flow.dPipeD"] == 259.37
+    assert r["flow.dBeta"] == 0.5792 and r["flow.dE"] == 1.0615 and r["flow.dFT"] == 1.0086
+    assert r["flow.dPf"] == 1578100.0 and r["flow.dDp"] == 12500.0 and r["flow.dTf"] == 288.15
+    assert r["flow.dPb_M"] == 101325.0 and r["flow.dTb_M"] == 293.15
+    assert r["flow.dRoughNessPipe"] == 1.0
+    assert abs(r["gas.dHhvMol"] - 960.426307) <= 0.5e-6
+    # Energy flow: base volume flow times the ideal-gas molar density at base times Hs.
+    assert abs(r["flow.dEFlowb"] - r["flow.dMFlowb"] / r["gas.dMrx"] * r["gas.dHhvMol"]) <= 1e-10 * r["flow.dEFlowb"]
+    assert r["lStatus"] == 9000 and not r["doubtful"]
+
+
+def test_values_equal_the_command_line_bit_for_bit():
+    cli = tool("PELORIX_CLI")
+    out = subprocess.run([cli, "orifice", "--input", str(SOURCE_DIR / "tests/cli/demo_run.json"), "--json"],
+                         capture_output=True, text=True)
+    assert out.returncode in (0, 1), out.stderr
+    expected = json.loads(out.stdout)
+    r = pelorix.orifice(DEMO_GAS, **DEMO_RUN)
+    assert set(expected["flow"]) == set(pelorix.FLOW_OUTPUTS)
+    for record in ("flow", "gas"):
+        for field, value in expected[record].items():
+            if field in ("adMixture", "lStatus"):
+                continue
+            assert same_bits(r[f"{record}.{field}"], np.nan if value is None else value), (record, field)
+
+
+def test_runs_broadcast_and_threads_give_the_same_bits():
+    dp = np.linspace(2.0, 60.0, 97)
+    one = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dDp": dp})
+    many = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dDp": dp}, threads=4)
+    assert one["flow.dVFlowb"].shape == (97,)
+    for field, values in one.items():
+        assert values.tobytes() == many[field].tobytes(), field
+    single = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dDp": dp[50]})
+    assert same_bits(single["flow.dMFlowb"], one["flow.dMFlowb"][50])
+    assert (np.diff(one["flow.dVFlowb"]) > 0).all()  # more differential pressure, more flow
+
+
+BAD_RUNS = [
+    (dict(dPipeD=[259.38, 0.0]), ["dPipeD", "above zero", "row 1"]),
+    (dict(dDp=[12.5, 0.0]), ["dDp", "above zero", "row 1"]),
+    (dict(dPatm=None), ["dPatm", "missing"]),
+    (dict(dPfType=1, dPf=0.0, dPatm=None), ["dPf", "above zero"]),
+    (dict(dCbtj=3), ["dPb_M", "missing"]),
+    (dict(dCbtj=3, dPb_M=101325.0, dTb_M=-1.0), ["dTb_M", "above zero"]),
+    (dict(dPtmode=0.5), ["dPtmode", "no tapping mode"]),
+    (dict(dPipeMaterial=99), ["dPipeMaterial", "no material"]),
+    (dict(dNG_Compents=1.0), ["dNG_Compents", "unknown field"]),
+    (dict(dTf=[15.0, np.nan, 15.0]), ["dTf", "finite", "row 1"]),
+    (dict(dFlange=1), ["dFlange", "unknown field"]),
+]
+
+
+@pytest.mark.parametrize("change,words", BAD_RUNS)
+def test_bad_input_raises_value_error_naming_the_field_and_row(change, words):
+    with pytest.raises(ValueError) as error:
+        pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, **change})
+    for word in words:
+        assert word in str(error.value)
+
+
+def test_a_run_outside_the_iso_limits_is_calculated_and_flagged():
+    r = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dOrificeD": [150.25, 220.0]})
+    assert list(r["doubtful"]) == [False, True]
+    assert pelorix.flag_codes(r["flags"][1]) == ["beta_range"] and r["flag_codes"][1] == "beta_range"
+    frame = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dOrificeD": [150.25, 220.0]}, frame=True)
+    assert list(frame["status"]) == ["normal", "normal"] and frame["flag_codes"][1] == "beta_range"
