@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "orifice_flow.h"
+#include "result_status.h"
 
 // The texts of this file are written in UTF-8 and compiled to GBK bytes.
 
@@ -337,6 +338,7 @@ void pelorixOrificeFlow(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar,
   }
 
   gasStep(ptNGPar, context);
+  pelorix::status::reportUnsoundGasResults(ptNGPar, true);  // a gas step of any method
 
   // Coefficients.
   flow.dFpv = format_double(gas.dFpv, 4);

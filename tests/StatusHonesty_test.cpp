@@ -5,11 +5,13 @@
 // calculation gave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "FlowCal.h"
 #include "NGCal.h"
@@ -58,18 +60,23 @@ std::string badFlowResult(const FlowParSTRUCT& f) {
 
 // The demonstration gas at 200 K and 31.6 MPa: the DETAIL equation itself gives a negative cv
 // (about −280 J/(kg·K)) and a negative squared speed of sound there.
+// SOS reports 9003; Crit may name the failure of its throat search instead (9005: the search
+// left the region where the pressure rises with density).
 TEST(StatusHonesty, NegativeCvIsACalculationFailure) {
   const struct {
     const char* name;
     std::function<void(NGParSTRUCT*)> call;
-  } entries[] = {{"SOS", [](NGParSTRUCT* g) { SOS(g); }}, {"Crit", [](NGParSTRUCT* g) { Crit(g, 0.0); }}};
+    std::vector<int32_t> statuses;
+  } entries[] = {
+      {"SOS", [](NGParSTRUCT* g) { SOS(g); }, {GENERAL_CALCULATION_FAILURE}},
+      {"Crit", [](NGParSTRUCT* g) { Crit(g, 0.0); }, {GENERAL_CALCULATION_FAILURE, NEGATIVE_DENSITY_DERIVATIVE}}};
   for (const auto& e : entries) {
     SCOPED_TRACE(e.name);
     NGParSTRUCT gas = demonstrationGas(31.6e6, 200.0);
     e.call(&gas);
     EXPECT_NEAR(gas.dCv, -280.0, 0.5);  // the result itself is left as the equation gives it
     EXPECT_TRUE(std::isnan(gas.dSOS));
-    EXPECT_EQ(gas.lStatus, GENERAL_CALCULATION_FAILURE);
+    EXPECT_NE(std::find(e.statuses.begin(), e.statuses.end(), gas.lStatus), e.statuses.end()) << gas.lStatus;
   }
 }
 
