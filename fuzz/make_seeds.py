@@ -200,7 +200,7 @@ def units_seeds():
     comma = 11  # added to the kind: decimal comma
     texts = [
         ("pa", b"1.48MPa"), ("pa", b"14.8 bara"), ("static", b"214.7psig"), ("pa", b"1.5 kgf/cm2"),
-        ("pa", b"1atm"), ("mpa", b"98.1kPa"), ("dp", b"125mbar"), ("dp", b"12.5inH2O"), ("pa", b"1e308bar"),
+        ("pa", b"1atm"), ("mpa", b"98.1kPa"), ("dp", b"125mbar"), ("dp", b"12.5inH2O"), ("pa", b"1e308bar"), ("k", b"1.7976931348623157e308R"),
         ("k", b"15C"), ("k", b"59F"), ("k", b"518.67R"), ("celsius", b"288.15K"), ("k", b"-273.16C"),
         ("celsius", b"15 \xc2\xb0C"), ("mm", b"10.21in"), ("mm", b"0.15025m"), ("percent", b"400ppm"),
         ("percent", b"88.36%"), ("code", b"2147483648"), ("code", b"-3"), ("number", b"1,5"),
