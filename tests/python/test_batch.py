@@ -22,7 +22,8 @@ def generated_runs(tmp_path, rows):
 
 def command_line(path, tmp_path, jobs=2):
     out = tmp_path / "out.csv"
-    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out), "--jobs", str(jobs)],
+    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out), "--jobs", str(jobs),
+                          "--methods", "aga10", "--cstar"],
                          capture_output=True, text=True)
     assert run.returncode in (0, 1, 2), run.stderr
     return pd.read_csv(out, dtype=str, keep_default_na=False)
@@ -129,7 +130,8 @@ def test_gas_rows_with_options_equal_the_command_line(tmp_path, options, keyword
     path.write_text(GAS_ROWS)
     out = tmp_path / "out.csv"
     run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out),
-                          "--atmospheric-pressure", "14.696psia", "--jobs", "1"] + options,
+                          "--atmospheric-pressure", "14.696psia", "--jobs", "1",
+                          "--methods", "aga10", "--cstar"] + options,
                          capture_output=True, text=True)
     assert run.returncode in (0, 1, 2), run.stderr
     expected = pd.read_csv(out, dtype=str, keep_default_na=False)

@@ -41,7 +41,8 @@ def test_values_equal_the_command_line_bit_for_bit():
     cli = tool("PELORIX_CLI")
     out = subprocess.run(
         [cli, "gas", "--gas", ",".join(f"{k}={v}" for k, v in DEMO_GAS.items()), "--pressure", "4.2MPa",
-         "--temperature", "301.5K", "--reference", "1", "--plenum-velocity", "12.5", "--json"],
+         "--temperature", "301.5K", "--reference", "1", "--plenum-velocity", "12.5", "--json",
+         "--methods", "aga10"],
         capture_output=True, text=True)
     assert out.returncode in (0, 1), out.stderr
     expected = json.loads(out.stdout)

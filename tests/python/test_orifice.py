@@ -26,7 +26,8 @@ def test_demonstration_run_reproduces_its_stated_values():
 
 def test_values_equal_the_command_line_bit_for_bit():
     cli = tool("PELORIX_CLI")
-    out = subprocess.run([cli, "orifice", "--input", str(SOURCE_DIR / "tests/cli/demo_run.json"), "--json"],
+    out = subprocess.run([cli, "orifice", "--input", str(SOURCE_DIR / "tests/cli/demo_run.json"), "--json",
+                          "--methods", "aga10"],
                          capture_output=True, text=True)
     assert out.returncode in (0, 1), out.stderr
     expected = json.loads(out.stdout)
