@@ -670,7 +670,7 @@ TEST(Cli, HostileFilesAreBadInput) {
   }
 }
 
-// Values the issue gives: 100 % methane with 10 % ethane at 5 MPa and 15 °C, scaled to
+// Reference values: 100 % methane with 10 % ethane at 5 MPa and 15 °C, scaled to
 // 100 %: speed of sound 403.43 m/s and superior heating value 954.00 kJ/mol at 0 °C combustion.
 TEST(Cli, CompositionScaledBeforeEveryCalculation) {
   const Output refused = run({"gas", "--gas", "methane=100,ethane=10", "-p", "5MPa", "-t", "15C", "--json"});

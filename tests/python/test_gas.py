@@ -29,7 +29,7 @@ def test_gulf_coast_gas_reproduces_the_published_table():
 
 def test_demonstration_gas_heating_values_and_critical_flow_function():
     # Molar heating values stated for the demonstration gas at combustion 0 °C, and the
-    # critical flow function of the specified search at 288.15 K, 1578100 Pa (0.6796994).
+    # critical flow function of the isentropic search of Crit at 288.15 K, 1578100 Pa (0.6796994).
     r = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, reference=0)
     assert abs(r["dHhvMol"] - 960.426307) <= 0.5e-6
     assert abs(r["dLhvMol"] - 866.409227) <= 0.5e-6
