@@ -15,6 +15,7 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "reference/aga8_check_values.h"
 #include "support/samples.h"
 
@@ -81,7 +82,8 @@ TEST(StatusHonesty, NegativeCvIsACalculationFailure) {
 }
 
 // Over a grid of states beyond the normal range (150 to 450 K, 0.1 to 61 MPa) some results
-// come out not finite or not physical; wherever the status is 9000 none does.
+// come out not finite or not physical; wherever the status is 9000 none does, after SOS, Crit
+// and the exact properties and C* of GasCal alike.
 TEST(StatusHonesty, GridOfStatesNeverPairsNormalWithABadResult) {
   const double* gases[] = {pelorix::sample::kDemoPercent, aga8ref::kGulfCoast.x};
   const double scale[] = {0.01, 1.0};  // percent, fractions
@@ -92,8 +94,10 @@ TEST(StatusHonesty, GridOfStatesNeverPairsNormalWithABadResult) {
         NGParSTRUCT sos = demonstrationGas(p, T);
         for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) sos.adMixture[i] = gases[k][i] * scale[k];
         NGParSTRUCT crit = sos;
+        NGParSTRUCT exact = sos;
         SOS(&sos);
         Crit(&crit, 0.0);
+        const int returned = GasCal(&exact, 0.0, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT}, nullptr);
         const std::string where = " at " + std::to_string(T) + " K, " + std::to_string(p) + " Pa, gas " + std::to_string(k);
         if (sos.lStatus == NORMAL) {
           EXPECT_EQ(badGasResult(sos, false), "") << "SOS" << where;
@@ -101,7 +105,11 @@ TEST(StatusHonesty, GridOfStatesNeverPairsNormalWithABadResult) {
         if (crit.lStatus == NORMAL) {
           EXPECT_EQ(badGasResult(crit, true), "") << "Crit" << where;
         }
-        failures += (sos.lStatus != NORMAL) + (crit.lStatus != NORMAL);
+        EXPECT_EQ(returned, exact.lStatus) << "GasCal" << where;
+        if (exact.lStatus == NORMAL) {
+          EXPECT_EQ(badGasResult(exact, true), "") << "GasCal" << where;
+        }
+        failures += (sos.lStatus != NORMAL) + (crit.lStatus != NORMAL) + (exact.lStatus != NORMAL);
       }
     }
   }
@@ -139,11 +147,16 @@ TEST(StatusHonesty, OrificeFlowReportsWhatItCouldNotCompute) {
     SCOPED_TRACE(c.name);
     FlowParSTRUCT flow = demonstrationRun();
     c.change(flow);
+    FlowParSTRUCT exactFlow = flow;
     NGParSTRUCT gas = freshGasRecord();
+    NGParSTRUCT exactGas = freshGasRecord();
     testing::internal::CaptureStderr();  // the diagnostics of unknown codes
     OFlowCal(&flow, &gas);
+    const int returned = OrificeCal(&exactFlow, &exactGas, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE});
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(gas.lStatus, c.status);
+    EXPECT_EQ(exactGas.lStatus, c.status) << "OrificeCal";
+    EXPECT_EQ(returned, exactGas.lStatus) << "OrificeCal";
     if (gas.lStatus == NORMAL) {
       EXPECT_EQ(badFlowResult(flow), "");
       EXPECT_EQ(badGasResult(gas, true), "");
