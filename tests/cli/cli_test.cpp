@@ -584,6 +584,13 @@ TEST(Cli, HostileFilesAreBadInput) {
        {"control_cell.csv:2: dPf", "\\x1B]0;owned\\x07"}, 2},
       {"fraction_row.csv", std::string(kRunHeader) + "0.1,1.5,12.5,15,259.38,150.25,0.9,0.06,0.04\n" + kRunRow, true,
        {"fraction_row.csv:2: dNG_Compents", "mole fractions"}, 3},
+      {"wide_header.csv",
+       [] {
+         std::string h;
+         for (int k = 0; k < 5000; ++k) h += (k ? ",x" : "x") + std::to_string(k);
+         return h + "\n";
+       }(),
+       true, {"wide_header.csv:1: column 'x0'", "more faults of the header"}, 0},
       {"binary.csv", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x1B[31m,\xFF\xFE\n\x00\x01\x02", 22), true,
        {"binary.csv:1: column", "\\x"}, 0},
   };
@@ -598,7 +605,7 @@ TEST(Cli, HostileFilesAreBadInput) {
       EXPECT_TRUE(o.out.empty()) << o.out;
     }
     for (const std::string& m : c.mentions) EXPECT_NE(o.err.find(m), std::string::npos) << m << " in:\n" << o.err;
-    EXPECT_LT(o.err.size(), 2000u);
+    EXPECT_LT(o.err.size(), 4000u);
     expectCleanText(o.err);
     if (c.batch && c.outputLines) {
       const std::string written = readFile(out);

@@ -72,6 +72,8 @@ TEST(CliUnits, RefusedInputsNameTheText) {
       {"1e400", Kind::MPaStatic, "out of the range"},
       {"-1e400", Kind::Percent, "out of the range"},
       {"1e308MPa", Kind::PaAbsolute, "out of the range"},
+      {"1e308R", Kind::K, "out of the range"},
+      {"1.7e308F", Kind::Celsius, "out of the range"},
       {"nan", Kind::K, "not a number"},
       {"inf", Kind::K, "not a number"},
       {"0x10", Kind::mm, "0x10"},
@@ -140,16 +142,16 @@ TEST(CliCsv, EveryLineIsARecordAndTheDelimiterIsFound) {
   EXPECT_NE(r[1].error.find("unterminated quote: field 2"), std::string::npos) << r[1].error;
   EXPECT_EQ(r[2].line, 3u);
   EXPECT_TRUE(r[2].error.empty());
-  EXPECT_EQ(r[2].fields, (std::vector<std::string_view>{"3", "4"}));
+  EXPECT_EQ(r[2].fields, (std::vector<std::string>{"3", "4"}));
   EXPECT_EQ(r[3].line, 5u);
-  EXPECT_EQ(r[3].fields, (std::vector<std::string_view>{"5\"x", "6"}));
+  EXPECT_EQ(r[3].fields, (std::vector<std::string>{"5\"x", "6"}));
 
   EXPECT_EQ(detectDelimiter("\xEF\xBB\xBF" "dPf;dTf;\"a,b\"\n1,5;2\n"), ';');
   EXPECT_EQ(detectDelimiter("dPf\tdTf\tmethane\n"), '\t');
   EXPECT_EQ(detectDelimiter("dPf,dTf;x,methane\n"), ',');
   EXPECT_EQ(detectDelimiter("methane\n"), ',');
   const std::vector<CsvRecord> semi = parseCsv("dPf;dTf\n1,48;15\n", ';');
-  EXPECT_EQ(semi[1].fields, (std::vector<std::string_view>{"1,48", "15"}));
+  EXPECT_EQ(semi[1].fields, (std::vector<std::string>{"1,48", "15"}));
 }
 
 TEST(CliJson, StrictReader) {

@@ -75,7 +75,7 @@ void processRecord(const CsvRecord& rec, const RowSchema& schema, const BatchOpt
   std::vector<std::string> cells;
   cells.reserve(schema.columns().size() + schema.results().size() + 5);
   for (std::size_t k = 0; k < schema.columns().size(); ++k)
-    cells.emplace_back(k < rec.fields.size() ? rec.fields[k] : std::string_view());
+    cells.push_back(k < rec.fields.size() ? rec.fields[k] : std::string());
   appendResultCells(schema, o.units, row, decimalComma, cells);
   slot.doubtful = row.doubtful();
   slot.error = row.error;
@@ -149,7 +149,12 @@ int runBatch(const BatchOptions& options) {
     if (!records.front().error.empty()) errors.push_back(records.front().error);
     if (!RowSchema::fromHeader(names, kind == "gas" ? RowKind::Gas : RowKind::Orifice, kind == "auto", schema, errors) ||
         !errors.empty()) {
-      for (const std::string& e : errors) std::cerr << "pelorix: " << file << ":" << records.front().line << ": " << e << '\n';
+      constexpr std::size_t kShown = 20;  // a binary file's header names no thousand columns on the terminal
+      for (std::size_t k = 0; k < errors.size() && k < kShown; ++k)
+        std::cerr << "pelorix: " << file << ":" << records.front().line << ": " << errors[k] << '\n';
+      if (errors.size() > kShown)
+        std::cerr << "pelorix: " << file << ":" << records.front().line << ": and " << errors.size() - kShown
+                  << " more faults of the header\n";
       return 2;
     }
   }

@@ -30,9 +30,6 @@ std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter) {
     rec.line = line;
     const std::size_t lineStart = i;
     bool blank = true;
-    // Cells of the line; a quoted cell's text goes to `unquoted`, its view is set at the end
-    // (the vector may move its strings while it grows).
-    std::vector<std::ptrdiff_t> fromUnquoted;  // index into unquoted, or -1
     for (;;) {
       std::size_t start = i;
       if (i < n && text[i] == '"') {
@@ -59,16 +56,13 @@ std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter) {
         }
         // Text after the closing quote up to the delimiter belongs to the cell.
         while (i < n && text[i] != delimiter && text[i] != '\n' && text[i] != '\r') cell += text[i++];
-        rec.unquoted.push_back(std::move(cell));
-        fromUnquoted.push_back(static_cast<std::ptrdiff_t>(rec.unquoted.size() - 1));
-        rec.fields.emplace_back();
+        rec.fields.push_back(std::move(cell));
       } else {
         while (i < n && text[i] != delimiter && text[i] != '\n' && text[i] != '\r') {
           if (text[i] != ' ' && text[i] != '\t') blank = false;
           ++i;
         }
-        rec.fields.push_back(text.substr(start, i - start));
-        fromUnquoted.push_back(-1);
+        rec.fields.emplace_back(text.substr(start, i - start));
       }
       if (i < n && text[i] == delimiter) {
         blank = false;
@@ -80,8 +74,6 @@ std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter) {
     if (i < n && text[i] == '\r') ++i;
     if (i < n && text[i] == '\n') ++i;
     ++line;
-    for (std::size_t k = 0; k < rec.fields.size(); ++k)
-      if (fromUnquoted[k] >= 0) rec.fields[k] = rec.unquoted[static_cast<std::size_t>(fromUnquoted[k])];
     if (!blank || !rec.error.empty()) records.push_back(std::move(rec));
   }
   return records;

@@ -9,17 +9,10 @@
 
 namespace pelorix::cli {
 
-// Move only: the views of quoted cells point into `unquoted`.
 struct CsvRecord {
-  CsvRecord() = default;
-  CsvRecord(CsvRecord&&) = default;
-  CsvRecord& operator=(CsvRecord&&) = default;
-  CsvRecord(const CsvRecord&) = delete;
-  CsvRecord& operator=(const CsvRecord&) = delete;
-  std::vector<std::string_view> fields;  // views into the text, or into `unquoted`
-  std::vector<std::string> unquoted;     // quoted cells with their "" turned into "
-  std::size_t line = 0;                  // line number, from 1
-  std::string error;                     // a malformed record (unterminated quote)
+  std::vector<std::string> fields;  // quoted cells with their "" turned into "
+  std::size_t line = 0;             // line number, from 1
+  std::string error;                // a malformed record (unterminated quote)
 };
 
 // The delimiter of a text: the one of ',', ';' and TAB that occurs most often outside quotes
@@ -28,7 +21,7 @@ char detectDelimiter(std::string_view text);
 
 // Splits a whole text into records. Blank lines are skipped; CR LF, LF and CR end a record;
 // a byte-order mark at the start is dropped.
-std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter);
+std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter = ',');
 
 // Appends one record to `out`, quoting the cells that need it, and the line end.
 void appendCsvRecord(std::string& out, const std::vector<std::string>& cells, char delimiter = ',',

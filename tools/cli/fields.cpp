@@ -205,6 +205,7 @@ std::string referenceKey(std::string_view text) {
 }
 
 const ReferenceName* findReference(std::string_view text) {
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return nullptr;  // a code, named by none
   const std::string key = referenceKey(text);
   for (const ReferenceName& r : kReferenceNames)
     if (key == referenceKey(r.name)) return &r;

@@ -18,12 +18,15 @@ bool meterField(std::string_view name) {
   return false;
 }
 
+constexpr std::size_t kErrorsShown = 8;  // per row; a row of garbage gives one short cell
+
 std::string joinErrors(const std::vector<FieldError>& errors) {
   std::string s;
-  for (const FieldError& e : errors) {
+  for (std::size_t k = 0; k < errors.size() && k < kErrorsShown; ++k) {
     if (!s.empty()) s += "; ";
-    s += e.text();
+    s += errors[k].text();
   }
+  if (errors.size() > kErrorsShown) s += "; and " + std::to_string(errors.size() - kErrorsShown) + " more";
   return s;
 }
 
@@ -156,8 +159,11 @@ std::string RowOutcome::flags() const {
   return s;
 }
 
-RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
-                      const InputOptions& options, std::string_view recordError) {
+namespace {
+
+template <class Cell>
+RowOutcome processCells(const RowSchema& schema, const std::vector<Cell>& cells, const InputOptions& options,
+                        std::string_view recordError) {
   RowOutcome row;
   const auto& columns = schema.columns();
   if (!recordError.empty()) {
@@ -178,6 +184,18 @@ RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_vie
   row.result = compute(input.inputs());
   row.calculated = true;
   return row;
+}
+
+}  // namespace
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
+                      const InputOptions& options, std::string_view recordError) {
+  return processCells(schema, cells, options, recordError);
+}
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string>& cells, const InputOptions& options,
+                      std::string_view recordError) {
+  return processCells(schema, cells, options, recordError);
 }
 
 void appendResultCells(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row,

@@ -66,6 +66,8 @@ struct RowOutcome {
 // `recordError` is a fault found when the row was read (e.g. an unterminated quote).
 RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
                       const InputOptions& options, std::string_view recordError = {});
+RowOutcome processRow(const RowSchema& schema, const std::vector<std::string>& cells,
+                      const InputOptions& options, std::string_view recordError = {});
 
 // Appends the result cells of a row (values, gas.lStatus, status, flags, outcome, error);
 // with `decimalComma` the numbers are written with a comma.

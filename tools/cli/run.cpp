@@ -170,9 +170,9 @@ void InputBuilder::setReference(std::string_view key, std::string_view text) {
     code = r->code;
   } else {
     const Parsed p = parseValue(text, Kind::Code);
-    std::string names;
-    for (const ReferenceName& n : kReferenceNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
     if (!p.ok() || p.value < 0 || p.value >= kReferenceCodes) {
+      std::string names;
+      for (const ReferenceName& n : kReferenceNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
       errors_.push_back({std::string(key), shown(trim(text)) + " is no reference condition (codes 0, 1, 2, 3; names " +
                                                names + ")"});
       return;
@@ -211,11 +211,13 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
   }
   given_ |= 1u << index;
   const std::string_view field(name);
-  if (field == "dCbtj") {
+  // Only codes are named; only the static or flowing pressure may be gauge.
+  const bool isCode = kind == Kind::Code;
+  if (isCode && field == "dCbtj") {
     setReference(name, text);
     return;
   }
-  if (field == "dPtmode" || field == "dPfType") {
+  if (isCode && (field == "dPtmode" || field == "dPfType")) {
     int code = 0;
     const bool tapping = field == "dPtmode";
     if (!findCode(tapping ? kTappingNames : kPressureTypeNames, text, code) || (tapping && (code < 0 || code > 2))) {
@@ -242,7 +244,7 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
       return;
     }
   }
-  const bool statik = (field == "dPf");  // the static or flowing pressure
+  const bool statik = (kind == Kind::MPaStatic || (target.gas && field == "dPf"));  // static or flowing pressure
   if (p.gauge == 1 && !statik) {
     errors_.push_back({name, shown(trim(text)) + " is a gauge pressure; this value is absolute"});
     return;

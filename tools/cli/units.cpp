@@ -245,6 +245,7 @@ Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
       p.value = given == 'k' ? v : kelvin;
     else
       p.value = given == 'c' ? v : (given == 'f' ? (v - 32.0) * 5.0 / 9.0 : kelvin - 273.15);
+    if (!std::isfinite(kelvin) || !std::isfinite(p.value)) return failure(shown(s) + " is out of the range of a number");
     return p;
   }
   p.gauge = def->gauge;
