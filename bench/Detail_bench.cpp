@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Detail.h"
+#include "inputs.h"
 #include "support/samples.h"
 
 namespace {
@@ -37,8 +38,8 @@ void BM_Detail_ddetail(benchmark::State& state) {
 }
 BENCHMARK(BM_Detail_ddetail);
 
-// Full run: characterization, base state and flowing state.
-void BM_Detail_Run_Forced(benchmark::State& state) {
+// Full run, repeated inputs: characterization, base state and flowing state.
+void BM_Detail_Run_Forced_Repeated(benchmark::State& state) {
   Detail* pDetail = Detail_Construct();
   NGParSTRUCT gas = pelorix::sample::demonstrationGas();
   for (auto _ : state) {
@@ -49,7 +50,7 @@ void BM_Detail_Run_Forced(benchmark::State& state) {
   if (gas.lStatus != NORMAL) state.SkipWithError("run failed");
   Detail_Destroy(pDetail);
 }
-BENCHMARK(BM_Detail_Run_Forced);
+BENCHMARK(BM_Detail_Run_Forced_Repeated);
 
 // Run with the force flag cleared and nothing changed: only Fpv is recomputed.
 void BM_Detail_Run_Unchanged(benchmark::State& state) {
@@ -64,5 +65,21 @@ void BM_Detail_Run_Unchanged(benchmark::State& state) {
   Detail_Destroy(pDetail);
 }
 BENCHMARK(BM_Detail_Run_Unchanged);
+
+// Forced run with a new gas at a new state on every call (a cycle of 101): characterization,
+// temperature terms and one density search at each of the base and flowing states.
+void BM_Detail_Run_NewGasNewState(benchmark::State& state) {
+  Detail* pDetail = Detail_Construct();
+  const std::vector<NGParSTRUCT> inputs = pelorix::bench::newGasesNewStates();
+  size_t n = 0;
+  for (auto _ : state) {
+    NGParSTRUCT gas = inputs[n];
+    n = n + 1 == inputs.size() ? 0 : n + 1;
+    Detail_Run(pDetail, &gas);
+    benchmark::DoNotOptimize(gas.dZf);
+  }
+  Detail_Destroy(pDetail);
+}
+BENCHMARK(BM_Detail_Run_NewGasNewState);
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "inputs.h"
 #include "support/samples.h"
 
 namespace {
 
-void BM_OFlowCal_DemonstrationSample(benchmark::State& state) {
+void BM_OFlowCal_Repeated(benchmark::State& state) {
   for (auto _ : state) {
     FlowParSTRUCT flow = pelorix::sample::demonstrationRun();
     NGParSTRUCT gas = pelorix::sample::freshGasRecord();
@@ -15,15 +18,17 @@ void BM_OFlowCal_DemonstrationSample(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_OFlowCal_DemonstrationSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OFlowCal_Repeated)->Unit(benchmark::kMicrosecond);
 
-// New readings on every call (two flowing temperatures in turn): the full calculation.
+// New readings on every call (a cycle of 101 readings of pressure, differential pressure and
+// temperature): the full calculation.
 void BM_OFlowCal_NewReadings(benchmark::State& state) {
-  int n = 0;
+  const std::vector<FlowParSTRUCT> inputs = pelorix::bench::newReadings();
+  size_t n = 0;
   for (auto _ : state) {
-    FlowParSTRUCT flow = pelorix::sample::demonstrationRun();
+    FlowParSTRUCT flow = inputs[n];
+    n = n + 1 == inputs.size() ? 0 : n + 1;
     NGParSTRUCT gas = pelorix::sample::freshGasRecord();
-    flow.dTf += 0.01 * (n++ & 1);
     OFlowCal(&flow, &gas);
     benchmark::DoNotOptimize(flow.dVFlowb);
     benchmark::ClobberMemory();

@@ -4,23 +4,59 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Detail.h"
 #include "Therm.h"
+#include "inputs.h"
 #include "support/samples.h"
 
 namespace {
 
 using pelorix::sample::demonstrationGas;
 
-void BM_SOS(benchmark::State& state) {
+// Walks a cycle of inputs, one per call.
+template <typename T>
+class Cycle {
+ public:
+  explicit Cycle(std::vector<T> v) : v_(std::move(v)) {}
+  const T& next() {
+    const T& x = v_[n_];
+    n_ = n_ + 1 == v_.size() ? 0 : n_ + 1;
+    return x;
+  }
+
+ private:
+  std::vector<T> v_;
+  size_t n_ = 0;
+};
+
+void BM_SOS_Repeated(benchmark::State& state) {
   const NGParSTRUCT gas = demonstrationGas();
   for (auto _ : state) {
     NGParSTRUCT r = gas;
     benchmark::DoNotOptimize(SOS(&r));
   }
 }
-BENCHMARK(BM_SOS);
+BENCHMARK(BM_SOS_Repeated);
+
+void BM_SOS_NewGasNewState(benchmark::State& state) {
+  Cycle<NGParSTRUCT> inputs(pelorix::bench::newGasesNewStates());
+  for (auto _ : state) {
+    NGParSTRUCT r = inputs.next();
+    benchmark::DoNotOptimize(SOS(&r));
+  }
+}
+BENCHMARK(BM_SOS_NewGasNewState);
+
+void BM_SOS_KnownGasNewState(benchmark::State& state) {
+  Cycle<NGParSTRUCT> inputs(pelorix::bench::knownGasNewStates());
+  for (auto _ : state) {
+    NGParSTRUCT r = inputs.next();
+    benchmark::DoNotOptimize(SOS(&r));
+  }
+}
+BENCHMARK(BM_SOS_KnownGasNewState);
 
 // Enthalpy and entropy alone at the state of a completed run (own AGA 8 and AGA 10 objects).
 class ThermAtState {
@@ -43,37 +79,34 @@ class ThermAtState {
   NGParSTRUCT gas_;
 };
 
-void BM_ThermH(benchmark::State& state) {
+void BM_ThermH_Repeated(benchmark::State& state) {
   ThermAtState s;
   for (auto _ : state) benchmark::DoNotOptimize(Therm_H(s.therm(), s.gas(), s.detail()));
 }
-BENCHMARK(BM_ThermH);
+BENCHMARK(BM_ThermH_Repeated);
 
-void BM_ThermS(benchmark::State& state) {
+void BM_ThermS_Repeated(benchmark::State& state) {
   ThermAtState s;
   for (auto _ : state) benchmark::DoNotOptimize(Therm_S(s.therm(), s.gas(), s.detail()));
 }
-BENCHMARK(BM_ThermS);
+BENCHMARK(BM_ThermS_Repeated);
 
-void BM_Crit(benchmark::State& state) {
+void BM_Crit_Repeated(benchmark::State& state) {
   const NGParSTRUCT gas = demonstrationGas();
   for (auto _ : state) {
     NGParSTRUCT r = gas;
     benchmark::DoNotOptimize(Crit(&r, 0.0));
   }
 }
-BENCHMARK(BM_Crit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Crit_Repeated)->Unit(benchmark::kMicrosecond);
 
-// A new flowing state on every call (two temperatures in turn): the full isentropic search.
-void BM_Crit_NewState(benchmark::State& state) {
-  const NGParSTRUCT gas = demonstrationGas();
-  int n = 0;
+void BM_Crit_KnownGasNewState(benchmark::State& state) {
+  Cycle<NGParSTRUCT> inputs(pelorix::bench::knownGasNewStates());
   for (auto _ : state) {
-    NGParSTRUCT r = gas;
-    r.dTf += 0.01 * (n++ & 1);
+    NGParSTRUCT r = inputs.next();
     benchmark::DoNotOptimize(Crit(&r, 0.0));
   }
 }
-BENCHMARK(BM_Crit_NewState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Crit_KnownGasNewState)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,38 +13,6 @@ extern "C" {
  * the cache keys of the run cycle. Term n of AGA 8 Table 4 (n = 1..58) is at index n - 1.
  * A position is an index 0..iNCC-1 into the list of components present.
  */
-/* Mixture characterization of the composition adMixture (key): what Detail_chardl writes. */
-typedef struct tagDetailCharMemo {
-  int iValid;
-  int iPad;
-  double adMixture[NUMBEROFCOMPONENTS];                  /* key */
-  double dXi[NUMBEROFCOMPONENTS];                        /* normalized fractions by position */
-  double adBcoef[18];
-  double dW, dF, dKp3, dU, dQp2;
-  double dMrx;                                           /* molar mass written to the record */
-} DetailCharMemo;
-
-/* Temperature terms of Detail_temp: key dT and the mixture parameters it reads. */
-typedef struct tagDetailTempMemo {
-  int iValid;
-  int iPad;
-  double dT, dU, dF, dQp2, dW;                           /* key */
-  double adBcoef[18];                                    /* key */
-  double dB, ddBdT, dd2BdT2;
-  double adFn[58];                                       /* entries 12..57 */
-} DetailTempMemo;
-
-/* Density search of a run and Z at its result: key everything the search reads. Only searches
-   that ended NORMAL are kept. */
-typedef struct tagDetailDensityMemo {
-  int iValid;
-  int bEnteredMarked;                                    /* key: lStatus was 9006 on entry */
-  double dP, dT, dKp3, dU, dB;                           /* key */
-  double adFn[58];                                       /* key, entries 12..57 */
-  double dRho, dRhoL, dRhoH, dPRhoL, dPRhoH, dPCalc;
-  double dZ;                                             /* Z at dRho */
-} DetailDensityMemo;
-
 typedef struct tagDetail {
   int iNCC;                                              /* number of components present */
   int aiCID[NUMBEROFCOMPONENTS];                         /* component index by position */
@@ -101,18 +69,6 @@ typedef struct tagDetail {
   double ddBdT;                                          /* dB/dT [dm³/(mol·K)] */
   double dd2BdT2;                                        /* d²B/dT² [dm³/(mol·K²)] */
   double adLastMixture[NUMBEROFCOMPONENTS];              /* fractions of the last composition seen */
-  /* Memos below: results kept for inputs that recur bit for bit, restored instead of being
-     recomputed. Keys compare exactly: a NaN never matches, and +0 and -0 are different keys.
-     The coefficient tables count as constants; Detail_table drops every memo. */
-  DetailCharMemo tCharMemo;                              /* characterization of one composition */
-  DetailTempMemo atTempMemo[2];                          /* temperature terms of two states */
-  DetailDensityMemo atDensityMemo[2];                    /* density searches of two states */
-  int iTempMemoLast;                                     /* slot of the last temperature-term use */
-  int iDensityMemoLast;                                  /* slot of the last density-search use */
-  double adExpMemoD[4];                                  /* key: D, D², D³, D⁴ of the exponentials */
-  double adExpMemo[4];                                   /* exp(-D), exp(-D²), exp(-D³), exp(-D⁴) */
-  int iExpMemoValid;                                     /* 1 while adExpMemo holds */
-  int iExpMemoPad;
 } Detail;
 
 /// Allocates and initializes an object with its tables; null when allocation fails.

@@ -72,7 +72,7 @@ typedef enum PelorixUncertaintyStatus {
   PELORIX_UNC_OK = 0,
   PELORIX_UNC_NULL_ARGUMENT = 1,       /* a null pointer */
   PELORIX_UNC_INPUT_INVALID = 2,       /* an uncertainty below zero or not finite, or an unknown mode */
-  PELORIX_UNC_CALCULATION_FAILED = 3,  /* the flow calculation did not end normally (lStatus, NaN) */
+  PELORIX_UNC_CALCULATION_FAILED = 3,  /* the flow calculation did not end normally (lStatus, NaN) or gave no flow */
   PELORIX_UNC_MEMORY = 4,              /* the AGA 8 object could not be allocated */
   PELORIX_UNC_STATUS_COUNT = 5
 } PelorixUncertaintyStatus;

@@ -89,7 +89,12 @@ int NGCal_UnInit(void);
 double SOS(NGParSTRUCT* ptNGPar);
 /// Critical flow function of a sonic nozzle fed from the flowing state (dimensionless),
 /// with all flowing-state properties and the heating values; plenum velocity in m/s.
-/// Stores MEMORY_ALLOCATION_ERROR and returns 0 when the engine cannot be created.
+/// The flowing-state results are always those of the flowing state, computed afresh after
+/// the isentropic search, with the status of that computation. Where the search ends without
+/// a finite C*, C* comes from the exact throat (GasCal, PelorixMethods.h); where that fails
+/// too, C* is not a number and lStatus holds MAX_NUM_OF_ITERATIONS_EXCEEDED or
+/// NEGATIVE_DENSITY_DERIVATIVE. Stores MEMORY_ALLOCATION_ERROR and returns 0 when the engine
+/// cannot be created.
 double Crit(NGParSTRUCT* ptNGPar, double dPlenumVelocity);
 /// Perfect-gas critical flow function from the record's dKappa.
 double Cperf(const NGParSTRUCT* ptNGPar);

@@ -25,18 +25,6 @@ typedef struct tagTherm {
   double GK_root[5];
   double GK_weight[5];
   double ThermConstants[NUMBEROFCOMPONENTS][11];
-  /* Memos of the ideal-gas sums and of the mixing sum, kept for the composition (and
-     temperature) they were formed at; keys compare exactly, so a NaN never matches. The
-     coefficient table counts as constant; Therm_Init empties both memos. */
-  int iIdealMemoValid;                              /* 1 while the ideal-gas sums below hold */
-  int iMixingMemoValid;                             /* 1 while dMixingMemo holds */
-  double adIdealMemoMixture[NUMBEROFCOMPONENTS];    /* key: fractions */
-  double dIdealMemoT;                               /* key: temperature [K] */
-  double dIdealMemoCp;                              /* sum of x Cp° [cal/(mol·K)] */
-  double dIdealMemoH;                               /* sum of x h° [cal/mol] */
-  double dIdealMemoS;                               /* sum of x s° [cal/(mol·K)] */
-  double adMixingMemoMixture[NUMBEROFCOMPONENTS];   /* key: fractions */
-  double dMixingMemo;                               /* sum of x ln x */
 } Therm;
 
 /// Fills every field (constants, quadrature, coefficient table); allocates nothing.

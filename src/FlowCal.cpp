@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "orifice_flow.h"
+
 // The texts of this file are written in UTF-8 and compiled to GBK bytes.
 
 namespace {
@@ -278,8 +280,10 @@ double format_double(double value, int digits) {
 
 // Orifice meter: converts the flow record to Pa and K, fills the gas record through the AGA 8
 // and AGA 10 engine, corrects the bores for thermal expansion, iterates the discharge
-// coefficient with the pipe Reynolds number and writes the flows.
-void OFlowCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar) {
+// coefficient with the pipe Reynolds number and writes the flows; gasStep fills the gas record
+// (OFlowCal: Crit with a plenum velocity of 0).
+void pelorixOrificeFlow(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar,
+                        void (*gasStep)(NGParSTRUCT*, void*), void* context) {
   FlowParSTRUCT& flow = *ptFlowPar;
   NGParSTRUCT& gas = *ptNGPar;
 
@@ -308,7 +312,7 @@ void OFlowCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar) {
     gas.adMixture[i] = flow.dNG_Compents[i] / 100;
   }
 
-  Crit(ptNGPar, 0);
+  gasStep(ptNGPar, context);
 
   // Coefficients.
   flow.dFpv = format_double(gas.dFpv, 4);
@@ -381,6 +385,10 @@ void OFlowCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar) {
   // molar superior heating value, m³/s · mol/dm³ · kJ/mol = MJ/s.
   flow.dEFlowb = Qn * gas.dHhvMol * gas.dDb;
   flow.dVelocityFlow = flow.dVFlowf / (std::pow(flow.dPipeD / 2000, 2) * kPi);  // [m/s]
+}
+
+void OFlowCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar) {
+  pelorixOrificeFlow(ptFlowPar, ptNGPar, [](NGParSTRUCT* gas, void*) { Crit(gas, 0); }, nullptr);
 }
 
 // Permanent pressure loss of a restriction, in the unit of tempDp:

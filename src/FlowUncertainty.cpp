@@ -283,13 +283,15 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
   r.dU95_Epsilon_pct = FlowUncertainty_Expansibility(flow.dDp, flow.dPf, flow.dKappa);
   r.iZfBand = FlowUncertainty_ZBand(flow.dPf, flow.dTf);
   r.iZbBand = FlowUncertainty_ZBand(flow.dPb_M, flow.dTb_M);
-  if (gas.lStatus != NORMAL || !std::isfinite(flow.dMFlowb)) return finish(r, PELORIX_UNC_CALCULATION_FAILED);
+  // Relative uncertainties need a flow: none without a differential pressure.
+  if (gas.lStatus != NORMAL || !(std::isfinite(flow.dMFlowb) && flow.dMFlowb > 0.0))
+    return finish(r, PELORIX_UNC_CALCULATION_FAILED);
 
   Detail* det = Detail_Construct();
   if (det == nullptr) return finish(r, PELORIX_UNC_MEMORY);
 
   const Evaluation nominal = evaluate(det, in, Factors{});
-  if (!std::isfinite(nominal.q[PELORIX_UNC_MASS_FLOW])) {
+  if (!(std::isfinite(nominal.q[PELORIX_UNC_MASS_FLOW]) && nominal.q[PELORIX_UNC_MASS_FLOW] > 0.0)) {
     Detail_Destroy(det);
     return finish(r, PELORIX_UNC_CALCULATION_FAILED);
   }

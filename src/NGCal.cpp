@@ -1,3 +1,4 @@
+// The calculation engine and its entry points: SOS, Crit, Cperf, CRi.
 #include "NGCal.h"
 
 #include <cmath>
@@ -7,18 +8,27 @@
 
 #include "Detail.h"
 #include "Therm.h"
+#include "engine_access.h"
+#include "engine_cache.h"
+#include "engine_layers.h"
+#include "exact_kernel.h"
 
 // The calculation engine of the calling thread: one AGA 8 and one AGA 10 state object,
-// created on first use by SOS and Crit and owned by this module. Each thread has its own
-// pair; a thread's pair is released when the thread ends, or earlier by NGCal_UnInit.
-thread_local Detail* ptDetail = nullptr;
-thread_local Therm* ptTherm = nullptr;
-
-// Test hook, declared by the tests themselves: makes one allocation of the calling thread's
-// next engine creation fail (0 = the Detail object, 1 = the Therm block; -1 = none).
-extern "C" void NGCal_TestFailAllocation(int which);
+// created on first use by SOS and Crit and owned by this module, with the thread's private
+// cache. Each thread has its own pair; a thread's pair is released when the thread ends, or
+// earlier by NGCal_UnInit. Only a test build lets other code see the two pointers.
+#ifdef PELORIX_TEST_HOOKS
+#define PELORIX_ENGINE_STATE
+#else
+#define PELORIX_ENGINE_STATE static
+#endif
+PELORIX_ENGINE_STATE thread_local Detail* ptDetail = nullptr;
+PELORIX_ENGINE_STATE thread_local Therm* ptTherm = nullptr;
 
 namespace {
+
+namespace engine = pelorix::engine;
+namespace layer = pelorix::layer;
 
 // Releases the thread's engine when the thread ends.
 struct EngineGuard {
@@ -29,21 +39,9 @@ struct EngineGuard {
 };
 thread_local EngineGuard tlEngineGuard;
 
+#ifdef PELORIX_TEST_HOOKS
 thread_local int tlFailAllocation = -1;
-
-// The complete inputs and outputs of the calling thread's last Crit call: the entry and exit
-// states of the gas record and of both engine objects, and the plenum velocity. Crit reads
-// nothing else, so a call whose inputs equal the stored ones byte for byte has exactly the
-// stored outcome. Part of the thread's engine, released with it; null until the first call.
-struct CritMemo {
-  NGParSTRUCT recordIn, recordOut;
-  Detail detailIn, detailOut;
-  Therm thermIn, thermOut;
-  double velocity;
-  double cstar;
-  bool valid;
-};
-thread_local CritMemo* ptCritMemo = nullptr;
+#endif
 
 // Byte equality of two gas records over their fields (not the padding after dCbtj).
 bool sameFields(const NGParSTRUCT& a, const NGParSTRUCT& b) {
@@ -57,21 +55,14 @@ bool sameFields(const NGParSTRUCT& a, const NGParSTRUCT& b) {
 
 bool sameBytes(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// True when the stored call had exactly these inputs and this engine state.
-bool critMemoHolds(const CritMemo& m, const NGParSTRUCT* ptNGPar, double v) {
-  return m.valid && sameBytes(m.velocity, v) && sameFields(m.recordIn, *ptNGPar) &&
-         std::memcmp(&m.detailIn, ptDetail, sizeof(Detail)) == 0 &&
-         std::memcmp(&m.thermIn, ptTherm, sizeof(Therm)) == 0;
-}
-
 // Critical flow function of a sonic nozzle fed from the flowing (stagnation) state:
 // the throat lies on the upstream isentrope where the enthalpy drop equals the kinetic
 // energy gained, h₀ + v²/2 = h* + c*²/2, and
 //   C* = ρ* c* / √(ρ₀ P₀ Z₀)                                                        [–]
-double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
+double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity, engine::Cache* cache) {
   const double v2 = dPlenumVelocity * dPlenumVelocity;  // [m²/s²]
 
-  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  layer::thermRun(ptTherm, ptNGPar, ptDetail, cache);
   double DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;  // enthalpy drop to the throat [J/kg]
 
   const double S = ptNGPar->dS;
@@ -85,8 +76,8 @@ double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
     // Once the enthalpy drop is not a number every further pass yields not a number too.
     if (std::isnan(DH)) break;
     const double tolerance = 1.0;  // [J/kg]
-    Therm_HS_Mode(ptTherm, ptNGPar, ptDetail, H - DH, S, 1);
-    Therm_Run(ptTherm, ptNGPar, ptDetail);
+    layer::thermHSMode(ptTherm, ptNGPar, ptDetail, H - DH, S, 1, cache);
+    layer::thermRun(ptTherm, ptNGPar, ptDetail, cache);
     const double DDH = DH;
     DH = (ptNGPar->dSOS * ptNGPar->dSOS - v2) / 2.0;
     if (std::fabs(DDH - DH) < tolerance) break;
@@ -96,7 +87,18 @@ double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
 
   ptNGPar->dPf = P;
   ptNGPar->dTf = T;
-  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  // Every upstream result computed afresh at the upstream state, whatever the search left.
+  ptNGPar->bForceUpdate = 1;
+  layer::thermRun(ptTherm, ptNGPar, ptDetail, cache);
+  // A search that ended without a finite C* gives way to the exact throat.
+  if (!std::isfinite(ptNGPar->dCstar)) {
+    const pelorix::exact::CriticalFlow exact =
+        pelorix::exact::criticalFlow(*ptDetail, *ptTherm, *ptNGPar, dPlenumVelocity);
+    ptNGPar->dCstar = exact.cstar;
+    if (!std::isfinite(exact.cstar) && ptNGPar->lStatus == NORMAL) {
+      ptNGPar->lStatus = exact.throat.status != NORMAL ? exact.throat.status : GENERAL_CALCULATION_FAILURE;
+    }
+  }
   Detail_dhvMol(ptDetail, ptNGPar);
   return ptNGPar->dCstar;
 }
@@ -110,25 +112,48 @@ bool ensureEngine(NGParSTRUCT* ptNGPar) {
   return NGCal_Init(ptNGPar) == NGCal_NGCal;
 }
 
+// The thread's cache for a call that changes the engine's objects.
+engine::Cache* cacheForCall() {
+  engine::Cache* cache = engine::threadCache();
+  if (cache != nullptr) ++cache->version;
+  return cache;
+}
+
 }  // namespace
 
+bool pelorix::engine::objectsForCall(NGParSTRUCT* ptNGPar, bool changes, Objects* out) {
+  if (!ensureEngine(ptNGPar)) return false;
+  *out = {ptDetail, ptTherm, changes ? cacheForCall() : engine::threadCache()};
+  return true;
+}
+
+#ifdef PELORIX_TEST_HOOKS
+// Test hook: makes one allocation of the calling thread's next engine creation fail
+// (0 = the Detail object, 1 = the Therm block; -1 = none).
 extern "C" void NGCal_TestFailAllocation(int which) { tlFailAllocation = which; }
+#endif
 
 int NGCal_Init(NGParSTRUCT* /*ptNGPar*/) {
   // Touching the guard registers its destructor for this thread.
   static_cast<void>(&tlEngineGuard);
   // A remaining engine is released rather than leaked.
   NGCal_UnInit();
+  // The new objects hold nothing the cache knows of.
+  engine::clear(engine::threadCache());
 
+#ifdef PELORIX_TEST_HOOKS
   const int fail = tlFailAllocation;
   tlFailAllocation = -1;
+#else
+  const int fail = -1;
+#endif
 
   ptDetail = fail == 0 ? nullptr : Detail_Construct();
   if (ptDetail == nullptr) return MEMORY_ALLOCATION_ERROR;
   // An incomplete engine (Detail without Therm) is released by the next creation.
   ptTherm = fail == 1 ? nullptr : static_cast<Therm*>(std::malloc(sizeof(Therm)));
   if (ptTherm == nullptr) return MEMORY_ALLOCATION_ERROR;
-  std::memset(ptTherm, 0, sizeof(Therm));  // defined padding: the engine state is compared bytewise
+  std::memset(ptTherm, 0, sizeof(Therm));
   Therm_Init(ptTherm);
   return NGCal_NGCal;
 }
@@ -136,10 +161,8 @@ int NGCal_Init(NGParSTRUCT* /*ptNGPar*/) {
 int NGCal_UnInit(void) {
   if (ptDetail != nullptr) std::free(ptDetail);
   if (ptTherm != nullptr) std::free(ptTherm);
-  std::free(ptCritMemo);
   ptDetail = nullptr;
   ptTherm = nullptr;
-  ptCritMemo = nullptr;
   return 0;
 }
 
@@ -148,41 +171,37 @@ double SOS(NGParSTRUCT* ptNGPar) {
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return 0.0;
   }
-  Therm_Run(ptTherm, ptNGPar, ptDetail);
+  layer::thermRun(ptTherm, ptNGPar, ptDetail, cacheForCall());
   ptNGPar->dCstar = 0.0;
   return ptNGPar->dSOS;
 }
 
 // Critical flow function with the flowing-state properties and the heating values; a call
-// that repeats the previous one (record, plenum velocity and engine state) gets its outcome.
+// that repeats the previous one on an untouched engine gets its outcome.
 double Crit(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
   if (!ensureEngine(ptNGPar)) {
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return 0.0;
   }
-  if (ptCritMemo == nullptr) {
-    ptCritMemo = static_cast<CritMemo*>(std::calloc(1, sizeof(CritMemo)));
+  engine::Cache* cache = engine::threadCache();
+  if (cache != nullptr) {
+    const engine::CritEntry& m = cache->crit;
+    if (m.valid && m.version == cache->version && ptNGPar->bForceUpdate == 1 &&
+        sameBytes(m.velocity, dPlenumVelocity) && sameFields(m.in, *ptNGPar)) {
+      *ptNGPar = m.out;
+      return m.cstar;
+    }
   }
-  CritMemo* const m = ptCritMemo;  // none when it could not be allocated
-  if (m != nullptr && critMemoHolds(*m, ptNGPar, dPlenumVelocity)) {
-    *ptNGPar = m->recordOut;
-    std::memcpy(ptDetail, &m->detailOut, sizeof(Detail));
-    std::memcpy(ptTherm, &m->thermOut, sizeof(Therm));
-    return m->cstar;
-  }
-  if (m != nullptr) {
-    m->recordIn = *ptNGPar;
-    std::memcpy(&m->detailIn, ptDetail, sizeof(Detail));
-    std::memcpy(&m->thermIn, ptTherm, sizeof(Therm));
-    m->velocity = dPlenumVelocity;
-  }
-  const double cstar = criticalFlowFunction(ptNGPar, dPlenumVelocity);
-  if (m != nullptr) {
-    m->recordOut = *ptNGPar;
-    std::memcpy(&m->detailOut, ptDetail, sizeof(Detail));
-    std::memcpy(&m->thermOut, ptTherm, sizeof(Therm));
-    m->cstar = cstar;
-    m->valid = true;
+  const NGParSTRUCT in = *ptNGPar;
+  const double cstar = criticalFlowFunction(ptNGPar, dPlenumVelocity, cacheForCall());
+  if (cache != nullptr) {
+    engine::CritEntry& m = cache->crit;
+    m.valid = in.bForceUpdate == 1;
+    m.version = cache->version;
+    m.in = in;
+    m.out = *ptNGPar;
+    m.velocity = dPlenumVelocity;
+    m.cstar = cstar;
   }
   return cstar;
 }

@@ -329,6 +329,11 @@ TEST(FlowUncertaintyBudget, RefusedInputs) {
   EXPECT_EQ(r.iStatus, PELORIX_UNC_CALCULATION_FAILED);
   EXPECT_FALSE(diagnostics.empty());
   EXPECT_STREQ(FlowUncertainty_StatusCode(r.iStatus), "calculation_failed");
+
+  // No differential pressure, no flow: no relative uncertainty either.
+  FlowParSTRUCT noFlow = flow;
+  noFlow.dDp = 0.0;
+  EXPECT_EQ(run(noFlow, u).iStatus, PELORIX_UNC_CALCULATION_FAILED);
 }
 
 // Without a heating value (reference code 3) the energy flow has no uncertainty; the others do.

@@ -257,11 +257,17 @@ TEST_F(ThermRealGas, EntropyCacheIsUsedAndRefreshed) {
   therm.dSi += 100.0;
   EXPECT_NEAR(Therm_S(&therm, &r, detail), s + 100.0, 1e-9);
 
-  // A composition change that keeps the molar mass exactly reuses it too (the copy keeps
-  // dMrx and the AGA 8 state).
+  // A composition change that keeps the molar mass exactly (the two butanes swapped) forms
+  // the ideal-gas entropy of the new composition.
   NGParSTRUCT swapped = r;
-  std::swap(swapped.adMixture[10], swapped.adMixture[11]);  // the two butanes
-  EXPECT_NEAR(Therm_S(&therm, &swapped, detail), s + 100.0, 1e-9);
+  std::swap(swapped.adMixture[10], swapped.adMixture[11]);
+  Detail_Run(detail, &swapped);
+  Therm fresh;
+  Therm_Init(&fresh);
+  EXPECT_EQ(Therm_S(&therm, &swapped, detail), Therm_S(&fresh, &swapped, detail));
+  EXPECT_DOUBLE_EQ(therm.dSi, Therm_So(&therm, &swapped));
+  r.bForceUpdate = 1;
+  Detail_Run(detail, &r);
 
   // A new temperature refreshes it.
   r.dTf = 293.15;
@@ -276,6 +282,27 @@ TEST_F(ThermRealGas, EntropyCacheIsUsedAndRefreshed) {
   therm.dSi = 0.0;
   Therm_S(&therm, &r, detail);
   EXPECT_DOUBLE_EQ(therm.dSi, Therm_So(&therm, &r));
+}
+
+// Two gases of equal molar mass one after the other on one object: 95 % methane with 5 % n-butane,
+// then with 5 % isobutane, at 300 K and 5 MPa. The second entropy is the isobutane gas's own,
+// 8742.176 J/(kg·K), not 8782.012 (its value with the n-butane gas's ideal-gas entropy).
+TEST_F(ThermRealGas, EntropyOfTwoGasesOfEqualMolarMass) {
+  NGParSTRUCT nButane = zeroRecord();
+  nButane.adMixture[0] = 0.95;
+  nButane.adMixture[11] = 0.05;
+  nButane.dPb = 101325.0;
+  nButane.dTb = 293.15;
+  nButane.dPf = 5.0e6;
+  nButane.dTf = 300.0;
+  nButane.bForceUpdate = 1;
+  NGParSTRUCT isobutane = nButane;
+  std::swap(isobutane.adMixture[10], isobutane.adMixture[11]);
+  Detail_Run(detail, &nButane);
+  Therm_S(&therm, &nButane, detail);
+  Detail_Run(detail, &isobutane);
+  EXPECT_EQ(isobutane.dMrx, nButane.dMrx);
+  EXPECT_NEAR(Therm_S(&therm, &isobutane, detail), 8742.176, 0.0005);
 }
 
 TEST_F(ThermRealGas, IsentropicSearchReturnsToTheEntryState) {

@@ -4,6 +4,7 @@
 #include "FlowUncertainty.h"
 #include "GasQuality.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "Therm.h"
 #include "dll.h"

@@ -321,6 +321,12 @@ int main(int argc, char** argv) try {
   app.add_flag("--json", asJson, "machine-readable output (keys are the record field names)");
   app.add_option("--units", system, "unit system of the output: record, si, us")->capture_default_str();
   app.add_option("--unit", unitChoices, "output unit of one quantity, QUANTITY=UNIT (repeatable), e.g. base_flow=MSCF/d");
+  std::string methods = "exact";
+  app.add_option("--methods", methods, "exact: properties from the closed-form Helmholtz energy and the exact "
+                                       "critical flow function; specified: the quadrature and the isentropic "
+                                       "search of the fixed entry points")
+      ->check(CLI::IsMember({"exact", "specified"}))
+      ->capture_default_str();
   app.add_flag("--normalize", inputOptions.normalize,
                "scale a composition whose sum differs from 100 % by more than 0.01 % (otherwise refused)");
   std::string combustion, metering, meteringPressure;
@@ -380,6 +386,9 @@ int main(int argc, char** argv) try {
   batch->add_flag("--spreadsheet", b.spreadsheet, "write a UTF-8 byte-order mark and CR LF line ends, so that "
                                                   "spreadsheet programs keep the units' characters");
   batch->add_option("--atmospheric-pressure", g.atmosphericPressure, "gas rows: atmospheric pressure for gauge dPf");
+  bool batchCstar = false;
+  batch->add_flag("--cstar", batchCstar, "compute the critical flow function (column gas.dCstar, empty "
+                                         "without it); the flows never need it");
   batch->add_flag("--json", asJson, "summary as JSON");
   batch->footer("Columns of meter runs (bare numbers in the unit shown) and one column per component, mole percent:\n" +
                 fieldHelp(kFlowInputs) + "Columns of gas states:\n" + fieldHelp(kGasInputs) + codesHelp() +
@@ -426,6 +435,11 @@ int main(int argc, char** argv) try {
       return kExitBadInput;
     }
   }
+
+  const bool specified = methods == "specified";
+  inputOptions.methods = {specified ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
+                          specified ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+  if (*batch && !batchCstar) inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
 
   if (*gas) return runGas(g, inputOptions, units, asJson);
   if (*orifice) return runOrifice(orificeInput, inputOptions, units, asJson);

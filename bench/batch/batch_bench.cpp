@@ -42,12 +42,14 @@ const Files& files() {
   return f;
 }
 
-// Exit code of `pelorix batch --input … --output … --jobs N`, its standard streams discarded.
-int runBatch(unsigned jobs) {
+// Exit code of `pelorix batch --input … --output … --jobs N [--cstar]`, its standard streams
+// discarded.
+int runBatch(unsigned jobs, bool cstar = false) {
   const std::string binary = PELORIX_CLI_BINARY, jobsText = std::to_string(jobs);
   std::vector<const char*> argv = {binary.c_str(), "batch",      "--input", files().input.c_str(),
-                                   "--output",     files().output.c_str(), "--jobs",  jobsText.c_str(),
-                                   nullptr};
+                                   "--output",     files().output.c_str(), "--jobs",  jobsText.c_str()};
+  if (cstar) argv.push_back("--cstar");
+  argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_RDWR);
@@ -62,11 +64,11 @@ int runBatch(unsigned jobs) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-void BM_BatchRows(benchmark::State& state) {
+void batchRows(benchmark::State& state, bool cstar) {
   const auto jobs = static_cast<unsigned>(state.range(0));
   files();
   for (auto _ : state) {
-    const int rc = runBatch(jobs);
+    const int rc = runBatch(jobs, cstar);
     if (rc != 0 && rc != 1) {
       state.SkipWithError("pelorix batch failed");
       break;
@@ -84,7 +86,12 @@ void jobCounts(benchmark::internal::Benchmark* b) {
   if (cores > 1) b->Arg(cores);
 }
 
+// The flows alone (no critical flow function), and with the exact C* of every row.
+void BM_BatchRows(benchmark::State& state) { batchRows(state, false); }
+void BM_BatchRowsExactCstar(benchmark::State& state) { batchRows(state, true); }
+
 BENCHMARK(BM_BatchRows)->Apply(jobCounts)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BatchRowsExactCstar)->Apply(jobCounts)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

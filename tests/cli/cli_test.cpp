@@ -19,6 +19,7 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "support/samples.h"
 
 namespace {
@@ -171,7 +172,7 @@ void expectGasMatches(const json& gas, const NGParSTRUCT& want, double rel) {
 std::string sample(const char* name) { return kSamples + "/" + name; }
 
 TEST(Cli, OrificeJsonEqualsLibraryResults) {
-  const Output o = run({"orifice", "--input", sample("demo_run.json"), "--json"});
+  const Output o = run({"orifice", "--input", sample("demo_run.json"), "--json", "--methods", "specified"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const json j = parsed(o);
   const Calculated want = calculate(demonstrationRun());
@@ -218,7 +219,8 @@ TEST(Cli, UnitSuffixesInRunFile) {
 }
 
 TEST(Cli, GasJsonEqualsLibraryResults) {
-  const Output o = run({"gas", "--gas", kDemoGas, "--pressure", "1578100Pa", "--temperature", "288.15K", "--json"});
+  const Output o = run({"gas", "--gas", kDemoGas, "--pressure", "1578100Pa", "--temperature", "288.15K", "--json",
+                        "--methods", "specified"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const json j = parsed(o);
 
@@ -236,7 +238,8 @@ TEST(Cli, GasJsonEqualsLibraryResults) {
   expectGasMatches(j["gas"], gas, 0.0);
   EXPECT_TRUE(j["flags"].empty()) << j["flags"].dump();
 
-  const Output file = run({"gas", "--gas-file", sample("demo_gas.json"), "-p", "1578100Pa", "-t", "288.15K", "--json"});
+  const Output file = run({"gas", "--gas-file", sample("demo_gas.json"), "-p", "1578100Pa", "-t", "288.15K", "--json",
+                           "--methods", "specified"});
   ASSERT_EQ(file.exitCode, 0) << file.err;
   expectGasMatches(parsed(file)["gas"], gas, 0.0);
 }
@@ -536,6 +539,57 @@ std::size_t lineCount(const std::string& text) {
 const char* const kRunHeader = "dPatm,dPf,dDp,dTf,dPipeD,dOrificeD,methane,ethane,nitrogen\n";
 const char* const kRunRow = "0.1,1.5,12.5,15,259.38,150.25,90,6,4\n";
 
+// The command line computes by the exact methods unless --methods specified asks for those of
+// the fixed entry points, and names the methods in its JSON output.
+TEST(CliMethods, GasDefaultsToTheExactMethods) {
+  NGParSTRUCT gas = pelorix::sample::demonstrationGas();
+  gas.bForceUpdate = 1;
+  GasCal(&gas, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT}, nullptr);
+  const json exact = parsed(run({"gas", "--gas", kDemoGas, "-p", "1578100Pa", "-t", "288.15K", "--json"}));
+  expectGasMatches(exact["gas"], gas, 0.0);
+  EXPECT_NEAR(exact["gas"]["dCstar"].get<double>(), 0.6795595, 5.1e-8);
+  EXPECT_EQ(exact["methods"], json({{"properties", "exact"}, {"cstar", "exact"}}));
+
+  const json specified = parsed(
+      run({"gas", "--gas", kDemoGas, "-p", "1578100Pa", "-t", "288.15K", "--json", "--methods", "specified"}));
+  EXPECT_NEAR(specified["gas"]["dCstar"].get<double>(), 0.6796994, 5.1e-8);
+  EXPECT_EQ(specified["methods"], json({{"properties", "quadrature"}, {"cstar", "search"}}));
+  EXPECT_EQ(run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "15C", "--methods", "fast"}).exitCode, 2);
+}
+
+// The flows are those of OFlowCal with either method; only the gas properties and C* differ.
+TEST(CliMethods, OrificeFlowsDoNotDependOnTheMethods) {
+  const json exact = parsed(run({"orifice", "--input", sample("demo_run.json"), "--json"}));
+  const json specified = parsed(run({"orifice", "--input", sample("demo_run.json"), "--json", "--methods", "specified"}));
+  const Calculated want = calculate(demonstrationRun());
+  expectFlowMatches(exact["flow"], want.flow, 0.0);
+  expectFlowMatches(specified["flow"], want.flow, 0.0);
+  EXPECT_EQ(exact["methods"]["cstar"], "exact");
+  EXPECT_NEAR(exact["gas"]["dCstar"].get<double>(), 0.6795595, 5.1e-8);
+}
+
+// A batch of meter runs computes C* only when asked: without --cstar its column is empty and
+// the flows are the same.
+TEST(CliMethods, BatchComputesCstarOnlyWhenAsked) {
+  const std::string plain = tempPath("plain.csv"), withCstar = tempPath("cstar.csv");
+  const Output a = run({"batch", "--input", sample("demo_runs.csv"), "--output", plain, "--json"});
+  const Output b = run({"batch", "--input", sample("demo_runs.csv"), "--output", withCstar, "--cstar"});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_EQ(parsed(a)["methods"], json({{"properties", "exact"}, {"cstar", "none"}}));
+  const auto rowsA = readCsv(readFile(plain)), rowsB = readCsv(readFile(withCstar));
+  std::remove(plain.c_str());
+  std::remove(withCstar.c_str());
+  ASSERT_EQ(rowsA.size(), rowsB.size());
+  const std::size_t cstar = column(rowsA[0], "gas.dCstar");
+  const std::size_t flow = column(rowsA[0], "flow.dVFlowb [m\xC2\xB3/s]");
+  for (std::size_t r = 1; r + 1 < rowsA.size(); ++r) {
+    EXPECT_EQ(rowsA[r][cstar], "") << r;
+    EXPECT_NEAR(std::stod(rowsB[r][cstar]), 0.68, 0.05) << r;
+    EXPECT_EQ(rowsA[r][flow], rowsB[r][flow]) << r;
+  }
+}
+
 }  // namespace
 
 // Hostile files: each refused with exit 2, a message naming file, line and field, nothing
@@ -782,7 +836,7 @@ TEST(Cli, GasBatchEqualsTheGasCommand) {
                                  "1578100,288.15,1,95,3,1,1\n"
                                  "800psia,50F,0C,88,8,2,2\n");
   const std::string out = tempPath("gas_out.csv");
-  const Output o = run({"batch", "--input", in.path, "--output", out});
+  const Output o = run({"batch", "--input", in.path, "--output", out, "--cstar"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const auto rows = readCsv(readFile(out));
   std::remove(out.c_str());

@@ -304,8 +304,12 @@ std::string hexResults(const std::string& csvPath) {
   unitSystem("us", us);
   std::string out;
   char buf[64];
+  // The results of the specified methods (the quadrature and the isentropic search of SOS and
+  // Crit), which must not move.
+  InputOptions options;
+  options.methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
   for (std::size_t r = 1; r < records.size(); ++r) {
-    const RowOutcome row = processRow(schema, records[r].fields, InputOptions{}, records[r].error);
+    const RowOutcome row = processRow(schema, records[r].fields, options, records[r].error);
     out += "line " + std::to_string(records[r].line) + " " + row.outcome() + " " + row.flags() + " " + row.error + "\n";
     for (const OutputUnits* units : {&record, &us}) {
       for (std::size_t k = 0; k < schema.results().size(); ++k) {

@@ -199,14 +199,19 @@ int runBatch(const BatchOptions& options) {
     }
     NGCal_UnInit();  // this thread's engine
   };
+  // One job runs in this thread: handing every row to a worker costs more than the row.
+  const bool here = jobs == 1;
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
+  if (!here)
+    for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
 
   Progress progress(rows, rows > kProgressMinRows && isatty(fileno(stderr)));
   std::size_t bad = 0, doubtfulRows = 0;
   bool writeFailed = false;
   for (std::size_t i = 0; i < rows; ++i) {
-    if (!done[i].load(std::memory_order_acquire)) {
+    if (here) {
+      processRecord(records[i + 1], schema, o, delimiter, decimalComma, lineEnd, slots[i]);
+    } else if (!done[i].load(std::memory_order_acquire)) {
       std::unique_lock<std::mutex> lock(mutex);
       while (!done[i].load(std::memory_order_acquire))
         ready.wait_for(lock, kProgressInterval, [&] { return done[i].load(std::memory_order_acquire); });
@@ -224,6 +229,7 @@ int runBatch(const BatchOptions& options) {
     progress.update(i + 1);
   }
   for (std::thread& t : threads) t.join();
+  if (here) NGCal_UnInit();
   progress.update(rows, true);
   progress.clear();
 
@@ -245,6 +251,7 @@ int runBatch(const BatchOptions& options) {
                               {"jobs", jobs},
                               {"seconds", seconds},
                               {"rows_per_second", rate},
+                              {"methods", methodsJson(options.input_options.methods)},
                               {"provenance", provenanceJson()}}
                    .dump(2)
             << '\n';

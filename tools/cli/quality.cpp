@@ -1,5 +1,6 @@
 #include "quality.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 

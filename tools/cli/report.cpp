@@ -251,6 +251,10 @@ json provenanceJson() {
   return {{"program", "pelorix"}, {"version", libraryVersion()}, {"build", buildText()}, {"methods", methods}};
 }
 
+json methodsJson(const PelorixMethods& m) {
+  return {{"properties", propertiesMethodName(m.iProperties)}, {"cstar", cstarMethodName(m.iCstar)}};
+}
+
 json resultJson(const Result& r, const OutputUnits& units) {
   json j;
   json unitsOut = json::object();
@@ -298,6 +302,7 @@ json resultJson(const Result& r, const OutputUnits& units) {
   j["status"] = RangeCheck_StatusText(r.gas.lStatus);
   j["flags"] = flagsJson(r);
   j["doubtful"] = r.doubtful();
+  j["methods"] = methodsJson(r.in.methods);
   j["units"] = std::move(unitsOut);
   j["provenance"] = provenanceJson();
   return j;

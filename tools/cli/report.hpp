@@ -14,7 +14,9 @@ namespace pelorix::cli {
 nlohmann::ordered_json flagsJson(const Result& r);
 // The library version, build and method editions.
 nlohmann::ordered_json provenanceJson();
-// One calculation: "input", "flow" (orifice), "gas", status, flags, units, provenance.
+// The methods of a calculation: {"properties": "exact", "cstar": "exact"}.
+nlohmann::ordered_json methodsJson(const PelorixMethods& m);
+// One calculation: "input", "flow" (orifice), "gas", status, flags, methods, units, provenance.
 nlohmann::ordered_json resultJson(const Result& r, const OutputUnits& units);
 void printResultTable(std::ostream& out, const Result& r, const OutputUnits& units);
 

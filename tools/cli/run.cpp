@@ -143,6 +143,19 @@ void parseCompositionList(std::string_view list, const std::string& option, Comp
 
 InputBuilder::InputBuilder(RowKind kind, const InputOptions& options) : kind_(kind), options_(options) {
   inputs_.kind = kind;
+  inputs_.methods = options.methods;
+}
+
+const char* propertiesMethodName(int iProperties) {
+  return iProperties == PELORIX_PROPERTIES_QUADRATURE ? "quadrature" : "exact";
+}
+
+const char* cstarMethodName(int iCstar) {
+  switch (iCstar) {
+    case PELORIX_CSTAR_EXACT: return "exact";
+    case PELORIX_CSTAR_SEARCH: return "search";
+    default: return "none";
+  }
 }
 
 bool InputBuilder::given(const char* name) const {
@@ -461,16 +474,17 @@ Result compute(const Inputs& inputs) {
       r.gas.dPb = inputs.flow.dPb_M;
       r.gas.dTb = inputs.flow.dTb_M;
     }
-    OFlowCal(&r.flow, &r.gas);
+    OrificeCal(&r.flow, &r.gas, inputs.methods);
     r.flags = RangeCheck_Flow(&r.flow) | RangeCheck_Gas(&r.gas);
     r.noHeatingValue = !baseConditions(inputs.flow.dCbtj, nullptr, nullptr);
   } else {
     r.gas = inputs.gas;
     r.gas.bForceUpdate = 1;
-    Crit(&r.gas, inputs.plenumVelocity);
+    GasCal(&r.gas, inputs.plenumVelocity, inputs.methods, nullptr);
     r.flags = RangeCheck_Gas(&r.gas);
     r.noHeatingValue = !baseConditions(inputs.gas.dCbtj, nullptr, nullptr);
   }
+  r.noCstar = inputs.methods.iCstar == PELORIX_CSTAR_NONE;
   if (inputs.quality.enabled) computeQuality(inputs.quality, r);
   if (inputs.uncertainty && inputs.kind == RowKind::Orifice) computeUncertainty(r);
   for (const OutputColumn& c : outputColumns(r))
@@ -514,6 +528,7 @@ std::vector<OutputColumn> makeColumns(RowKind kind, bool quality, bool uncertain
     c.gas = &f;
     c.integer = f.i != nullptr;
     c.heating = isHeating(f.name);
+    c.cstar = std::strcmp(f.name, "dCstar") == 0;
     cols.push_back(c);
   }
   OutputColumn hv{"gas", "dHhvVol", Family::HeatingValue, "MJ/m\xC2\xB3",

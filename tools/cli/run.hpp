@@ -11,6 +11,7 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "fields.hpp"
 #include "quality.hpp"
@@ -59,8 +60,14 @@ struct InputOptions {
   bool decimalComma = false;  // "1,48" is 1.48 (semicolon and tab separated files)
   // Atmospheric pressure for gauge pressures (psig, barg) of a gas state, Pa; NaN: none given.
   double atmospheric_Pa = std::numeric_limits<double>::quiet_NaN();
+  // Methods of the calculation: exact properties and exact C* unless chosen otherwise.
+  PelorixMethods methods = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
   QualityOptions quality;  // ISO 6976 values asked for
 };
+
+// Names of the methods, as the option --methods and the JSON output write them.
+const char* propertiesMethodName(int iProperties);  // "exact" or "quadrature"
+const char* cstarMethodName(int iCstar);            // "exact", "search" or "none"
 
 // Largest difference of a composition's sum from 100 % that is scaled without --normalize,
 // as a fraction of the whole (0.01 %); sums closer to 100 % than kSumRounding are rounding
@@ -76,6 +83,7 @@ struct Inputs {
   double plenumVelocity = 0.0;  // gas, m/s
   double givenSumPercent = 100.0;  // sum of the composition as given
   bool normalized = false;         // the composition was scaled to sum to 1
+  PelorixMethods methods = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
   QualityOptions quality;          // ISO 6976 values asked for
   bool uncertainty = false;        // uncertainty inputs given (u.*)
   PelorixFlowUncertaintyInput u;   // their values; components also for the ISO 6976 values
@@ -131,6 +139,7 @@ struct Result {
   NGParSTRUCT gas;     // the gas record after the calculation
   PelorixRangeFlags flags = 0;
   bool noHeatingValue = false;          // reference code without a heating-value table
+  bool noCstar = false;                 // C* was not asked for
   std::vector<const OutputColumn*> nonFinite;  // output columns whose value is not a finite number
   bool hasQuality = false;              // ISO 6976 values computed
   PelorixGasQuality quality{};
@@ -161,10 +170,11 @@ struct OutputColumn {
   bool integer = false;  // a code, written as a whole number
   bool optional = false; // ISO 6976 or uncertainty value; withheld where not a number
   bool heating = false;  // needs the heating values; withheld where the reference has none
+  bool cstar = false;    // the critical flow function; withheld where it was not asked for
   double value(const Result& r) const;
   // Written or withheld (NaN is written, as "nan", and makes the result doubtful).
   bool withheld(const Result& r) const {
-    return (heating && r.noHeatingValue) || (optional && !(value(r) == value(r)));
+    return (heating && r.noHeatingValue) || (cstar && r.noCstar) || (optional && !(value(r) == value(r)));
   }
   std::string qualifiedName() const { return std::string(record) + "." + name; }  // "flow.dVFlowb"
 };

@@ -1,7 +1,7 @@
-// Reuse of earlier results: a call whose inputs recur must leave exactly what a recomputation
-// leaves, in the record and in every field of the Detail object before its memos. The reference
-// is a twin object whose memos are emptied before every call (Detail_table reloads the same
-// constants and drops the memos; the Therm memos are marked empty), so it recomputes everything.
+// The engine's private cache: calls through the cached layers must leave exactly what the same
+// calls leave without a cache, in the record, in every field of the Detail object and in the
+// entropy fields of the Therm object. Each test drives one object pair through the layers with
+// a cache of its own and a twin pair through the interface functions, which use none.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -13,13 +13,19 @@
 #include "Detail.h"
 #include "NGCal.h"
 #include "Therm.h"
+#include "engine_cache.h"
+#include "engine_layers.h"
+#include "support/engine_access.h"
 #include "support/samples.h"
 
 namespace {
 
 using pelorix::sample::sameRecord;
+namespace engine = pelorix::engine;
+namespace layer = pelorix::layer;
 
-constexpr size_t kObservableDetail = offsetof(Detail, tCharMemo);
+constexpr size_t kObservableDetail =
+    offsetof(Detail, adLastMixture) + sizeof(double) * NUMBEROFCOMPONENTS;
 
 struct DetailDeleter {
   void operator()(Detail* p) const { Detail_Destroy(p); }
@@ -48,21 +54,20 @@ constexpr double kGasB[NUMBEROFCOMPONENTS] = {0.9, 0.1, 0.0, 0.0, 0.0, 0.0, 0.0,
 constexpr double kRich[NUMBEROFCOMPONENTS] = {0.6, 0.02, 0.05, 0.1, 0.03, 0.01, 0.01, 0.15,
                                               0.01, 0.005, 0.005, 0.01};
 
-// One object with its memos and one recomputing twin, driven through the same calls.
+using Call = std::function<void(Detail*, Therm*, NGParSTRUCT*, engine::Cache*)>;
+
+// One object pair with a cache and one twin without, driven through the same calls.
 class Twins {
  public:
-  Twins() : memo_(Detail_Construct()), ref_(Detail_Construct()) {
+  Twins() : memo_(Detail_Construct()), ref_(Detail_Construct()), cache_(new engine::Cache()) {
     Therm_Init(&thermMemo_);
     Therm_Init(&thermRef_);
   }
 
-  // Applies the same call to both objects and their records; the twin forgets first.
-  void step(const char* what, const std::function<void(Detail*, Therm*, NGParSTRUCT*)>& call) {
-    Detail_table(ref_.get());
-    thermRef_.iIdealMemoValid = 0;  // Therm_Init would also reset the entropy cache
-    thermRef_.iMixingMemoValid = 0;
-    call(memo_.get(), &thermMemo_, &recMemo_);
-    call(ref_.get(), &thermRef_, &recRef_);
+  // Applies the same call to both pairs and their records; only the first has the cache.
+  void step(const char* what, const Call& call) {
+    call(memo_.get(), &thermMemo_, &recMemo_, cache_.get());
+    call(ref_.get(), &thermRef_, &recRef_, nullptr);
     EXPECT_EQ(std::memcmp(memo_.get(), ref_.get(), kObservableDetail), 0) << what;
     EXPECT_TRUE(sameRecord(recMemo_, recRef_)) << what;
     EXPECT_EQ(std::memcmp(&thermMemo_.dSi, &thermRef_.dSi, sizeof(double)), 0) << what;
@@ -82,13 +87,14 @@ class Twins {
 
  private:
   DetailPtr memo_, ref_;
+  std::unique_ptr<engine::Cache> cache_;
   Therm thermMemo_, thermRef_;
   NGParSTRUCT recMemo_, recRef_;
 };
 
-void run(Detail* d, Therm*, NGParSTRUCT* r) { Detail_Run(d, r); }
+void run(Detail* d, Therm*, NGParSTRUCT* r, engine::Cache* c) { layer::detailRun(d, r, c); }
 
-TEST(Memo, AlternatingCompositionsWithAndWithoutForceFlag) {
+TEST(EngineCache, AlternatingCompositionsWithAndWithoutForceFlag) {
   Twins t;
   t.setRecord(record(kGasA, 288.15, 5e6));
   const double* gases[] = {kGasA, kGasB, kDemo, kGasA, kRich, kGasB};
@@ -100,23 +106,23 @@ TEST(Memo, AlternatingCompositionsWithAndWithoutForceFlag) {
       });
       t.step("run", run);
       // The characterization clears the heating values, also when it is restored.
-      t.step("heating values", [](Detail* d, Therm*, NGParSTRUCT* r) { Detail_dhvMol(d, r); });
+      t.step("heating values", [](Detail* d, Therm*, NGParSTRUCT* r, engine::Cache*) { Detail_dhvMol(d, r); });
       t.edit([](NGParSTRUCT* r) { r->bForceUpdate = 1; });
       t.step("forced repeat", run);
     }
   }
-  // A NaN fraction never matches a kept characterization.
+  // A NaN fraction never matches a cached characterization.
   t.edit([](NGParSTRUCT* r) { r->adMixture[3] = std::numeric_limits<double>::quiet_NaN(); });
   t.step("NaN fraction", run);
   t.step("NaN fraction again", run);
 }
 
-TEST(Memo, DirectCharacterizationOfAnotherMixtureBetweenRuns) {
+TEST(EngineCache, DirectCharacterizationOfAnotherMixtureBetweenRuns) {
   Twins t;
   t.setRecord(record(kDemo, 288.15, 1578100.0));
   t.step("first run", run);
   // Methane and carbon dioxide characterized directly into the object.
-  t.step("direct characterization", [](Detail* d, Therm*, NGParSTRUCT*) {
+  t.step("direct characterization", [](Detail* d, Therm*, NGParSTRUCT*, engine::Cache*) {
     NGParSTRUCT scratch = record(kGasA, 300.0, 1e6);
     d->iNCC = 2;
     d->aiCID[0] = 0;
@@ -139,11 +145,11 @@ TEST(Memo, DirectCharacterizationOfAnotherMixtureBetweenRuns) {
   t.step("forced run of the first gas again", run);
 }
 
-TEST(Memo, DirectTemperatureTermsBetweenRuns) {
+TEST(EngineCache, DirectTemperatureTermsBetweenRuns) {
   Twins t;
   t.setRecord(record(kDemo, 288.15, 1578100.0));
   t.step("first run", run);
-  t.step("temperature terms at another temperature", [](Detail* d, Therm*, NGParSTRUCT*) {
+  t.step("temperature terms at another temperature", [](Detail* d, Therm*, NGParSTRUCT*, engine::Cache*) {
     d->dT = 350.0;
     Detail_temp(d);
   });
@@ -159,7 +165,7 @@ TEST(Memo, DirectTemperatureTermsBetweenRuns) {
   t.step("forced", run);
 }
 
-TEST(Memo, AlternatingBaseAndFlowingStatesAndFailedSearches) {
+TEST(EngineCache, AlternatingBaseAndFlowingStatesAndFailedSearches) {
   Twins t;
   t.setRecord(record(kDemo, 288.15, 1578100.0));
   struct State {
@@ -187,7 +193,7 @@ TEST(Memo, AlternatingBaseAndFlowingStatesAndFailedSearches) {
   }
 }
 
-TEST(Memo, PropertiesAlternatingCompositionsAndTemperatures) {
+TEST(EngineCache, PropertiesAlternatingCompositionsAndTemperatures) {
   Twins t;
   t.setRecord(record(kDemo, 288.15, 1578100.0));
   const double* gases[] = {kDemo, kRich, kDemo, kGasA};
@@ -199,23 +205,29 @@ TEST(Memo, PropertiesAlternatingCompositionsAndTemperatures) {
         r->dTf = T;
         r->bForceUpdate = 1;
       });
-      t.step("Therm_Run", [](Detail* d, Therm* th, NGParSTRUCT* r) { Therm_Run(th, r, d); });
-      t.step("Therm_H", [](Detail* d, Therm* th, NGParSTRUCT* r) { Therm_H(th, r, d); });
-      t.step("Therm_S", [](Detail* d, Therm* th, NGParSTRUCT* r) { Therm_S(th, r, d); });
-      t.step("Therm_CpiMolar of another record", [](Detail*, Therm* th, NGParSTRUCT*) {
+      t.step("Therm_Run", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
+        layer::thermRun(th, r, d, c);
+      });
+      t.step("Therm_H", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache*) {
+        Therm_H(th, r, d);
+      });
+      t.step("Therm_S", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache*) {
+        Therm_S(th, r, d);
+      });
+      t.step("Therm_CpiMolar of another record", [](Detail*, Therm* th, NGParSTRUCT*, engine::Cache*) {
         NGParSTRUCT other = record(kGasB, 400.0, 1e6);
         Therm_CpiMolar(th, &other);
       });
-      t.step("Therm_HS_Mode", [](Detail* d, Therm* th, NGParSTRUCT* r) {
+      t.step("Therm_HS_Mode", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
         const double H = r->dH, S = r->dS;
         r->dTf += 5.0;
-        Therm_HS_Mode(th, r, d, H, S, 1);
+        layer::thermHSMode(th, r, d, H, S, 1, c);
       });
     }
   }
 }
 
-TEST(Memo, CritOfAlternatingGasesMatchesAFreshEngine) {
+TEST(EngineCache, CritOfAlternatingGasesMatchesAFreshEngine) {
   const double* gases[] = {kDemo, kRich, kDemo};
   for (const double* x : gases) {
     // The engine still holds the previous gas, then this one; a fresh engine holds nothing.
@@ -229,6 +241,23 @@ TEST(Memo, CritOfAlternatingGasesMatchesAFreshEngine) {
     EXPECT_TRUE(sameRecord(afterOther, fresh));
     EXPECT_TRUE(sameRecord(afterSame, fresh));
   }
+}
+
+// A Crit call that repeats the previous one on an untouched engine takes the stored outcome; it
+// leaves the record and the engine exactly as a recomputation with an empty cache does.
+TEST(EngineCache, RepeatedCritEqualsRecomputation) {
+  NGCal_UnInit();
+  const NGParSTRUCT entry = record(kRich, 300.0, 4e6);
+  NGParSTRUCT first = entry, repeated = entry, recomputed = entry;
+  Crit(&first, 0.0);
+  Crit(&repeated, 0.0);
+  ASSERT_NE(pelorix::testing::engineDetail(), nullptr);
+  const Detail afterRepeat = *pelorix::testing::engineDetail();
+  engine::clear(engine::threadCache());
+  Crit(&recomputed, 0.0);
+  EXPECT_TRUE(sameRecord(repeated, first));
+  EXPECT_TRUE(sameRecord(repeated, recomputed));
+  EXPECT_EQ(std::memcmp(&afterRepeat, pelorix::testing::engineDetail(), kObservableDetail), 0);
 }
 
 }  // namespace

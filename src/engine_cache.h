@@ -1,0 +1,144 @@
+// The private per-thread cache of the calculation engine: results of the AGA 8 and AGA 10
+// kernels kept for inputs that recur bit for bit. Keys compare exactly (equal values of equal
+// sign; a NaN never matches). Only the engine module and the layers it calls consult it; the
+// kernels never see it. Entries for the engine's own objects are valid because nothing outside
+// the engine module writes those objects, and their coefficient tables are the constants.
+#ifndef PELORIX_SRC_ENGINE_CACHE_H
+#define PELORIX_SRC_ENGINE_CACHE_H
+
+#include <cmath>
+#include <cstdint>
+
+#include "NGCal.h"
+#include "aga10_kernel.h"
+#include "aga8_kernel.h"
+
+struct tagTherm;
+
+namespace pelorix::engine {
+
+constexpr int kN = NUMBEROFCOMPONENTS;
+
+// A fixed number of entries, replaced in turn.
+template <typename Entry, int kSlots>
+struct Slots {
+  Entry entry[kSlots];
+  int next = 0;
+  Entry& fill() {
+    Entry& e = entry[next];
+    next = (next + 1) % kSlots;
+    return e;
+  }
+};
+
+// Characterization of one composition; id 0 means empty.
+struct CompositionEntry {
+  uint64_t id = 0;
+  double adMixture[kN];
+  aga8::Mixture mixture;
+  bool hasMixing = false;
+  double mixing;  // Σ x ln x of the fractions as they stand
+};
+
+// Temperature terms of a characterized composition at one temperature.
+struct TemperatureEntry {
+  uint64_t composition = 0;
+  aga8::TemperatureTerms terms;
+};
+
+// A density search and Z at the density found, for temperature terms formed at Tterms, the
+// state's temperature T [K], pressure P [MPa] and the search's limit mode.
+struct StateEntry {
+  uint64_t composition = 0;
+  double Tterms, T, P;
+  aga8::LimitMode mode;
+  aga8::DensitySearch search;
+  double Z;
+};
+
+// Ideal-gas sums of a composition at a temperature.
+struct IdealEntry {
+  bool valid = false;
+  double adMixture[kN];
+  double T;
+  aga10::IdealGasSums sums;
+};
+
+// Departure sums of the quadrature at density rho; 'needed' tells which sums hold.
+struct DepartureEntry {
+  uint64_t composition = 0;
+  double Tterms, T, rho;
+  aga10::Integrands needed;
+  aga10::Departures sums;
+};
+
+// One Crit call on a record entering with the force flag set: a call with the same record and
+// plenum velocity on an engine untouched since (same version) has the same outcome and leaves
+// the engine as it is.
+struct CritEntry {
+  bool valid = false;
+  uint64_t version = 0;
+  NGParSTRUCT in, out;
+  double velocity, cstar;
+};
+
+struct Cache {
+  uint64_t nextId = 1;
+  uint64_t version = 0;  // counts the calls that changed the engine's objects
+  CritEntry crit;
+  Slots<CompositionEntry, 4> compositions;
+  Slots<TemperatureEntry, 4> temperatures;
+  Slots<StateEntry, 8> states;
+  Slots<IdealEntry, 4> ideal;
+  Slots<DepartureEntry, 4> departures;
+
+  // What the engine's AGA 8 object holds: the characterization of composition objectComposition
+  // and temperature terms of it at objectTterms (0: not known).
+  uint64_t objectComposition = 0;
+  uint64_t objectTermsComposition = 0;
+  double objectTterms = 0.0;
+
+  // The ideal-gas entropy of an AGA 10 object's cache fields belongs to this composition.
+  const tagTherm* entropyOwner = nullptr;
+  double entropyMixture[kN];
+};
+
+// Exact key comparison: equal values of equal sign; a NaN never matches.
+inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+inline bool sameKeys(const double* a, const double* b, int n) {
+  bool same = true;
+  for (int i = 0; i < n; ++i) same &= sameKey(a[i], b[i]);
+  return same;
+}
+
+// The calling thread's cache, created on first use; null when it cannot be allocated.
+Cache* threadCache();
+// Forgets every entry (the engine's objects were made anew).
+void clear(Cache* c);
+// Releases the calling thread's cache.
+void releaseThreadCache();
+
+CompositionEntry* findComposition(Cache& c, const double* adMixture);
+const CompositionEntry* storeComposition(Cache& c, const double* adMixture,
+                                         const aga8::Mixture& m);
+
+const aga8::TemperatureTerms* findTemperature(const Cache& c, uint64_t composition, double T);
+const aga8::TemperatureTerms* storeTemperature(Cache& c, uint64_t composition,
+                                               const aga8::TemperatureTerms& t);
+
+const StateEntry* findState(const Cache& c, uint64_t composition, double Tterms, double T,
+                            double P, aga8::LimitMode mode);
+void storeState(Cache& c, const StateEntry& e);
+
+const aga10::IdealGasSums* findIdeal(const Cache& c, const double* adMixture, double T);
+void storeIdeal(Cache& c, const double* adMixture, double T, const aga10::IdealGasSums& s);
+
+// Departure sums covering 'needed' (an entry for all integrands serves every request).
+const aga10::Departures* findDepartures(const Cache& c, uint64_t composition, double Tterms,
+                                        double T, double rho, aga10::Integrands needed);
+void storeDepartures(Cache& c, const DepartureEntry& e);
+
+}  // namespace pelorix::engine
+
+#endif  // PELORIX_SRC_ENGINE_CACHE_H

@@ -1,0 +1,32 @@
+// The interface functions of the AGA 8 and AGA 10 objects, with the engine's private cache as an
+// extra argument (null: no cache, as for objects a caller owns). The public functions of
+// Detail.h and Therm.h call these with null; the engine module passes its thread's cache.
+#ifndef PELORIX_SRC_ENGINE_LAYERS_H
+#define PELORIX_SRC_ENGINE_LAYERS_H
+
+#include "Detail.h"
+#include "Therm.h"
+#include "engine_cache.h"
+
+namespace pelorix::layer {
+
+void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache);
+
+// The cached temperature terms the object holds as they stand (its characterization and terms
+// are those the cache recorded last, unchanged since), or null.
+const aga8::TemperatureTerms* heldTerms(const Detail* pDetail, const engine::Cache& cache);
+// Cache id of the composition of those terms, 0 when the object holds none the cache knows.
+uint64_t termsComposition(const Detail* pDetail, const engine::Cache& cache);
+
+// Z, ∂Z/∂T and ∂²Z/∂T² at density d left in the object, as Detail_zdetail, Detail_dZdT and
+// Detail_d2ZdT2 called in this order leave them; Cu holds the products C·u of the object's
+// temperature terms.
+void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d);
+
+void thermRun(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache);
+void thermHSMode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, double S,
+                 int bGuess, engine::Cache* cache);
+
+}  // namespace pelorix::layer
+
+#endif  // PELORIX_SRC_ENGINE_LAYERS_H
