@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -164,6 +166,14 @@ struct Outcomes {
     flagText[i] = row.flags();
     error[i] = std::move(row.error);
   }
+  // A list of the texts; the empty ones (most rows) are one shared object.
+  static py::list texts(const std::vector<std::string>& values) {
+    py::list list(values.size());
+    const py::str empty("");
+    for (std::size_t i = 0; i < values.size(); ++i)
+      list[i] = values[i].empty() ? empty : py::str(values[i]);
+    return list;
+  }
   // The columns under the names given (one a column), then the status columns.
   py::dict result(const std::vector<std::string>& names) {
     py::dict out;
@@ -173,8 +183,8 @@ struct Outcomes {
     out["flags"] = flags;
     out["doubtful"] = doubtful;
     out["calculated"] = calculated;
-    out["flag_codes"] = flagText;
-    out["error"] = error;
+    out["flag_codes"] = texts(flagText);
+    out["error"] = texts(error);
     std::vector<bool> integer;
     for (const OutputColumn& c : columns) integer.push_back(c.integer);
     out["integer"] = integer;
@@ -242,19 +252,23 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
     }
     builder.setComposition(composition, false);  // the Python layer refuses negative and non-finite values
     if (kind == RowKind::Gas) builder.setPlenumVelocity(velocity.at(i));
-    for (const Input& in : inputs) builder.set(in.target, in.name, formatShortest(in.rows.at(i)));
+    for (const Input& in : inputs) {
+      // The shortest text of the number, as formatShortest writes it, without a heap string.
+      char text[32];
+      const auto written = std::to_chars(text, text + sizeof text, in.rows.at(i));
+      builder.set(in.target, in.name, std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+    }
     std::vector<FieldError> errors = builder.finish();
-    RowOutcome row;
     if (errors.empty()) {
-      row.result = compute(builder.inputs());
-      row.calculated = true;
-    } else {
-      for (FieldError& e : errors) {
-        const auto it = rename.find(e.field);
-        if (it != rename.end()) e.field = it->second;
-        if (!row.error.empty()) row.error += "; ";
-        row.error += e.text();
-      }
+      out.store(i, RowOutcome{true, std::string(), compute(builder.inputs())}, nullptr, nullptr);
+      return;
+    }
+    RowOutcome row;
+    for (FieldError& e : errors) {
+      const auto it = rename.find(e.field);
+      if (it != rename.end()) e.field = it->second;
+      if (!row.error.empty()) row.error += "; ";
+      row.error += e.text();
     }
     out.store(i, std::move(row), nullptr, nullptr);
   });
