@@ -1,4 +1,4 @@
-// Exact properties and C* beside the quadrature and the specified search, on new inputs (a
+// Exact properties and C* beside the quadrature and the isentropic search of Crit, on new inputs (a
 // cycle of 101 distinct states or meter readings, none repeated within 100 calls) and on a
 // repeated input, each named as such.
 #include "PelorixMethods.h"

@@ -19,7 +19,8 @@ extern "C" {
  * The sensitivities are taken through the calculation itself: central differences of the
  * orifice flow equation evaluated with the library's AGA 8 DETAIL object (Z, densities, molar
  * mass), molar heating values and flow formulas, without the rounding that OFlowCal applies to
- * the diameters and coefficients it reports. The reported flows are those of OFlowCal.
+ * the diameters and coefficients it reports. The reported flows are those of OFlowCal (computed
+ * by OrificeCal without the critical flow function, which gives them bit for bit).
  *
  * A sensitivity coefficient is relative, (∂q/q)/(∂x/x); for the temperature x is the absolute
  * temperature, for the pressure the absolute pressure. A contribution is |sensitivity| times

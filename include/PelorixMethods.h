@@ -22,7 +22,8 @@ extern "C" {
  *   PELORIX_CSTAR_EXACT   the sonic throat on the upstream isentrope solved by Newton's method
  *                         in temperature and density with the exact functions, to 1e-12;
  *   PELORIX_CSTAR_SEARCH  the isentropic search of Crit (relative tolerances of 1e-3), with
- *                         Crit's properties and heating values.
+ *                         Crit's properties and heating values; where the search ends without
+ *                         a finite C*, Crit takes the exact one.
  * A zeroed PelorixMethods asks for exact properties and no C*.
  */
 #define PELORIX_PROPERTIES_EXACT 0

@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "aga8_kernel.h"
-#include "engine_cache.h"
+#include "detail_fields.h"
 #include "engine_layers.h"
+#include "engine_reuse.h"
 
 namespace {
 
 using namespace pelorix::aga8;
+using namespace pelorix::layer;
 namespace engine = pelorix::engine;
 
 constexpr double kPaPerMPa = 1.0e6;
@@ -87,184 +89,41 @@ bool movedBeyond(double now, double before, double tolerance) {
   return std::fabs(now - before) > tolerance;
 }
 
-// The object's current temperature terms as the kernels read them (no products C·u).
-Coefficients objectCoefficients(const Detail* pDetail) {
-  return {pDetail->dT,
-          pDetail->dKp3,
-          pDetail->dF,
-          {pDetail->dB, pDetail->ddBdT, pDetail->dd2BdT2},
-          pDetail->adFn,
-          nullptr,
-          pDetail->adUn,
-          nullptr};
-}
-
-ComponentView objectComponents(const Detail* pDetail) {
-  return {pDetail->iNCC, pDetail->dXi,  pDetail->dMri, pDetail->dEi,  pDetail->dKi,
-          pDetail->dGi,  pDetail->dQi,  pDetail->dFi,  pDetail->dSi,  pDetail->dWi,
-          pDetail->dEij, pDetail->dUij, pDetail->dKij, pDetail->dGij};
-}
-
-// Selects the components present (fraction > 0) into the compacted position list.
-void selectComponents(Detail* pDetail, const NGParSTRUCT* ptNGPar) {
-  int n = 0;
-  for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
-    if (ptNGPar->adMixture[c] > 0.0) {
-      pDetail->aiCID[n] = c;
-      pDetail->dXi[n] = ptNGPar->adMixture[c];
-      ++n;
-    }
-  }
-  pDetail->iNCC = n;
-}
-
-// What Detail_chardl leaves in the object and the record for a characterization m.
-void writeCharacterization(Detail* pDetail, NGParSTRUCT* ptNGPar, const Mixture& m) {
-  std::memcpy(pDetail->dXi, m.x, sizeof(double) * static_cast<size_t>(m.n));
-  std::memcpy(pDetail->adBcoef, m.Bcoef, sizeof pDetail->adBcoef);
-  ptNGPar->dMrx = m.Mr;
-  pDetail->dW = m.G;
-  pDetail->dF = m.F;
-  pDetail->dKp3 = m.K3;
-  pDetail->dU = m.U;
-  pDetail->dQp2 = m.Q2;
-  ptNGPar->dHhvMol = 0.0;
-  ptNGPar->dLhvMol = 0.0;
-}
-
-// What Detail_temp leaves in the object for temperature terms t.
-void writeTemperatureTerms(Detail* pDetail, const TemperatureTerms& t) {
-  pDetail->dB = t.virial.B;
-  pDetail->ddBdT = t.virial.dBdT;
-  pDetail->dd2BdT2 = t.virial.d2BdT2;
-  std::memcpy(pDetail->adFn + kFirstDensityTerm, t.C + kFirstDensityTerm,
-              sizeof(double) * kNumDensityTerms);
-}
-
-// What Detail_ddetail leaves in the object and the record for a search s.
-void writeSearch(Detail* pDetail, NGParSTRUCT* ptNGPar, const DensitySearch& s) {
-  pDetail->dRho = s.rho;
-  if (s.bracketed) {
-    pDetail->dRhoL = s.rhoL;
-    pDetail->dPRhoL = s.pRhoL;
-    pDetail->dRhoH = s.rhoH;
-    pDetail->dPRhoH = s.pRhoH;
-  }
-  if (s.evaluated) {
-    pDetail->dPCalc = s.pCalc;
-    pDetail->dZ = s.zCalc;
-  }
-  ptNGPar->lStatus = s.status;
-}
-
-LimitMode limitMode(const NGParSTRUCT* ptNGPar) {
-  return ptNGPar->lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED ? LimitMode::kPastLimit
-                                                            : LimitMode::kNormal;
-}
-
-// True when the object's mixture parameters are still those of m (nothing else characterized
-// another mixture into it since).
-bool holdsMixture(const Detail* pDetail, const Mixture& m) {
-  return pDetail->iNCC == m.n && engine::sameKey(pDetail->dKp3, m.K3) &&
-         engine::sameKey(pDetail->dU, m.U) && engine::sameKey(pDetail->dW, m.G) &&
-         engine::sameKey(pDetail->dQp2, m.Q2) && engine::sameKey(pDetail->dF, m.F) &&
-         engine::sameKeys(pDetail->adBcoef, m.Bcoef, kNumVirialTerms) &&
-         engine::sameKeys(pDetail->dXi, m.x, m.n);
-}
-
-// Cache id of the characterization the object holds, 0 when the cache does not know it.
-uint64_t heldComposition(const Detail* pDetail, const engine::Cache& cache) {
-  for (const engine::CompositionEntry& e : cache.compositions.entry)
-    if (e.id != 0 && e.id == cache.objectComposition && holdsMixture(pDetail, e.mixture))
-      return e.id;
+// The characterization step of a run: component selection, parameter lookup and mixture
+// parameters. Returns the composition's cache id (0 without the engine's cache).
+uint64_t characterization(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
+  if (cache != nullptr) return engine::characterizeStep(pDetail, ptNGPar, cache);
+  selectComponents(pDetail, ptNGPar);
+  Detail_paramdl(pDetail);
+  Detail_chardl(pDetail, ptNGPar);
   return 0;
 }
 
-// The characterization step of a run: component selection, parameter lookup and mixture
-// parameters, with the engine's cache when there is one. Returns the composition's cache id
-// (0 without a cache).
-uint64_t characterizeStep(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
-  if (cache == nullptr) {
-    selectComponents(pDetail, ptNGPar);
-    Detail_paramdl(pDetail);
-    Detail_chardl(pDetail, ptNGPar);
-    return 0;
-  }
-  const engine::CompositionEntry* e = engine::findComposition(*cache, ptNGPar->adMixture);
-  if (e != nullptr && e->id == cache->objectComposition && holdsMixture(pDetail, e->mixture)) {
-    // The object holds this characterization already: only the record's part is written.
-    ptNGPar->dMrx = e->mixture.Mr;
-    ptNGPar->dHhvMol = 0.0;
-    ptNGPar->dLhvMol = 0.0;
-    return e->id;
-  }
-  selectComponents(pDetail, ptNGPar);
-  Detail_paramdl(pDetail);
-  if (e == nullptr) {
-    const Mixture m = characterize(objectComponents(pDetail), pDetail->adAn);
-    e = engine::storeComposition(*cache, ptNGPar->adMixture, m);
-  }
-  writeCharacterization(pDetail, ptNGPar, e->mixture);
-  cache->objectComposition = e->id;
-  cache->objectTermsComposition = 0;
-  return e->id;
-}
-
-// Detail_temp at the object's dT, with the engine's cache when there is one.
-void temperatureStep(Detail* pDetail, engine::Cache* cache, uint64_t composition) {
-  if (cache == nullptr || composition == 0) {
+// Detail_temp at the object's dT.
+void temperatureTermsStep(Detail* pDetail, engine::Cache* cache, uint64_t composition) {
+  if (cache != nullptr)
+    engine::temperatureStep(pDetail, cache, composition);
+  else
     Detail_temp(pDetail);
-    if (cache != nullptr) cache->objectTermsComposition = 0;
-    return;
-  }
-  const TemperatureTerms* t = engine::findTemperature(*cache, composition, pDetail->dT);
-  if (t == nullptr) {
-    const engine::CompositionEntry* e = nullptr;
-    for (const engine::CompositionEntry& c : cache->compositions.entry)
-      if (c.id == composition) e = &c;
-    if (e == nullptr) {
-      Detail_temp(pDetail);
-      cache->objectTermsComposition = 0;
-      return;
-    }
-    t = engine::storeTemperature(
-        *cache, composition, temperatureTerms(e->mixture, pDetail->dT, pDetail->adAn, pDetail->adUn));
-  }
-  writeTemperatureTerms(pDetail, *t);
-  cache->objectTermsComposition = composition;
-  cache->objectTterms = pDetail->dT;
 }
 
 // The density search of a run (Detail_ddetail) followed by Z at the density found; returns
-// that Z. With the engine's cache a search of the same inputs is restored.
+// that Z.
 double densityAndZ(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   const LimitMode mode = limitMode(ptNGPar);
-  const uint64_t composition = cache != nullptr ? pelorix::layer::termsComposition(pDetail, *cache) : 0;
-  if (composition != 0) {
-    const engine::StateEntry* e = engine::findState(*cache, composition, cache->objectTterms,
-                                                    pDetail->dT, pDetail->dP, mode);
-    if (e != nullptr) {
-      writeSearch(pDetail, ptNGPar, e->search);
-      pDetail->dZ = e->Z;
-      return e->Z;
-    }
+  const engine::StateEntry* known =
+      cache != nullptr ? engine::heldState(pDetail, *cache, mode) : nullptr;
+  if (known != nullptr) {
+    writeSearch(pDetail, ptNGPar, known->search);
+    pDetail->dZ = known->Z;
+    return known->Z;
   }
   const Coefficients c = objectCoefficients(pDetail);
   const DensitySearch s = searchDensity(c, pDetail->dU, pDetail->dP, mode);
   writeSearch(pDetail, ptNGPar, s);
   const double Z = evaluate(c, pDetail->dRho, kZ).Z;
   pDetail->dZ = Z;
-  if (composition != 0) {
-    engine::StateEntry e;
-    e.composition = composition;
-    e.Tterms = cache->objectTterms;
-    e.T = pDetail->dT;
-    e.P = pDetail->dP;
-    e.mode = mode;
-    e.search = s;
-    e.Z = Z;
-    engine::storeState(*cache, e);
-  }
+  if (cache != nullptr) engine::keepState(pDetail, cache, mode, s, Z);
   return Z;
 }
 
@@ -278,26 +137,6 @@ void writeWork(Detail* pDetail, const double* fx) {
 
 namespace pelorix::layer {
 
-const TemperatureTerms* heldTerms(const Detail* pDetail, const engine::Cache& cache) {
-  if (cache.objectTermsComposition == 0 || cache.objectTermsComposition != cache.objectComposition)
-    return nullptr;
-  const TemperatureTerms* t =
-      engine::findTemperature(cache, cache.objectTermsComposition, cache.objectTterms);
-  // Every formation of temperature terms rewrites B and its derivatives with all of C(n).
-  if (t == nullptr || !engine::sameKey(pDetail->dB, t->virial.B) ||
-      !engine::sameKey(pDetail->ddBdT, t->virial.dBdT) ||
-      !engine::sameKey(pDetail->dd2BdT2, t->virial.d2BdT2) ||
-      !engine::sameKey(pDetail->adFn[kFirstDensityTerm], t->C[kFirstDensityTerm]) ||
-      !engine::sameKey(pDetail->adFn[kNumTerms - 1], t->C[kNumTerms - 1]) ||
-      !engine::sameKey(pDetail->dKp3, t->K3) || !engine::sameKey(pDetail->dF, t->F))
-    return nullptr;
-  return t;
-}
-
-uint64_t termsComposition(const Detail* pDetail, const engine::Cache& cache) {
-  return heldTerms(pDetail, cache) != nullptr ? cache.objectTermsComposition : 0;
-}
-
 // Compressibility factors, molar and mass densities at base and flowing conditions, the
 // supercompressibility factor Fpv = sqrt(Zb/Zf) and the relative densities. The mixture is
 // recharacterized and each state recomputed only when its inputs moved or an update is forced.
@@ -308,9 +147,9 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
 
   uint64_t composition = 0;
   if (ptNGPar->bForceUpdate == 1)
-    composition = characterizeStep(pDetail, ptNGPar, cache);
+    composition = characterization(pDetail, ptNGPar, cache);
   else if (cache != nullptr)
-    composition = heldComposition(pDetail, *cache);
+    composition = engine::heldComposition(pDetail, *cache);
 
   int32_t baseFailure = 0;
   if (movedBeyond(ptNGPar->dPb, pDetail->dOldPb, P_CHG_TOL) ||
@@ -320,8 +159,7 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
     // A base state found in the cache needs no temperature terms at the base temperature:
     // the flowing step that always follows replaces them.
     const engine::StateEntry* known =
-        composition != 0 ? engine::findState(*cache, composition, pDetail->dT, pDetail->dT,
-                                             pDetail->dP, limitMode(ptNGPar))
+        composition != 0 ? engine::baseState(pDetail, *cache, composition, limitMode(ptNGPar))
                          : nullptr;
     double Zb;
     if (known != nullptr) {
@@ -329,7 +167,7 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
       pDetail->dZ = known->Z;
       Zb = known->Z;
     } else {
-      temperatureStep(pDetail, cache, composition);
+      temperatureTermsStep(pDetail, cache, composition);
       Zb = densityAndZ(pDetail, ptNGPar, cache);
     }
     if (ptNGPar->lStatus == MAX_NUM_OF_ITERATIONS_EXCEEDED ||
@@ -348,7 +186,7 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   pDetail->dP = ptNGPar->dPf / kPaPerMPa;
   pDetail->dT = ptNGPar->dTf;
   if (movedBeyond(ptNGPar->dTf, pDetail->dOldTf, T_CHG_TOL) || ptNGPar->bForceUpdate == 1) {
-    temperatureStep(pDetail, cache, composition);
+    temperatureTermsStep(pDetail, cache, composition);
     ptNGPar->bForceUpdate = 1;
   }
   if (movedBeyond(ptNGPar->dPf, pDetail->dOldPf, P_CHG_TOL) || ptNGPar->bForceUpdate == 1) {

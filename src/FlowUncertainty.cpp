@@ -6,6 +6,7 @@
 
 #include "Detail.h"
 #include "GasQuality.h"
+#include "PelorixMethods.h"
 
 namespace {
 
@@ -267,13 +268,16 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
   if (u.iHsMode == PELORIX_UNC_GIVEN) valid = valid && validUncertainty(u.dU_Hs_pct);
   if (!valid) return finish(r, PELORIX_UNC_INPUT_INVALID);
 
-  // The flows as the library reports them.
+  // The flows as the library reports them: those of OFlowCal, bit for bit, without the critical
+  // flow function that they do not need.
   FlowParSTRUCT flow = in;
   NGParSTRUCT gas;
   std::memset(&gas, 0, sizeof gas);
   gas.bForceUpdate = 1;
   baseConditions(in, gas.dPb, gas.dTb);
-  OFlowCal(&flow, &gas);
+  const int status = OrificeCal(&flow, &gas, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE});
+  // An unknown pipe type reaches only the reported discharge coefficient, not the flows.
+  const bool pipeTypeOnly = status == FLOW_CALC_ERROR && in.dPtmode >= 0 && in.dPtmode <= 2;
   r.adFlow[PELORIX_UNC_MASS_FLOW] = flow.dMFlowb;
   r.adFlow[PELORIX_UNC_VOLUME_FLOW_FLOWING] = flow.dVFlowf;
   r.adFlow[PELORIX_UNC_VOLUME_FLOW_BASE] = flow.dVFlowb;
@@ -284,7 +288,7 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
   r.iZfBand = FlowUncertainty_ZBand(flow.dPf, flow.dTf);
   r.iZbBand = FlowUncertainty_ZBand(flow.dPb_M, flow.dTb_M);
   // Relative uncertainties need a flow: none without a differential pressure.
-  if (gas.lStatus != NORMAL || !(std::isfinite(flow.dMFlowb) && flow.dMFlowb > 0.0))
+  if ((status != NORMAL && !pipeTypeOnly) || !(std::isfinite(flow.dMFlowb) && flow.dMFlowb > 0.0))
     return finish(r, PELORIX_UNC_CALCULATION_FAILED);
 
   Detail* det = Detail_Construct();

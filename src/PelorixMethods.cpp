@@ -1,5 +1,5 @@
 // Gas properties and orifice flow with a choice of methods: the records mapped onto the
-// specified entry points or onto the exact Helmholtz-energy functions.
+// fixed entry points or onto the exact Helmholtz-energy functions.
 #include "PelorixMethods.h"
 
 #include <cmath>

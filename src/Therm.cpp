@@ -8,6 +8,7 @@
 #include "aga10_kernel.h"
 #include "engine_cache.h"
 #include "engine_layers.h"
+#include "engine_reuse.h"
 
 namespace {
 
@@ -27,13 +28,8 @@ IdealGasTable objectTable(const Therm* therm) {
 // The three ideal-gas sums at dTf; with the engine's cache those of a composition and
 // temperature seen before are restored.
 IdealGasSums idealSums(const Therm* therm, const NGParSTRUCT* ptNGPar, engine::Cache* cache) {
-  if (cache != nullptr) {
-    const IdealGasSums* known = engine::findIdeal(*cache, ptNGPar->adMixture, ptNGPar->dTf);
-    if (known != nullptr) return *known;
-  }
-  const IdealGasSums sums = idealGasSums(objectTable(therm), ptNGPar->adMixture, ptNGPar->dTf);
-  if (cache != nullptr) engine::storeIdeal(*cache, ptNGPar->adMixture, ptNGPar->dTf, sums);
-  return sums;
+  if (cache != nullptr) return engine::idealSums(objectTable(therm), ptNGPar, cache);
+  return idealGasSums(objectTable(therm), ptNGPar->adMixture, ptNGPar->dTf);
 }
 
 double perMass(double molar, const Therm* therm, const NGParSTRUCT* ptNGPar) {
@@ -44,11 +40,9 @@ double perMass(double molar, const Therm* therm, const NGParSTRUCT* ptNGPar) {
 struct ObjectTerms {
   aga8::Coefficients c;
   double Cu[aga8::kNumTerms];
-  uint64_t composition;  // cache id of the terms, 0 when not known
-  double Tterms;
 };
 
-void objectTerms(const Detail* detail, const engine::Cache* cache, ObjectTerms* out) {
+void objectTerms(const Detail* detail, ObjectTerms* out) {
   out->c = {detail->dT,
             detail->dKp3,
             detail->dF,
@@ -57,40 +51,18 @@ void objectTerms(const Detail* detail, const engine::Cache* cache, ObjectTerms* 
             out->Cu,
             detail->adUn,
             nullptr};
-  out->composition = 0;
-  out->Tterms = 0.0;
-  if (cache != nullptr) {
-    const aga8::TemperatureTerms* t = pelorix::layer::heldTerms(detail, *cache);
-    if (t != nullptr) {
-      out->c.Cu = t->Cu;
-      out->c.keep = t->keep;
-      out->composition = cache->objectTermsComposition;
-      out->Tterms = cache->objectTterms;
-      return;
-    }
-  }
   aga8::temperatureProducts(detail->adFn, detail->adUn, out->Cu);
 }
 
 // Departure sums at the flowing density, and with finish the flowing-state evaluation left in
-// the AGA 8 object; with the engine's cache sums of the same state are restored.
+// the AGA 8 object.
 Departures departureSums(const Therm* therm, Detail* detail, double rho, Integrands needed,
                          bool finish, engine::Cache* cache) {
+  const Quadrature q{therm->GK_points, therm->GK_root, therm->GK_weight};
+  if (cache != nullptr) return engine::departureSums(q, detail, rho, needed, finish, cache);
   ObjectTerms t;
-  objectTerms(detail, cache, &t);
-  const Departures* known =
-      t.composition != 0
-          ? engine::findDepartures(*cache, t.composition, t.Tterms, t.c.T, rho, needed)
-          : nullptr;
-  Departures sums;
-  if (known != nullptr) {
-    sums = *known;
-  } else {
-    const Quadrature q{therm->GK_points, therm->GK_root, therm->GK_weight};
-    sums = departures(q, t.c, rho, needed);
-    if (t.composition != 0)
-      engine::storeDepartures(*cache, {t.composition, t.Tterms, t.c.T, rho, needed, sums});
-  }
+  objectTerms(detail, &t);
+  const Departures sums = departures(q, t.c, rho, needed);
   if (finish) pelorix::layer::detailFinalDerivatives(detail, t.c.Cu, rho);
   return sums;
 }
@@ -99,16 +71,9 @@ double enthalpyOf(const NGParSTRUCT* ptNGPar, double Ho, double Hinc) {
   return realEnthalpy(ptNGPar->dTf, ptNGPar->dDf, ptNGPar->dZf, ptNGPar->dMrx, Ho, Hinc);
 }
 
-// Σ x ln x of the record's fractions; with the engine's cache kept per composition.
+// Σ x ln x of the record's fractions.
 double mixingOf(const NGParSTRUCT* ptNGPar, engine::Cache* cache) {
-  engine::CompositionEntry* e =
-      cache != nullptr ? engine::findComposition(*cache, ptNGPar->adMixture) : nullptr;
-  if (e == nullptr) return mixingSum(ptNGPar->adMixture);
-  if (!e->hasMixing) {
-    e->mixing = mixingSum(ptNGPar->adMixture);
-    e->hasMixing = true;
-  }
-  return e->mixing;
+  return cache != nullptr ? engine::mixing(ptNGPar, cache) : mixingSum(ptNGPar->adMixture);
 }
 
 double entropyOf(const NGParSTRUCT* ptNGPar, double Si, double Sinc, engine::Cache* cache) {
@@ -172,9 +137,13 @@ double entropyAndHinc(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double
 }
 
 // Z, ∂Z/∂T and ∂²Z/∂T² at the flowing density, left in the AGA 8 object.
-void flowingStateDerivatives(Detail* detail, double rho, engine::Cache* cache) {
+void finalDerivatives(Detail* detail, double rho, engine::Cache* cache) {
+  if (cache != nullptr) {
+    engine::flowingStateDerivatives(detail, rho, cache);
+    return;
+  }
   ObjectTerms t;
-  objectTerms(detail, cache, &t);
+  objectTerms(detail, &t);
   pelorix::layer::detailFinalDerivatives(detail, t.c.Cu, rho);
 }
 
@@ -254,7 +223,7 @@ void thermHSMode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, d
     }
 
     if (ptNGPar->lStatus == MAX_NUM_OF_ITERATIONS_EXCEEDED) {
-      flowingStateDerivatives(detail, ptNGPar->dDf, cache);
+      finalDerivatives(detail, ptNGPar->dDf, cache);
       return;
     }
 
@@ -264,7 +233,7 @@ void thermHSMode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, d
     double h2 = ptNGPar->dH - h0;
     const double delta1 = std::fabs(h1 - h2) / h0;
     if (delta1 < tolerance && i > 0) {
-      flowingStateDerivatives(detail, ptNGPar->dDf, cache);
+      finalDerivatives(detail, ptNGPar->dDf, cache);
       return;
     }
 
@@ -281,7 +250,7 @@ void thermHSMode(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double H, d
     t1 = t0;
     h1 = h2;
   }
-  flowingStateDerivatives(detail, ptNGPar->dDf, cache);
+  finalDerivatives(detail, ptNGPar->dDf, cache);
 }
 
 }  // namespace pelorix::layer

@@ -16,7 +16,12 @@ struct CacheHolder {
   CacheHolder() = default;
   CacheHolder(const CacheHolder&) = delete;
   CacheHolder& operator=(const CacheHolder&) = delete;
-  ~CacheHolder() { delete cache; }
+  // After the thread's end no cache is made again (a later call computes without one).
+  ~CacheHolder() {
+    delete cache;
+    cache = nullptr;
+    failed = true;
+  }
 };
 thread_local CacheHolder tlCache;
 
@@ -41,13 +46,11 @@ void clear(Cache* c) {
   if (c != nullptr) *c = Cache();
 }
 
-void releaseThreadCache() {
-  delete tlCache.cache;
-  tlCache.cache = nullptr;
-  tlCache.failed = false;
-}
-
 CompositionEntry* findComposition(Cache& c, const double* adMixture) {
+  // The composition the engine's object holds is the one asked for most.
+  for (CompositionEntry& e : c.compositions.entry)
+    if (e.id != 0 && e.id == c.objectComposition && sameKeys(e.adMixture, adMixture, kN))
+      return &e;
   for (CompositionEntry& e : c.compositions.entry)
     if (e.id != 0 && sameKeys(e.adMixture, adMixture, kN)) return &e;
   return nullptr;

@@ -7,7 +7,9 @@
 #define PELORIX_SRC_ENGINE_CACHE_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "NGCal.h"
 #include "aga10_kernel.h"
@@ -106,18 +108,18 @@ struct Cache {
 // Exact key comparison: equal values of equal sign; a NaN never matches.
 inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
 
+// The same over n values: equal bits (so equal sign) and no NaN.
 inline bool sameKeys(const double* a, const double* b, int n) {
-  bool same = true;
-  for (int i = 0; i < n; ++i) same &= sameKey(a[i], b[i]);
-  return same;
+  if (std::memcmp(a, b, sizeof(double) * static_cast<size_t>(n)) != 0) return false;
+  bool number = true;
+  for (int i = 0; i < n; ++i) number &= a[i] == a[i];
+  return number;
 }
 
 // The calling thread's cache, created on first use; null when it cannot be allocated.
 Cache* threadCache();
 // Forgets every entry (the engine's objects were made anew).
 void clear(Cache* c);
-// Releases the calling thread's cache.
-void releaseThreadCache();
 
 CompositionEntry* findComposition(Cache& c, const double* adMixture);
 const CompositionEntry* storeComposition(Cache& c, const double* adMixture,

@@ -12,11 +12,6 @@ namespace pelorix::layer {
 
 void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache);
 
-// The cached temperature terms the object holds as they stand (its characterization and terms
-// are those the cache recorded last, unchanged since), or null.
-const aga8::TemperatureTerms* heldTerms(const Detail* pDetail, const engine::Cache& cache);
-// Cache id of the composition of those terms, 0 when the object holds none the cache knows.
-uint64_t termsComposition(const Detail* pDetail, const engine::Cache& cache);
 
 // Z, ∂Z/∂T and ∂²Z/∂T² at density d left in the object, as Detail_zdetail, Detail_dZdT and
 // Detail_d2ZdT2 called in this order leave them; Cu holds the products C·u of the object's

@@ -12,8 +12,7 @@
 #include "Detail.h"
 #include "support/samples.h"
 
-// The calling thread's engine.
-extern thread_local Detail* ptDetail;
+#include "support/engine_access.h"
 
 namespace {
 
@@ -68,6 +67,45 @@ TEST(EngineThreads, EachThreadHasItsOwnEngineAndTheSameResults) {
   }
   // The threads leave the engine of this thread alone.
   EXPECT_EQ(ptDetail, mainEngine);
+}
+
+// Threads that alternate between two gases and two states at the same time, each with its own
+// engine and cache, get exactly what one thread gets for the same sequence.
+TEST(EngineThreads, ConcurrentAlternatingGasesMatchOneThread) {
+  NGParSTRUCT rich = demonstrationGas(4e6, 300.0);
+  rich.adMixture[0] -= 0.2;
+  rich.adMixture[7] += 0.1;
+  rich.adMixture[3] += 0.1;
+  const NGParSTRUCT inputs[] = {demonstrationGas(), rich, demonstrationGas(3e6, 280.0), rich};
+  constexpr int kSteps = 4;
+  auto sequence = [&](NGParSTRUCT* out) {
+    for (int s = 0; s < kSteps; ++s) {
+      out[s] = inputs[s];
+      if (s % 2 == 0)
+        Crit(&out[s], 0.0);
+      else
+        SOS(&out[s]);
+    }
+  };
+  NGParSTRUCT reference[kSteps];
+  NGCal_UnInit();
+  sequence(reference);
+
+  constexpr int kThreads = 4;
+  std::vector<NGParSTRUCT> results(kThreads * kSteps);
+  std::atomic<int> started{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      arriveAndWait(started, kThreads);
+      sequence(&results[t * kSteps]);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int n = 0; n < kThreads * kSteps; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(sameRecord(results[n], reference[n % kSteps]));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Detail.h"
@@ -268,9 +269,9 @@ TEST(ExactCstar, TendsToThePerfectGasValueAtVanishingPressure) {
   EXPECT_LT(g.dCstar, std::fmax(upstream, throat));
 }
 
-// The specified algorithm (Crit's substitution DH = w*²/2 around a nested secant search of
+// Crit's algorithm (the substitution DH = w*²/2 around a nested secant search of
 // the isentrope) run to tolerances of 1e-12 with the quadrature functions.
-double tightSpecifiedCstar(NGParSTRUCT gas) {
+double tightSearchCstar(NGParSTRUCT gas) {
   Detail* detail = Detail_Construct();
   Therm therm;
   std::memset(&therm, 0, sizeof therm);
@@ -326,13 +327,13 @@ double tightSpecifiedCstar(NGParSTRUCT gas) {
   return cstar;
 }
 
-// The demonstration gas at 288.15 K and 1578.1 kPa: the specified search with tight
+// The demonstration gas at 288.15 K and 1578.1 kPa: Crit's search with tight
 // tolerances converges to 0.6795595 (the shipped 1e-3 search gives 0.6796994).
-TEST(ExactCstar, DemonstrationGasMatchesTheConvergedSpecifiedSearch) {
+TEST(ExactCstar, DemonstrationGasMatchesTheConvergedSearch) {
   NGParSTRUCT exact = demonstrationGas();
   ASSERT_EQ(GasCal(&exact, 0.0, kExact, nullptr), NORMAL);
   EXPECT_NEAR(exact.dCstar, 0.6795595, 5.1e-8);
-  EXPECT_NEAR(tightSpecifiedCstar(demonstrationGas()), exact.dCstar, 1e-8);
+  EXPECT_NEAR(tightSearchCstar(demonstrationGas()), exact.dCstar, 1e-8);
 
   NGParSTRUCT shipped = demonstrationGas();
   Crit(&shipped, 0.0);
@@ -340,9 +341,9 @@ TEST(ExactCstar, DemonstrationGasMatchesTheConvergedSpecifiedSearch) {
 }
 
 // Over the AGA 8 normal range the exact C* succeeds wherever SOS does, including the dense,
-// cold states where the specified search ends without a finite C*.
+// cold states where the isentropic search of Crit ends without a finite C*.
 TEST(ExactCstar, NeverFailsWhereTheSpeedOfSoundSucceeds) {
-  int states = 0, specifiedFailures = 0;
+  int states = 0, searchFailures = 0;
   for (const Gas& gas : kGases) {
     for (int iT = 0; iT <= 20; ++iT) {
       const double T = 250.0 + 5.0 * iT;
@@ -359,7 +360,7 @@ TEST(ExactCstar, NeverFailsWhereTheSpeedOfSoundSucceeds) {
           NGParSTRUCT c = record(gas, p, T);
           Crit(&c, 0.0);
           if (!std::isfinite(c.dCstar)) {
-            ++specifiedFailures;
+            ++searchFailures;
           } else {
             EXPECT_NEAR(c.dCstar, e.dCstar, 1e-3) << T << " " << p;
           }
@@ -368,7 +369,7 @@ TEST(ExactCstar, NeverFailsWhereTheSpeedOfSoundSucceeds) {
     }
   }
   EXPECT_GE(states, 2000);
-  static_cast<void>(specifiedFailures);
+  static_cast<void>(searchFailures);
 }
 
 TEST(ExactCstar, DenseColdStateWhereTheSearchFails) {
@@ -442,8 +443,34 @@ TEST(PelorixMethods, InterleavedCallsEqualAFreshEngine) {
   }
 }
 
-// With the specified methods the new entry point gives what the fixed ones give.
-TEST(PelorixMethods, SpecifiedMethodsReproduceTheFixedEntryPoints) {
+// Each thread has its own engine: threads computing at once get what one thread gets.
+TEST(PelorixMethods, ThreadsComputeIndependently) {
+  constexpr int kThreads = 4, kStates = 12;
+  auto state = [](int t, int i) { return record(kGases[(t + i) % 4], 1e6 + 5e5 * i, 260.0 + 7.0 * t); };
+  std::vector<NGParSTRUCT> want;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kStates; ++i) {
+      NGParSTRUCT r = state(t, i);
+      GasCal(&r, 0.0, kExact, nullptr);
+      want.push_back(r);
+    }
+  std::vector<NGParSTRUCT> got(want.size());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kStates; ++i) {
+        NGParSTRUCT r = state(t, i);
+        GasCal(&r, 0.0, kExact, nullptr);
+        got[t * kStates + i] = r;
+      }
+      NGCal_UnInit();
+    });
+  for (std::thread& th : threads) th.join();
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_TRUE(pelorix::sample::sameRecord(got[k], want[k])) << k;
+}
+
+// With the quadrature and the search the new entry point gives what the fixed ones give.
+TEST(PelorixMethods, QuadratureAndSearchReproduceTheFixedEntryPoints) {
   for (double p : {0.5e6, 1578100.0, 6e6}) {
     NGParSTRUCT crit = demonstrationGas(p, 280.0);
     Crit(&crit, 10.0);

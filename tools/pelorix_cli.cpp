@@ -323,9 +323,9 @@ int main(int argc, char** argv) try {
   app.add_option("--unit", unitChoices, "output unit of one quantity, QUANTITY=UNIT (repeatable), e.g. base_flow=MSCF/d");
   std::string methods = "exact";
   app.add_option("--methods", methods, "exact: properties from the closed-form Helmholtz energy and the exact "
-                                       "critical flow function; specified: the quadrature and the isentropic "
-                                       "search of the fixed entry points")
-      ->check(CLI::IsMember({"exact", "specified"}))
+                                       "critical flow function; aga10: the quadrature and the isentropic "
+                                       "search of SOS and Crit")
+      ->check(CLI::IsMember({"exact", "aga10"}))
       ->capture_default_str();
   app.add_flag("--normalize", inputOptions.normalize,
                "scale a composition whose sum differs from 100 % by more than 0.01 % (otherwise refused)");
@@ -436,9 +436,9 @@ int main(int argc, char** argv) try {
     }
   }
 
-  const bool specified = methods == "specified";
-  inputOptions.methods = {specified ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-                          specified ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+  const bool aga10 = methods == "aga10";
+  inputOptions.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
+                          aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
   if (*batch && !batchCstar) inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
 
   if (*gas) return runGas(g, inputOptions, units, asJson);

@@ -2,7 +2,7 @@
 //   - pelorix.gas over 100000 states of a known gas, one thread, against the same loop in C++
 //     (fill a fresh record, GasCal with the same methods, range check, keep every result); every
 //     row a new state, and for comparison every row the same state; with the default exact
-//     methods and with the specified ones (Crit);
+//     methods and with those of SOS and Crit (aga10);
 //   - pelorix.batch over 100000 generated meter runs against `pelorix batch` on the same rows as
 //     a file, with the same number of jobs (both without the critical flow function, their
 //     default).
@@ -100,14 +100,14 @@ void gasC(benchmark::State& state, bool repeated, PelorixMethods methods) {
 }
 
 constexpr PelorixMethods kExact = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
-constexpr PelorixMethods kSpecified = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
+constexpr PelorixMethods kAga10 = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
 
 void BM_GasPython_NewStates(benchmark::State& state) { gasPython(state, false, "exact"); }
 void BM_GasC_NewStates(benchmark::State& state) { gasC(state, false, kExact); }
 void BM_GasPython_RepeatedState(benchmark::State& state) { gasPython(state, true, "exact"); }
 void BM_GasC_RepeatedState(benchmark::State& state) { gasC(state, true, kExact); }
-void BM_GasPython_Specified_NewStates(benchmark::State& state) { gasPython(state, false, "specified"); }
-void BM_GasC_Specified_NewStates(benchmark::State& state) { gasC(state, false, kSpecified); }
+void BM_GasPython_Aga10_NewStates(benchmark::State& state) { gasPython(state, false, "aga10"); }
+void BM_GasC_Aga10_NewStates(benchmark::State& state) { gasC(state, false, kAga10); }
 
 // The generated meter runs as a file (for the command line) and as a DataFrame of text cells.
 struct Runs {
@@ -178,8 +178,8 @@ BENCHMARK(BM_GasPython_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasC_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasPython_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasC_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GasPython_Specified_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GasC_Specified_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasPython_Aga10_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasC_Aga10_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchPython)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 

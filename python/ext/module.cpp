@@ -193,15 +193,15 @@ struct Outcomes {
 };
 
 // Input options of the command line: --normalize, and --methods ("exact": exact properties and
-// exact C*; "specified": the quadrature and the isentropic search of Crit) with C* or without.
+// exact C*; "aga10": the quadrature and the isentropic search of SOS and Crit) with C* or without.
 InputOptions inputOptions(bool normalize, const std::string& methods, bool cstar) {
-  if (methods != "exact" && methods != "specified")
-    throw py::value_error("methods: '" + methods + "' is none of exact, specified");
+  if (methods != "exact" && methods != "aga10")
+    throw py::value_error("methods: '" + methods + "' is none of exact, aga10");
   InputOptions o;
   o.normalize = normalize;
-  const bool specified = methods == "specified";
-  o.methods = {specified ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-               specified ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+  const bool aga10 = methods == "aga10";
+  o.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
+               aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
   if (!cstar) o.methods.iCstar = PELORIX_CSTAR_NONE;
   return o;
 }

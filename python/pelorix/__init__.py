@@ -92,8 +92,8 @@ def status_text(status: int) -> str:
 
 
 def _methods(methods: str) -> str:
-    if methods not in ("exact", "specified"):
-        raise ValueError(f"methods: expected 'exact' or 'specified', got {methods!r}")
+    if methods not in ("exact", "aga10"):
+        raise ValueError(f"methods: expected 'exact' or 'aga10', got {methods!r}")
     return methods
 
 
@@ -237,7 +237,7 @@ def gas(
     composition_unit: Literal["percent", "fraction"] = "percent",
     normalize: bool = False,
     plenum_velocity: ArrayLike = 0.0,
-    methods: Literal["exact", "specified"] = "exact",
+    methods: Literal["exact", "aga10"] = "exact",
     cstar: bool = True,
     threads: int = 1,
     frame: bool = False,
@@ -269,7 +269,7 @@ def gas(
     methods
         ``"exact"`` (default, as the command line): the real-gas properties from the closed-form
         derivatives of the AGA 8 DETAIL Helmholtz energy and the exact critical flow function
-        (the sonic throat solved by Newton's method). ``"specified"``: the quadrature of the
+        (the sonic throat solved by Newton's method). ``"aga10"``: the quadrature of the
         departure integrals and the isentropic search of ``Crit``, the results of the fixed
         entry points ``SOS`` and ``Crit``.
     cstar
@@ -355,7 +355,7 @@ def orifice(
     dOrificeMaterial: ArrayLike = 0,
     composition_unit: Literal["percent", "fraction"] = "percent",
     normalize: bool = False,
-    methods: Literal["exact", "specified"] = "exact",
+    methods: Literal["exact", "aga10"] = "exact",
     cstar: bool = True,
     threads: int = 1,
     frame: bool = False,
@@ -377,7 +377,7 @@ def orifice(
       accepted and not used by the calculation.
 
     ``composition``, ``composition_unit``, ``normalize``, ``methods`` and ``cstar`` as in
-    :func:`gas`; the flows do not depend on ``cstar``, and with ``methods="specified"`` they are
+    :func:`gas`; the flows do not depend on ``cstar``, and with ``methods="aga10"`` they are
     those of ``OFlowCal``. All values broadcast against each other.
 
     Returns
@@ -432,7 +432,7 @@ def batch(
     units: str = "record",
     unit: Sequence[str] = (),
     normalize: bool = False,
-    methods: Literal["exact", "specified"] = "exact",
+    methods: Literal["exact", "aga10"] = "exact",
     cstar: bool = False,
     atmospheric_pressure: Optional[Union[float, str]] = None,
     iso6976: bool = False,
@@ -470,7 +470,7 @@ def batch(
     normalize
         As ``--normalize``: scale compositions that do not sum to 100 %.
     methods, cstar
-        As ``--methods`` and ``--cstar``: ``"exact"`` or ``"specified"`` methods (see
+        As ``--methods`` and ``--cstar``: ``"exact"`` or ``"aga10"`` methods (see
         :func:`gas`); the critical flow function only when ``cstar`` is true (the flows never
         need it).
     atmospheric_pressure

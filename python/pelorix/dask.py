@@ -29,7 +29,7 @@ def batch(
     units: str = "record",
     unit: Sequence[str] = (),
     normalize: bool = False,
-    methods: Literal["exact", "specified"] = "exact",
+    methods: Literal["exact", "aga10"] = "exact",
     cstar: bool = False,
     atmospheric_pressure: Optional[Union[float, str]] = None,
     iso6976: bool = False,

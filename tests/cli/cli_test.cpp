@@ -172,7 +172,7 @@ void expectGasMatches(const json& gas, const NGParSTRUCT& want, double rel) {
 std::string sample(const char* name) { return kSamples + "/" + name; }
 
 TEST(Cli, OrificeJsonEqualsLibraryResults) {
-  const Output o = run({"orifice", "--input", sample("demo_run.json"), "--json", "--methods", "specified"});
+  const Output o = run({"orifice", "--input", sample("demo_run.json"), "--json", "--methods", "aga10"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const json j = parsed(o);
   const Calculated want = calculate(demonstrationRun());
@@ -220,7 +220,7 @@ TEST(Cli, UnitSuffixesInRunFile) {
 
 TEST(Cli, GasJsonEqualsLibraryResults) {
   const Output o = run({"gas", "--gas", kDemoGas, "--pressure", "1578100Pa", "--temperature", "288.15K", "--json",
-                        "--methods", "specified"});
+                        "--methods", "aga10"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
   const json j = parsed(o);
 
@@ -239,7 +239,7 @@ TEST(Cli, GasJsonEqualsLibraryResults) {
   EXPECT_TRUE(j["flags"].empty()) << j["flags"].dump();
 
   const Output file = run({"gas", "--gas-file", sample("demo_gas.json"), "-p", "1578100Pa", "-t", "288.15K", "--json",
-                           "--methods", "specified"});
+                           "--methods", "aga10"});
   ASSERT_EQ(file.exitCode, 0) << file.err;
   expectGasMatches(parsed(file)["gas"], gas, 0.0);
 }
@@ -539,7 +539,7 @@ std::size_t lineCount(const std::string& text) {
 const char* const kRunHeader = "dPatm,dPf,dDp,dTf,dPipeD,dOrificeD,methane,ethane,nitrogen\n";
 const char* const kRunRow = "0.1,1.5,12.5,15,259.38,150.25,90,6,4\n";
 
-// The command line computes by the exact methods unless --methods specified asks for those of
+// The command line computes by the exact methods unless --methods aga10 asks for those of
 // the fixed entry points, and names the methods in its JSON output.
 TEST(CliMethods, GasDefaultsToTheExactMethods) {
   NGParSTRUCT gas = pelorix::sample::demonstrationGas();
@@ -550,20 +550,20 @@ TEST(CliMethods, GasDefaultsToTheExactMethods) {
   EXPECT_NEAR(exact["gas"]["dCstar"].get<double>(), 0.6795595, 5.1e-8);
   EXPECT_EQ(exact["methods"], json({{"properties", "exact"}, {"cstar", "exact"}}));
 
-  const json specified = parsed(
-      run({"gas", "--gas", kDemoGas, "-p", "1578100Pa", "-t", "288.15K", "--json", "--methods", "specified"}));
-  EXPECT_NEAR(specified["gas"]["dCstar"].get<double>(), 0.6796994, 5.1e-8);
-  EXPECT_EQ(specified["methods"], json({{"properties", "quadrature"}, {"cstar", "search"}}));
+  const json aga10 = parsed(
+      run({"gas", "--gas", kDemoGas, "-p", "1578100Pa", "-t", "288.15K", "--json", "--methods", "aga10"}));
+  EXPECT_NEAR(aga10["gas"]["dCstar"].get<double>(), 0.6796994, 5.1e-8);
+  EXPECT_EQ(aga10["methods"], json({{"properties", "quadrature"}, {"cstar", "search"}}));
   EXPECT_EQ(run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "15C", "--methods", "fast"}).exitCode, 2);
 }
 
 // The flows are those of OFlowCal with either method; only the gas properties and C* differ.
 TEST(CliMethods, OrificeFlowsDoNotDependOnTheMethods) {
   const json exact = parsed(run({"orifice", "--input", sample("demo_run.json"), "--json"}));
-  const json specified = parsed(run({"orifice", "--input", sample("demo_run.json"), "--json", "--methods", "specified"}));
+  const json aga10 = parsed(run({"orifice", "--input", sample("demo_run.json"), "--json", "--methods", "aga10"}));
   const Calculated want = calculate(demonstrationRun());
   expectFlowMatches(exact["flow"], want.flow, 0.0);
-  expectFlowMatches(specified["flow"], want.flow, 0.0);
+  expectFlowMatches(aga10["flow"], want.flow, 0.0);
   EXPECT_EQ(exact["methods"]["cstar"], "exact");
   EXPECT_NEAR(exact["gas"]["dCstar"].get<double>(), 0.6795595, 5.1e-8);
 }
@@ -670,7 +670,7 @@ TEST(Cli, HostileFilesAreBadInput) {
   }
 }
 
-// Values the issue gives: 100 % methane with 10 % ethane at 5 MPa and 15 °C, scaled to
+// Reference values: 100 % methane with 10 % ethane at 5 MPa and 15 °C, scaled to
 // 100 %: speed of sound 403.43 m/s and superior heating value 954.00 kJ/mol at 0 °C combustion.
 TEST(Cli, CompositionScaledBeforeEveryCalculation) {
   const Output refused = run({"gas", "--gas", "methane=100,ethane=10", "-p", "5MPa", "-t", "15C", "--json"});

@@ -304,8 +304,8 @@ std::string hexResults(const std::string& csvPath) {
   unitSystem("us", us);
   std::string out;
   char buf[64];
-  // The results of the specified methods (the quadrature and the isentropic search of SOS and
-  // Crit), which must not move.
+  // The results of the AGA 10 methods of SOS and Crit (the quadrature and the isentropic
+  // search), which must not move.
   InputOptions options;
   options.methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
   for (std::size_t r = 1; r < records.size(); ++r) {

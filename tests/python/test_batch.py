@@ -128,7 +128,7 @@ GAS_ROWS = """dPf,dTf,dCbtj,dPb,dTb,methane,ethane,nitrogen,CO2
     (["--units", "us", "--unit", "density=kg/m3"], dict(units="us", unit=["density=kg/m3"])),
     (["--iso6976", "--combustion", "15C", "--kind", "gas"], dict(iso6976=True, combustion="15C", kind="gas")),
     (["--metering", "60F", "--normalize"], dict(metering="60F", normalize=True)),
-    (["--methods", "specified", "--cstar"], dict(methods="specified", cstar=True)),
+    (["--methods", "aga10", "--cstar"], dict(methods="aga10", cstar=True)),
     (["--cstar"], dict(cstar=True)),
 ])
 def test_gas_rows_with_options_equal_the_command_line(tmp_path, options, keywords):

@@ -52,7 +52,7 @@ def test_crit_on_the_gulf_coast_gas_through_ctypes(library):
     assert cstar == gas.dCstar and library.RangeCheck_Gas(ctypes.byref(gas)) == 0
     # The package, with the methods of Crit, gives the same bits for the same record; it
     # withholds the heating values, which a reference code without a table leaves at 0.
-    r = pelorix.gas(GULF_COAST, methods="specified", **GULF_COAST_STATE)
+    r = pelorix.gas(GULF_COAST, methods="aga10", **GULF_COAST_STATE)
     for name in RESULTS:
         if name in ("dHhvMol", "dLhvMol"):
             assert np.isnan(r[name]) and getattr(gas, name) == 0.0, name

@@ -29,18 +29,18 @@ def test_gulf_coast_gas_reproduces_the_published_table():
 
 def test_demonstration_gas_heating_values_and_critical_flow_function():
     # Molar heating values stated for the demonstration gas at combustion 0 °C, and its
-    # critical flow function at 288.15 K, 1578100 Pa: 0.6796994 by the specified isentropic
-    # search, 0.6795595 where the same search converges, which the exact throat gives.
+    # critical flow function at 288.15 K, 1578100 Pa: 0.6796994 by the isentropic search of
+    # Crit, 0.6795595 where the same search converges, which the exact throat gives.
     exact = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, reference=0)
-    specified = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, reference=0, methods="specified")
-    for r in (exact, specified):
+    aga10 = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, reference=0, methods="aga10")
+    for r in (exact, aga10):
         assert abs(r["dHhvMol"] - 960.426307) <= 0.5e-6
         assert abs(r["dLhvMol"] - 866.409227) <= 0.5e-6
         assert r["dPb"] == 101325.0 and r["dTb"] == 293.15 and r["lStatus"] == 9000
-    assert abs(specified["dCstar"] - 0.6796994) <= 0.5e-7
+    assert abs(aga10["dCstar"] - 0.6796994) <= 0.5e-7
     assert abs(exact["dCstar"] - 0.6795595) <= 0.5e-7
     # AGA 8 results do not depend on the method of the AGA 10 properties.
-    assert exact["dZf"] == specified["dZf"] and exact["dRhof"] == specified["dRhof"]
+    assert exact["dZf"] == aga10["dZf"] and exact["dRhof"] == aga10["dRhof"]
     without = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, cstar=False)
     assert np.isnan(without["dCstar"]) and without["dSOS"] == exact["dSOS"]
 

@@ -83,12 +83,12 @@ def test_a_run_outside_the_iso_limits_is_calculated_and_flagged():
 
 
 def test_flows_do_not_depend_on_the_methods_of_the_gas_properties():
-    # The flows read only AGA 8 results and the heating value: the specified road (OFlowCal),
+    # The flows read only AGA 8 results and the heating value: the road of OFlowCal,
     # exact properties with exact C* and without C* give the same bits.
     runs = {**DEMO_RUN, "dDp": np.linspace(2.0, 60.0, 97), "dTf": np.linspace(-10.0, 40.0, 97)}
-    specified = pelorix.orifice(DEMO_GAS, methods="specified", **runs)
+    aga10 = pelorix.orifice(DEMO_GAS, methods="aga10", **runs)
     for variant in (dict(), dict(cstar=False)):
         other = pelorix.orifice(DEMO_GAS, **variant, **runs)
         for field in pelorix.FLOW_OUTPUTS:
-            assert other[f"flow.{field}"].tobytes() == specified[f"flow.{field}"].tobytes(), (variant, field)
+            assert other[f"flow.{field}"].tobytes() == aga10[f"flow.{field}"].tobytes(), (variant, field)
     assert np.isnan(pelorix.orifice(DEMO_GAS, cstar=False, **DEMO_RUN)["gas.dCstar"])

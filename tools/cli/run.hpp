@@ -60,8 +60,9 @@ struct InputOptions {
   bool decimalComma = false;  // "1,48" is 1.48 (semicolon and tab separated files)
   // Atmospheric pressure for gauge pressures (psig, barg) of a gas state, Pa; NaN: none given.
   double atmospheric_Pa = std::numeric_limits<double>::quiet_NaN();
-  // Methods of the calculation: exact properties and exact C* unless chosen otherwise.
-  PelorixMethods methods = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
+  // Methods of the calculation: those of SOS and Crit unless chosen otherwise (the pelorix
+  // program chooses the exact ones by default).
+  PelorixMethods methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
   QualityOptions quality;  // ISO 6976 values asked for
 };
 
@@ -83,7 +84,7 @@ struct Inputs {
   double plenumVelocity = 0.0;  // gas, m/s
   double givenSumPercent = 100.0;  // sum of the composition as given
   bool normalized = false;         // the composition was scaled to sum to 1
-  PelorixMethods methods = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
+  PelorixMethods methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
   QualityOptions quality;          // ISO 6976 values asked for
   bool uncertainty = false;        // uncertainty inputs given (u.*)
   PelorixFlowUncertaintyInput u;   // their values; components also for the ISO 6976 values
