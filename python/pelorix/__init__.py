@@ -4,7 +4,8 @@ the ISO 5167-2 orifice flow, over NumPy arrays and pandas DataFrames.
 
 - :func:`gas` calculates gas states (composition, pressure, temperature).
 - :func:`orifice` calculates orifice meter runs.
-- :func:`batch` calculates a DataFrame of meter runs with the columns of ``pelorix batch``.
+- :func:`batch` calculates a DataFrame of meter runs or gas states with the columns of
+  ``pelorix batch``, by the command line's own row layer.
 - :func:`pelorix.dask.batch` maps :func:`batch` over the partitions of a Dask DataFrame.
 
 The calculation runs without the interpreter lock, on as many threads as ``threads`` asks
