@@ -1,9 +1,11 @@
-// Fuzz target of the orifice flow: OFlowCal with reused records. An input is a program of
-// operations that change a meter run and the gas record, and calls OFlowCal on a refilled
-// flow record or once more on the converted one, the gas record always reused. Oracles:
+// Fuzz target of the orifice flow: OFlowCal and OrificeCal (every choice of methods) with
+// reused records. An input is a program of operations that change a meter run and the gas
+// record, and calls OFlowCal or OrificeCal on a refilled flow record or once more on the
+// converted one, the gas record always reused. Oracles:
 //   time        no call takes more than a second of processor time;
 //   status      status 9000 stands only beside finite results of both records, a cv above
-//               zero and a squared speed of sound above zero;
+//               zero and a squared speed of sound above zero; OrificeCal returns the status
+//               it leaves;
 //   fresh-flow  a call with bForceUpdate set gives, on the used engine, both records byte
 //               for byte as on a fresh engine;
 // and the sanitizers.
@@ -14,6 +16,7 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -31,21 +34,55 @@ constexpr std::size_t kFlowResults[] = {
     offsetof(FlowParSTRUCT, dRoughNessPipe), offsetof(FlowParSTRUCT, dRnPipe), offsetof(FlowParSTRUCT, dVFlowb),
     offsetof(FlowParSTRUCT, dMFlowb),    offsetof(FlowParSTRUCT, dEFlowb),     offsetof(FlowParSTRUCT, dVelocityFlow)};
 
-void checkStatus(const FlowParSTRUCT& f, const NGParSTRUCT& g) {
+void checkStatus(const char* call, const FlowParSTRUCT& f, const NGParSTRUCT& g) {
   if (g.lStatus != NORMAL || !oracleOn("status")) return;
   const std::string bad = badGasResult(g, true);
-  if (!bad.empty()) fail("status", "OFlowCal: status 9000 with " + bad);
+  if (!bad.empty()) fail("status", std::string(call) + ": status 9000 with " + bad);
   for (std::size_t off : kFlowResults)
     if (!std::isfinite(fieldAt(&f, off)))
-      fail("status", "OFlowCal: status 9000 with flow field at offset " + std::to_string(off) + " not finite");
+      fail("status", std::string(call) + ": status 9000 with flow field at offset " + std::to_string(off) +
+                         " not finite");
 }
 
-void calculate(FlowParSTRUCT& f, NGParSTRUCT& g) {
-  {
-    CallTimer timer("OFlowCal");
+// The entry point of the program: OFlowCal, or OrificeCal with a choice of methods (now and
+// then one that does not exist).
+struct Entry {
+  bool methods = false;
+  PelorixMethods m{};
+};
+
+Entry entry(Reader& in) {
+  const std::uint8_t b = in.u8();
+  Entry e;
+  if (b % 4 == 0) return e;
+  e.methods = true;
+  e.m.iProperties = (b / 4) % 2;
+  e.m.iCstar = (b / 8) % 3;
+  if (b >= 248) e.m.iCstar = b - 248 + 1;  // 1..8: most are unknown codes
+  return e;
+}
+
+// False when the entry point refused its methods and left the records untouched.
+bool run(const Entry& e, FlowParSTRUCT& f, NGParSTRUCT& g) {
+  if (!e.methods) {
     OFlowCal(&f, &g);
+    return true;
   }
-  checkStatus(f, g);
+  const int status = OrificeCal(&f, &g, e.m);
+  if (status == PELORIX_UNKNOWN_METHOD) return false;
+  if (status != g.lStatus && oracleOn("status"))
+    fail("status", "OrificeCal returned " + std::to_string(status) + ", left " + std::to_string(g.lStatus));
+  return true;
+}
+
+void calculate(const Entry& e, FlowParSTRUCT& f, NGParSTRUCT& g) {
+  const char* name = e.methods ? "OrificeCal" : "OFlowCal";
+  bool calculated;
+  {
+    CallTimer timer(name);
+    calculated = run(e, f, g);
+  }
+  if (calculated) checkStatus(name, f, g);
 }
 
 void setCode(Reader& in, FlowParSTRUCT& f) {
@@ -70,19 +107,19 @@ void setComponent(Reader& in, FlowParSTRUCT& f) {
   }
 }
 
-void forcedCheck(const FlowParSTRUCT& run, NGParSTRUCT& g, FlowParSTRUCT& last) {
+void forcedCheck(const Entry& e, const FlowParSTRUCT& meterRun, NGParSTRUCT& g, FlowParSTRUCT& last) {
   FlowParSTRUCT flowUsed, flowFresh;
-  std::memcpy(&flowUsed, &run, sizeof run);
-  std::memcpy(&flowFresh, &run, sizeof run);
+  std::memcpy(&flowUsed, &meterRun, sizeof meterRun);
+  std::memcpy(&flowFresh, &meterRun, sizeof meterRun);
   NGParSTRUCT gasUsed, gasFresh;
   std::memcpy(&gasUsed, &g, sizeof g);
   gasUsed.bForceUpdate = 1;
   std::memcpy(&gasFresh, &gasUsed, sizeof gasUsed);
-  calculate(flowUsed, gasUsed);
-  onFreshEngine([&] { OFlowCal(&flowFresh, &gasFresh); });
+  calculate(e, flowUsed, gasUsed);
+  onFreshEngine([&] { run(e, flowFresh, gasFresh); });
   if (oracleOn("fresh-flow") && (std::memcmp(&flowUsed, &flowFresh, sizeof flowUsed) != 0 ||
                                  !pelorix::sample::sameRecord(gasUsed, gasFresh)))
-    fail("fresh-flow", "OFlowCal: used and fresh engine differ (status " + std::to_string(gasUsed.lStatus) +
+    fail("fresh-flow", std::string(e.methods ? "OrificeCal" : "OFlowCal") + ": used and fresh engine differ (status " + std::to_string(gasUsed.lStatus) +
                            " / " + std::to_string(gasFresh.lStatus) + ")");
   std::memcpy(&g, &gasUsed, sizeof g);
   std::memcpy(&last, &flowUsed, sizeof last);
@@ -151,10 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 9:
         std::memcpy(&last, &run, sizeof run);
-        calculate(last, gas);
+        calculate(entry(in), last, gas);
         break;
-      case 10: calculate(last, gas); break;  // the converted record once more
-      default: forcedCheck(run, gas, last); break;
+      case 10: calculate(entry(in), last, gas); break;  // the converted record once more
+      default: forcedCheck(entry(in), run, gas, last); break;
     }
   }
   NGCal_UnInit();

@@ -1,13 +1,16 @@
-// Fuzz target of the gas entry points: SOS, Crit, Detail_Run and the Therm_ functions on one
-// engine, with the records changed between calls. An input is a program of operations
+// Fuzz target of the gas entry points: SOS, Crit, GasCal and GasStateCal (every choice of
+// methods), Detail_Run and the Therm_ functions on one engine, with the records changed
+// between calls. An input is a program of operations
 // (see the switch below); every call is checked by the oracles:
 //   time      no call takes more than a second of processor time;
-//   status    SOS and Crit never leave status 9000 beside a result that is not finite, a cv
-//             not above zero or a squared speed of sound not above zero;
+//   status    SOS, Crit and GasCal never leave status 9000 beside a result that is not
+//             finite, a cv not above zero or a squared speed of sound not above zero, nor
+//             GasStateCal beside a property that is not finite; GasCal and GasStateCal
+//             return the status they leave;
 //   fresh     a forced call (bForceUpdate set) on the used engine gives the record, byte for
 //             byte, that the same call gives on a fresh engine: SOS and the AGA 8 run with the
 //             AGA 10 properties (fresh), Crit (fresh-crit), the AGA 8 run with the entropy
-//             alone (fresh-entropy);
+//             alone (fresh-entropy), GasCal (fresh-methods);
 // and by the sanitizers the target is built with.
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 
 #include "Detail.h"
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "Therm.h"
 #include "fuzz_support.h"
 
@@ -55,6 +59,49 @@ std::string differences(const NGParSTRUCT& a, const NGParSTRUCT& b) {
 void expectSame(const char* oracle, const char* call, const NGParSTRUCT& used, const NGParSTRUCT& fresh) {
   if (!oracleOn(oracle) || pelorix::sample::sameRecord(used, fresh)) return;
   fail(oracle, std::string(call) + ": used and fresh engine differ: " + differences(used, fresh));
+}
+
+// A choice of methods, now and then one that does not exist.
+PelorixMethods methods(Reader& in) {
+  const std::uint8_t b = in.u8();
+  PelorixMethods m;
+  m.iProperties = b % 2;
+  m.iCstar = (b / 2) % 3;
+  if (b >= 240) m.iProperties = b - 240;  // 0..15: most are unknown codes
+  return m;
+}
+
+void gasCal(Reader& in, NGParSTRUCT& r) {
+  const PelorixMethods m = methods(in);
+  const double v = in.u8() % 2 ? in.linear(0.0, 200.0) : 0.0;
+  PelorixThroat throat;
+  int status;
+  {
+    CallTimer timer("GasCal");
+    status = GasCal(&r, v, m, in.u8() % 2 ? &throat : nullptr);
+  }
+  if (status == PELORIX_UNKNOWN_METHOD) return;
+  if (status != r.lStatus && oracleOn("status"))
+    fail("status", "GasCal returned " + std::to_string(status) + ", left " + std::to_string(r.lStatus));
+  checkGasStatus("GasCal", r, true);
+}
+
+void gasStateCal(Reader& in, NGParSTRUCT& r) {
+  const double T = in.u8() % 4 ? in.linear(50.0, 600.0) : in.raw();
+  const double D = in.u8() % 4 ? in.logarithmic(1.0e-6, 40.0) : in.raw();
+  PelorixState st;
+  int status;
+  {
+    CallTimer timer("GasStateCal");
+    status = GasStateCal(&r, T, D, &st);
+  }
+  if (!oracleOn("status")) return;
+  if (status != r.lStatus)
+    fail("status", "GasStateCal returned " + std::to_string(status) + ", left " + std::to_string(r.lStatus));
+  const double all[] = {st.dP, st.dZ, st.dH, st.dS, st.dCv, st.dCp, st.dW, st.dKappa, st.dJT, st.dDPDD, st.dDPDT};
+  if (status == NORMAL)
+    for (double x : all)
+      if (!std::isfinite(x)) fail("status", "GasStateCal: status 9000 with a property not finite");
 }
 
 NGParSTRUCT startRecord() {
@@ -103,7 +150,9 @@ void zeroResults(NGParSTRUCT& r) {
 }
 
 void call(Reader& in, NGParSTRUCT& r, Objects& own) {
-  switch (in.u8() % 8) {
+  switch (in.u8() % 10) {
+    case 8: gasCal(in, r); return;
+    case 9: gasStateCal(in, r); return;
     case 0: {
       CallTimer timer("SOS");
       SOS(&r);
@@ -139,7 +188,7 @@ void call(Reader& in, NGParSTRUCT& r, Objects& own) {
       Therm_S(own.therm, &r, own.detail);
       return;
     }
-    default: {
+    case 7: {
       const double H = r.dH - in.linear(0.0, 2.0e5);
       const double S = r.dS + in.linear(-50.0, 50.0);
       const int guess = in.u8() % 2;
@@ -158,7 +207,19 @@ void forcedCheck(Reader& in, NGParSTRUCT& r, Objects& own) {
   used.bForceUpdate = 1;
   NGParSTRUCT fresh;
   std::memcpy(&fresh, &used, sizeof used);
-  switch (in.u8() % 4) {
+  switch (in.u8() % 5) {
+    case 4: {
+      const PelorixMethods m = methods(in);
+      int status;
+      {
+        CallTimer timer("GasCal");
+        status = GasCal(&used, 0.0, m, nullptr);
+      }
+      if (status != PELORIX_UNKNOWN_METHOD) checkGasStatus("GasCal", used, true);
+      onFreshEngine([&] { GasCal(&fresh, 0.0, m, nullptr); });
+      expectSame("fresh-methods", "GasCal", used, fresh);
+      break;
+    }
     case 0: {
       {
         CallTimer timer("SOS");
@@ -191,7 +252,7 @@ void forcedCheck(Reader& in, NGParSTRUCT& r, Objects& own) {
       expectSame("fresh", "Detail_Run, Therm_Run", used, fresh);
       break;
     }
-    default: {
+    case 3: {
       {
         CallTimer timer("Detail_Run, Therm_S");
         Detail_Run(own.detail, &used);

@@ -63,14 +63,28 @@ def g_swap():
     return u8(9)
 
 
-SOS, CRIT, CRIT_V, DETAIL, THERM_RUN, THERM_H, THERM_S, HS_MODE = range(8)
+SOS, CRIT, CRIT_V, DETAIL, THERM_RUN, THERM_H, THERM_S, HS_MODE, GASCAL, GASSTATECAL = range(10)
+EXACT, QUADRATURE = 0, 1
+NONE, CSTAR_EXACT, SEARCH = 0, 1, 2
+
+
+def g_methods(properties, cstar):
+    return u8(properties + 2 * cstar)
+
+
+def g_gascal(properties, cstar):
+    return g_call(GASCAL, g_methods(properties, cstar), u8(0), u8(1))
+
+
+def g_gasstatecal(t_k, d_mol_dm3):
+    return g_call(GASSTATECAL, u8(1), lin(t_k, 50.0, 600.0), u8(1), log(d_mol_dm3, 1.0e-6, 40.0))
 
 
 def g_call(which, *extra):
     return u8(10) + u8(which) + b"".join(extra)
 
 
-F_SOS, F_CRIT, F_RUN, F_ENTROPY = range(4)
+F_SOS, F_CRIT, F_RUN, F_ENTROPY, F_GASCAL = range(5)
 
 
 def g_forced(which):
@@ -96,6 +110,13 @@ GAS_SEEDS = {
     "nan_state": g_raw_state(float("nan"), 288.15) + g_call(CRIT) + g_raw_state(1.5e6, float("inf")) + g_call(SOS),
     "no_gas": g_gas(8) + g_call(CRIT) + g_forced(F_SOS),
     "plenum_velocity": g_call(CRIT_V, u8(1), lin(80.0, 0.0, 200.0)) + g_forced(F_CRIT),
+    "methods": g_gascal(EXACT, NONE) + g_gascal(EXACT, CSTAR_EXACT) + g_gascal(QUADRATURE, SEARCH)
+    + g_forced(F_GASCAL) + g_methods(EXACT, CSTAR_EXACT),
+    "methods_dense": g_state(1.176e7, 267.4) + g_gas(6) + g_gascal(EXACT, CSTAR_EXACT)
+    + g_gascal(QUADRATURE, CSTAR_EXACT) + g_forced(F_GASCAL) + g_methods(QUADRATURE, SEARCH),
+    "methods_negative_cv": g_state(3.16e7, 200.0) + g_gascal(EXACT, CSTAR_EXACT) + g_gasstatecal(200.0, 15.0),
+    "gas_state": g_gasstatecal(300.0, 2.0) + g_gasstatecal(120.0, 25.0) + g_gasstatecal(400.0, 1.0e-5),
+    "unknown_method": g_call(GASCAL, u8(245), u8(0), u8(0)) + g_call(SOS),
 }
 
 
@@ -139,7 +160,14 @@ def f_gas_zero(flag):
     return u8(8) + u8(2) + u8(flag)
 
 
-F_CALL, F_AGAIN, F_FORCED = u8(9), u8(10), u8(11)
+OFLOWCAL = u8(0)
+
+
+def f_orificecal(properties, cstar):
+    return u8(1 + 4 * properties + 8 * cstar)
+
+
+F_CALL, F_AGAIN, F_FORCED = u8(9) + OFLOWCAL, u8(10) + OFLOWCAL, u8(11) + OFLOWCAL
 
 FLOW_SEEDS = {
     "demo": F_CALL + F_FORCED,
@@ -156,6 +184,12 @@ FLOW_SEEDS = {
     "reused_records": F_CALL + F_AGAIN + f_gas_flag(0) + F_CALL + f_gas_zero(0) + F_CALL + F_FORCED,
     "gauge_no_atmosphere": f_state(True, 1.5781, 0.0, 15.0) + F_CALL + f_code(PFTYPE, 5) + F_CALL,
     "small_dp": f_dp_log(0.001) + F_CALL,
+    "orifice_cal": u8(9) + f_orificecal(EXACT, NONE) + u8(11) + f_orificecal(EXACT, CSTAR_EXACT)
+    + u8(11) + f_orificecal(QUADRATURE, NONE),
+    "orifice_cal_dense": f_state(False, 12.0, 0.0981, -8.15) + u8(9) + f_orificecal(EXACT, CSTAR_EXACT)
+    + u8(11) + f_orificecal(QUADRATURE, SEARCH),
+    "orifice_cal_unknown_codes": f_code(PTMODE, 9) + f_diameters(259.38, 0.004) + u8(9) + f_orificecal(EXACT, NONE),
+    "orifice_cal_unknown_method": u8(9) + u8(250) + F_CALL,
 }
 
 
@@ -200,7 +234,7 @@ def units_seeds():
     comma = 11  # added to the kind: decimal comma
     texts = [
         ("pa", b"1.48MPa"), ("pa", b"14.8 bara"), ("static", b"214.7psig"), ("pa", b"1.5 kgf/cm2"),
-        ("pa", b"1atm"), ("mpa", b"98.1kPa"), ("dp", b"125mbar"), ("dp", b"12.5inH2O"), ("pa", b"1e308bar"),
+        ("pa", b"1atm"), ("mpa", b"98.1kPa"), ("dp", b"125mbar"), ("dp", b"12.5inH2O"), ("pa", b"1e308bar"), ("k", b"1.7976931348623157e308R"),
         ("k", b"15C"), ("k", b"59F"), ("k", b"518.67R"), ("celsius", b"288.15K"), ("k", b"-273.16C"),
         ("celsius", b"15 \xc2\xb0C"), ("mm", b"10.21in"), ("mm", b"0.15025m"), ("percent", b"400ppm"),
         ("percent", b"88.36%"), ("code", b"2147483648"), ("code", b"-3"), ("number", b"1,5"),

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "orifice_flow.h"
+#include "result_status.h"
 
 // The texts of this file are written in UTF-8 and compiled to GBK bytes.
 
@@ -54,6 +55,8 @@ constexpr double kExpansionCoefficient[] = {
 };
 // clang-format on
 static_assert(sizeof kExpansionCoefficient / sizeof kExpansionCoefficient[0] == 15, "15 materials");
+constexpr int kPipeTypes = sizeof kPipeRoughness_mm / sizeof kPipeRoughness_mm[0];
+constexpr int kMaterials = sizeof kExpansionCoefficient / sizeof kExpansionCoefficient[0];
 
 // Dynamic viscosity of natural gas: temperatures [K], absolute pressures [MPa] and the values
 // [1e-8 Pa·s], one row per temperature, one column per pressure.
@@ -278,6 +281,28 @@ double format_double(double value, int digits) {
   return std::strtod(buffer, nullptr);
 }
 
+namespace {
+
+// True when the tapping mode, the pipe type and both material codes are in their tables.
+bool knownCodes(const FlowParSTRUCT& f) {
+  const auto in = [](int code, int last) { return code >= 0 && code <= last; };
+  return in(f.dPtmode, 2) && in(f.dPipeType, kPipeTypes - 1) && in(f.dPipeMaterial, kMaterials - 1) &&
+         in(f.dOrificeMaterial, kMaterials - 1);
+}
+
+// True when every result that OFlowCal writes into the flow record is a finite number.
+bool flowResultsFinite(const FlowParSTRUCT& f) {
+  const double results[] = {f.dFpv,   f.dOrificeD, f.dPipeD, f.dBeta, f.dE,  f.dFG,
+                            f.dFT,    f.dKappa,    f.dDViscosity, f.dDExpCoefficient, f.dVFlowf,
+                            f.dCd,    f.dRoughNessPipe, f.dRnPipe, f.dVFlowb, f.dMFlowb,
+                            f.dEFlowb, f.dVelocityFlow};
+  for (double r : results)
+    if (!std::isfinite(r)) return false;
+  return true;
+}
+
+}  // namespace
+
 // Orifice meter: converts the flow record to Pa and K, fills the gas record through the AGA 8
 // and AGA 10 engine, corrects the bores for thermal expansion, iterates the discharge
 // coefficient with the pipe Reynolds number and writes the flows; gasStep fills the gas record
@@ -313,6 +338,7 @@ void pelorixOrificeFlow(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar,
   }
 
   gasStep(ptNGPar, context);
+  pelorix::status::reportUnsoundGasResults(ptNGPar, true);  // a gas step of any method
 
   // Coefficients.
   flow.dFpv = format_double(gas.dFpv, 4);
@@ -368,6 +394,7 @@ void pelorixOrificeFlow(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar,
       break;
     }
   } while (std::fabs(currentC - prevC) / currentC > tolerance);
+  const bool converged = std::fabs(currentC - prevC) / currentC <= tolerance;
 
   // Results: the roughness correction reaches only the reported discharge coefficient.
   const double K = calculateK(flow.dPipeType);
@@ -385,6 +412,15 @@ void pelorixOrificeFlow(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar,
   // molar superior heating value, m³/s · mol/dm³ · kJ/mol = MJ/s.
   flow.dEFlowb = Qn * gas.dHhvMol * gas.dDb;
   flow.dVelocityFlow = flow.dVFlowf / (std::pow(flow.dPipeD / 2000, 2) * kPi);  // [m/s]
+
+  // What the flow could not compute goes into the gas record's status, unless the gas
+  // calculation already reported a failure there.
+  if (gas.lStatus == NORMAL) {
+    if (!knownCodes(flow))
+      gas.lStatus = FLOW_CALC_ERROR;
+    else if (!converged || !flowResultsFinite(flow))
+      gas.lStatus = FLOW_CALC_DIEDAI_ERROR;
+  }
 }
 
 void OFlowCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar) {

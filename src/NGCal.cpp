@@ -12,6 +12,7 @@
 #include "engine_cache.h"
 #include "engine_layers.h"
 #include "exact_kernel.h"
+#include "result_status.h"
 
 // The calculation engine of the calling thread: one AGA 8 and one AGA 10 state object,
 // created on first use by SOS and Crit and owned by this module, with the thread's private
@@ -100,6 +101,7 @@ double criticalFlowFunction(NGParSTRUCT* ptNGPar, double dPlenumVelocity, engine
     }
   }
   Detail_dhvMol(ptDetail, ptNGPar);
+  pelorix::status::reportUnsoundGasResults(ptNGPar, true);
   return ptNGPar->dCstar;
 }
 
@@ -173,6 +175,7 @@ double SOS(NGParSTRUCT* ptNGPar) {
   }
   layer::thermRun(ptTherm, ptNGPar, ptDetail, cacheForCall());
   ptNGPar->dCstar = 0.0;
+  pelorix::status::reportUnsoundGasResults(ptNGPar, false);
   return ptNGPar->dSOS;
 }
 

@@ -10,6 +10,7 @@
 #include "engine_layers.h"
 #include "exact_kernel.h"
 #include "orifice_flow.h"
+#include "result_status.h"
 
 namespace {
 
@@ -47,21 +48,6 @@ void writeExactProperties(NGParSTRUCT& g, const Mixture& mix, const Properties& 
 }
 
 bool isFiniteResult(double x) { return std::isfinite(x); }
-
-// A NORMAL status beside a non-finite or non-physical result becomes a failure.
-void honestGasStatus(NGParSTRUCT& g) {
-  if (g.lStatus != NORMAL) return;
-  const double results[] = {g.dMrx, g.dZb, g.dZf, g.dFpv, g.dDb,  g.dDf, g.dRhob, g.dRhof,
-                            g.dHo,  g.dH,  g.dS,  g.dCpi, g.dCp, g.dCv, g.dk,    g.dKappa,
-                            g.dSOS, g.dCstar};
-  for (double x : results) {
-    if (!isFiniteResult(x)) {
-      g.lStatus = GENERAL_CALCULATION_FAILURE;
-      return;
-    }
-  }
-  if (!(g.dCv > 0.0) || !(g.dSOS > 0.0)) g.lStatus = GENERAL_CALCULATION_FAILURE;
-}
 
 // Exact C* from the upstream state of the record.
 void exactCstar(const Objects& e, NGParSTRUCT& g, double v, PelorixThroat* ptThroat) {
@@ -158,7 +144,7 @@ int GasCal(NGParSTRUCT* ptNGPar, double dPlenumVelocity, PelorixMethods tMethods
     }
     gasWithoutSearch(e, g, tMethods, dPlenumVelocity, ptThroat);
   }
-  honestGasStatus(g);
+  pelorix::status::reportUnsoundGasResults(&g, true);
   return g.lStatus;
 }
 
@@ -166,25 +152,8 @@ int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tM
   if (!knownMethods(tMethods)) return PELORIX_UNKNOWN_METHOD;
   OrificeContext context{tMethods, false};
   pelorixOrificeFlow(ptFlowPar, ptNGPar, orificeGasStep, &context);
-  NGParSTRUCT& g = *ptNGPar;
-  if (context.engineFailed || g.lStatus == MEMORY_ALLOCATION_ERROR) return g.lStatus;
-  const FlowParSTRUCT& f = *ptFlowPar;
-  honestGasStatus(g);
-  if (g.lStatus == NORMAL) {
-    if (f.dPtmode < 0 || f.dPtmode > 2 || f.dPipeType < 0 || f.dPipeType > 11) {
-      g.lStatus = FLOW_CALC_ERROR;
-    } else {
-      const double flows[] = {f.dVFlowf, f.dVFlowb, f.dMFlowb, f.dEFlowb, f.dVelocityFlow,
-                              f.dCd,     f.dRnPipe};
-      for (double x : flows) {
-        if (!isFiniteResult(x)) {
-          g.lStatus = FLOW_CALC_DIEDAI_ERROR;
-          break;
-        }
-      }
-    }
-  }
-  return g.lStatus;
+  // The orifice road has already checked the gas step and the flow results.
+  return ptNGPar->lStatus;
 }
 
 int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptState) {

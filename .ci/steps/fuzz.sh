@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+bash .ci/deps  # CLI11 and nlohmann-json of the command-line targets
 need=()
 for pkg in clang-14 libclang-rt-14-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
@@ -23,12 +24,9 @@ targets=(gas flow json csv units)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 4 --target "${targets[@]/#/fuzz_}"
 
-# Oracles of faults that are known and not yet mended (names as in the targets' headers):
-#   units  a temperature in R or F near the largest double converts to infinity and is accepted
-#          ("1.7976931348623157e308R");
-#   status, fresh-entropy, fresh-crit, fresh-flow  NaN results beside status 9000, and the
-#          entropy of a gas taken from another one of the same molar mass.
-export PELORIX_FUZZ_SKIP="${PELORIX_FUZZ_SKIP-units,status,fresh-entropy,fresh-crit,fresh-flow}"
+# Every oracle is on; PELORIX_FUZZ_SKIP (names as in the targets' headers) switches one off
+# while a known fault waits for its mend.
+export PELORIX_FUZZ_SKIP="${PELORIX_FUZZ_SKIP-}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 seconds="${PELORIX_FUZZ_SECONDS:-60}"

@@ -20,7 +20,7 @@ import pelorix.dask
 
 def main():
     generator = sys.argv[1]
-    rows = int(sys.argv[2]) if len(sys.argv) > 2 else 8000
+    rows = int(sys.argv[2]) if len(sys.argv) > 2 else 400000
     repetitions = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     text = subprocess.run([generator, str(rows)], capture_output=True, check=True).stdout.decode()
     frame = pd.read_csv(io.StringIO(text), dtype=str, keep_default_na=False)

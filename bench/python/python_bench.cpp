@@ -1,9 +1,11 @@
 // Speed of the Python package against the same work without Python:
 //   - pelorix.gas over 100000 states of a known gas, one thread, against the same loop in C++
-//     (fill a fresh record, Crit, range check, keep every result); every row a new state, and
-//     for comparison every row the same state;
+//     (fill a fresh record, GasCal with the same methods, range check, keep every result); every
+//     row a new state, and for comparison every row the same state; with the default exact
+//     methods and with those of SOS and Crit (aga10);
 //   - pelorix.batch over 100000 generated meter runs against `pelorix batch` on the same rows as
-//     a file, with the same number of jobs.
+//     a file, with the same number of jobs (both without the critical flow function, their
+//     default).
 // The interpreter is embedded, so both sides run in one process on the same inputs.
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "NGCal.h"
+#include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "meter_runs.hpp"
 
@@ -46,7 +49,7 @@ struct States {
   }
 };
 
-void gasPython(benchmark::State& state, bool repeated) {
+void gasPython(benchmark::State& state, bool repeated, const char* methods) {
   const States s(repeated);
   py::module_ pelorix = py::module_::import("pelorix");
   py::dict composition;
@@ -56,14 +59,17 @@ void gasPython(benchmark::State& state, bool repeated) {
   const py::array_t<double> p(static_cast<py::ssize_t>(kStates), s.p.data());
   const py::array_t<double> t(static_cast<py::ssize_t>(kStates), s.t.data());
   const py::object gas = pelorix.attr("gas");
+  using namespace py::literals;
+  const py::slice warmUp(0, 1000, 1);
+  gas(composition, p[warmUp], t[warmUp], "methods"_a = methods);  // untimed: the interpreter's first use
   for (auto _ : state) {
-    py::object r = gas(composition, p, t);
+    py::object r = gas(composition, p, t, "methods"_a = methods);
     benchmark::DoNotOptimize(r.ptr());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kStates));
 }
 
-void gasC(benchmark::State& state, bool repeated) {
+void gasC(benchmark::State& state, bool repeated, PelorixMethods methods) {
   const States s(repeated);
   constexpr std::size_t kFields = 26;  // the results pelorix.gas returns, besides status and flags
   std::vector<double> out(kStates * kFields);
@@ -80,7 +86,7 @@ void gasC(benchmark::State& state, bool repeated) {
       g.dPf = s.p[i];
       g.dTf = s.t[i];
       g.bForceUpdate = 1;
-      Crit(&g, 0.0);
+      GasCal(&g, 0.0, methods, nullptr);
       flags[i] = RangeCheck_Gas(&g);
       status[i] = g.lStatus;
       const double fields[kFields] = {g.dPb,  g.dTb, g.dPf,  g.dTf,  g.dMrx,   g.dZb,    g.dZf,   g.dFpv,   g.dDb,
@@ -93,10 +99,15 @@ void gasC(benchmark::State& state, bool repeated) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kStates));
 }
 
-void BM_GasPython_NewStates(benchmark::State& state) { gasPython(state, false); }
-void BM_GasC_NewStates(benchmark::State& state) { gasC(state, false); }
-void BM_GasPython_RepeatedState(benchmark::State& state) { gasPython(state, true); }
-void BM_GasC_RepeatedState(benchmark::State& state) { gasC(state, true); }
+constexpr PelorixMethods kExact = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
+constexpr PelorixMethods kAga10 = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
+
+void BM_GasPython_NewStates(benchmark::State& state) { gasPython(state, false, "exact"); }
+void BM_GasC_NewStates(benchmark::State& state) { gasC(state, false, kExact); }
+void BM_GasPython_RepeatedState(benchmark::State& state) { gasPython(state, true, "exact"); }
+void BM_GasC_RepeatedState(benchmark::State& state) { gasC(state, true, kExact); }
+void BM_GasPython_Aga10_NewStates(benchmark::State& state) { gasPython(state, false, "aga10"); }
+void BM_GasC_Aga10_NewStates(benchmark::State& state) { gasC(state, false, kAga10); }
 
 // The generated meter runs as a file (for the command line) and as a DataFrame of text cells.
 struct Runs {
@@ -127,6 +138,7 @@ void BM_BatchPython(benchmark::State& state) {
   const py::object frame = pandas.attr("read_csv")(runs().input, "dtype"_a = py::str().get_type(),
                                                    "keep_default_na"_a = false);
   const py::object batch = pelorix.attr("batch");
+  batch(frame, "threads"_a = kJobs, "errors"_a = "keep");  // untimed: the interpreter's first use
   for (auto _ : state) {
     py::object r = batch(frame, "threads"_a = kJobs, "errors"_a = "keep");
     benchmark::DoNotOptimize(r.ptr());
@@ -166,6 +178,8 @@ BENCHMARK(BM_GasPython_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasC_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasPython_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasC_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasPython_Aga10_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasC_Aga10_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchPython)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -92,16 +94,17 @@ void forEachRow(std::size_t rows, int threads, const Body& body) {
   if (failed) std::rethrow_exception(failed);
 }
 
-// One output column a field, allocated while the interpreter lock is held.
+// The output columns of doubles as one block, a column a row of it (a DataFrame takes the
+// block's transpose without copying); allocated while the interpreter lock is held.
 struct Columns {
-  std::vector<py::array_t<double>> arrays;
+  py::array_t<double> block;
   std::vector<double*> data;
-  Columns(std::size_t fields, std::size_t rows) {
-    for (std::size_t k = 0; k < fields; ++k) {
-      arrays.emplace_back(static_cast<py::ssize_t>(rows));
-      data.push_back(arrays.back().mutable_data());
-    }
+  Columns(std::size_t fields, std::size_t rows)
+      : block({static_cast<py::ssize_t>(fields), static_cast<py::ssize_t>(rows)}) {
+    double* base = block.mutable_data();
+    for (std::size_t k = 0; k < fields; ++k) data.push_back(base + k * rows);
   }
+  py::object column(std::size_t k) const { return block[py::int_(k)]; }
 };
 
 // An input of `width` values a row: one set for every row, or one set for all rows (an input
@@ -163,16 +166,25 @@ struct Outcomes {
     flagText[i] = row.flags();
     error[i] = std::move(row.error);
   }
+  // A list of the texts; the empty ones (most rows) are one shared object.
+  static py::list texts(const std::vector<std::string>& values) {
+    py::list list(values.size());
+    const py::str empty("");
+    for (std::size_t i = 0; i < values.size(); ++i)
+      list[i] = values[i].empty() ? empty : py::str(values[i]);
+    return list;
+  }
   // The columns under the names given (one a column), then the status columns.
   py::dict result(const std::vector<std::string>& names) {
     py::dict out;
-    for (std::size_t k = 0; k < columns.size(); ++k) out[py::str(names[k])] = values.arrays[k];
+    for (std::size_t k = 0; k < columns.size(); ++k) out[py::str(names[k])] = values.column(k);
+    out["block"] = values.block;
     out["lStatus"] = status;
     out["flags"] = flags;
     out["doubtful"] = doubtful;
     out["calculated"] = calculated;
-    out["flag_codes"] = flagText;
-    out["error"] = error;
+    out["flag_codes"] = texts(flagText);
+    out["error"] = texts(error);
     std::vector<bool> integer;
     for (const OutputColumn& c : columns) integer.push_back(c.integer);
     out["integer"] = integer;
@@ -180,9 +192,17 @@ struct Outcomes {
   }
 };
 
-InputOptions inputOptions(bool normalize) {
+// Input options of the command line: --normalize, and --methods ("exact": exact properties and
+// exact C*; "aga10": the quadrature and the isentropic search of SOS and Crit) with C* or without.
+InputOptions inputOptions(bool normalize, const std::string& methods, bool cstar) {
+  if (methods != "exact" && methods != "aga10")
+    throw py::value_error("methods: '" + methods + "' is none of exact, aga10");
   InputOptions o;
   o.normalize = normalize;
+  const bool aga10 = methods == "aga10";
+  o.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
+               aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+  if (!cstar) o.methods.iCstar = PELORIX_CSTAR_NONE;
   return o;
 }
 
@@ -194,7 +214,8 @@ InputOptions inputOptions(bool normalize) {
 // reasons of refused rows.
 py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dict& fields, const DoubleArray& percent,
                     const std::vector<bool>& named, const DoubleArray& plenum, bool normalize,
-                    const std::map<std::string, std::string>& rename, int threads) {
+                    const std::string& methods, bool cstar, const std::map<std::string, std::string>& rename,
+                    int threads) {
   const RowKind kind = kindName == "gas" ? RowKind::Gas : RowKind::Orifice;
   struct Input {
     std::string name;
@@ -219,7 +240,7 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
   if (named.size() != NUMBEROFCOMPONENTS) throw py::value_error("named: one flag a component expected");
   const Rows pct = rowsOf(percent, rows, NUMBEROFCOMPONENTS, "composition");
   const Rows velocity = rowsOf(plenum, rows, 1, "plenum_velocity");
-  const InputOptions options = inputOptions(normalize);
+  const InputOptions options = inputOptions(normalize, methods, cstar);
 
   Outcomes out(outputColumns(kind), rows);
   forEachRow(rows, threads, [&](std::size_t i) {
@@ -231,19 +252,23 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
     }
     builder.setComposition(composition, false);  // the Python layer refuses negative and non-finite values
     if (kind == RowKind::Gas) builder.setPlenumVelocity(velocity.at(i));
-    for (const Input& in : inputs) builder.set(in.target, in.name, formatShortest(in.rows.at(i)));
+    for (const Input& in : inputs) {
+      // The shortest text of the number, as formatShortest writes it, without a heap string.
+      char text[32];
+      const auto written = std::to_chars(text, text + sizeof text, in.rows.at(i));
+      builder.set(in.target, in.name, std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+    }
     std::vector<FieldError> errors = builder.finish();
-    RowOutcome row;
     if (errors.empty()) {
-      row.result = compute(builder.inputs());
-      row.calculated = true;
-    } else {
-      for (FieldError& e : errors) {
-        const auto it = rename.find(e.field);
-        if (it != rename.end()) e.field = it->second;
-        if (!row.error.empty()) row.error += "; ";
-        row.error += e.text();
-      }
+      out.store(i, RowOutcome{true, std::string(), compute(builder.inputs())}, nullptr, nullptr);
+      return;
+    }
+    RowOutcome row;
+    for (FieldError& e : errors) {
+      const auto it = rename.find(e.field);
+      if (it != rename.end()) e.field = it->second;
+      if (!row.error.empty()) row.error += "; ";
+      row.error += e.text();
     }
     out.store(i, std::move(row), nullptr, nullptr);
   });
@@ -279,8 +304,9 @@ OutputUnits outputUnits(const std::string& system, const std::vector<std::string
 // The rows of a `pelorix batch` file, given as columns under the header's names, calculated by
 // the command line's row layer. A bad header raises ValueError with every bad column.
 py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, const std::string& kindName,
-                   bool normalize, const std::string& atmospheric, const std::string& system,
-                   const std::vector<std::string>& unit, const py::dict& quality, int threads) {
+                   bool normalize, const std::string& methods, bool cstar, const std::string& atmospheric,
+                   const std::string& system, const std::vector<std::string>& unit, const py::dict& quality,
+                   int threads) {
   if (names.size() != static_cast<std::size_t>(py::len(cells))) throw py::value_error("one column a name expected");
   if (kindName != "auto" && kindName != "orifice" && kindName != "gas")
     throw py::value_error("kind: '" + kindName + "' is none of auto, orifice, gas");
@@ -293,7 +319,7 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
     throw py::value_error(text);
   }
   const OutputUnits units = outputUnits(system, unit);
-  InputOptions options = inputOptions(normalize);
+  InputOptions options = inputOptions(normalize, methods, cstar);
   // ISO 6976 gas quality, as --iso6976, --combustion, --metering and --metering-pressure.
   QualityOptions& q = options.quality;
   q.enabled = quality.contains("iso6976") && py::cast<bool>(quality["iso6976"]);
@@ -331,14 +357,29 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
     BatchColumn& c = columns[k];
     py::object column = cells[k];
     std::size_t n;
-    if (py::isinstance<py::array>(column)) {
+    if (py::isinstance<py::array>(column) && py::array(column).dtype().kind() != 'O') {
       c.numbers = DoubleArray::ensure(column);
       if (!c.numbers) throw py::value_error("column '" + names[k] + "': not numbers");
       c.number = c.numbers.data();
       n = static_cast<std::size_t>(c.numbers.size());
     } else {
-      c.text = column.cast<std::vector<std::string>>();
-      n = c.text.size();
+      // Cells of any kind: a text as it stands, None an empty cell, a float as its shortest
+      // text (NaN: empty), anything else as its str().
+      const py::sequence items = py::reinterpret_borrow<py::sequence>(column);
+      n = static_cast<std::size_t>(py::len(items));
+      c.text.reserve(n);
+      for (const py::handle item : items) {
+        if (PyUnicode_Check(item.ptr())) {
+          c.text.push_back(item.cast<std::string>());
+        } else if (item.is_none()) {
+          c.text.emplace_back();
+        } else if (PyFloat_Check(item.ptr())) {
+          const double v = PyFloat_AsDouble(item.ptr());
+          c.text.push_back(std::isnan(v) ? std::string() : formatShortest(v));
+        } else {
+          c.text.push_back(py::str(item).cast<std::string>());
+        }
+      }
     }
     if (k > 0 && n != rows) throw py::value_error("column '" + names[k] + "': length differs");
     rows = n;
@@ -386,9 +427,10 @@ py::list describe(const std::vector<Field<Record>>& fields) {
 PYBIND11_MODULE(_pelorix, m) {
   m.doc() = "Row loops of the pelorix package over the command line's row layer (internal).";
   m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
-        py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("rename"), py::arg("threads"));
+        py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"),
+        py::arg("rename"), py::arg("threads"));
   m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("kind"), py::arg("normalize"),
-        py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"));
+        py::arg("methods"), py::arg("cstar"), py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"));
   m.def("component", &component, py::arg("name"));
   m.def("components", [] {
     py::list out;

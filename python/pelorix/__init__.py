@@ -4,7 +4,8 @@ the ISO 5167-2 orifice flow, over NumPy arrays and pandas DataFrames.
 
 - :func:`gas` calculates gas states (composition, pressure, temperature).
 - :func:`orifice` calculates orifice meter runs.
-- :func:`batch` calculates a DataFrame of meter runs with the columns of ``pelorix batch``.
+- :func:`batch` calculates a DataFrame of meter runs or gas states with the columns of
+  ``pelorix batch``, by the command line's own row layer.
 - :func:`pelorix.dask.batch` maps :func:`batch` over the partitions of a Dask DataFrame.
 
 The calculation runs without the interpreter lock, on as many threads as ``threads`` asks
@@ -14,7 +15,6 @@ status (``lStatus``) and its range flags (``flags``, see :data:`FLAGS`).
 """
 from __future__ import annotations
 
-import math
 from collections import namedtuple
 from typing import Any, Dict, List, Literal, Mapping, Optional, Sequence, Tuple, Union
 
@@ -90,6 +90,12 @@ def flag_codes(flags: int) -> List[str]:
 def status_text(status: int) -> str:
     """The status code ``lStatus`` in words, e.g. ``'normal'`` for 9000."""
     return _ext.status_text(int(status))
+
+
+def _methods(methods: str) -> str:
+    if methods not in ("exact", "aga10"):
+        raise ValueError(f"methods: expected 'exact' or 'aga10', got {methods!r}")
+    return methods
 
 
 def _threads(threads: int) -> int:
@@ -201,7 +207,7 @@ def _refused(out: Dict[str, Any], label) -> None:
 
 
 def _results(out: Dict[str, Any], shape: Tuple[int, ...], frame: bool):
-    for internal in ("calculated", "error", "integer"):
+    for internal in ("calculated", "error", "integer", "block"):
         out.pop(internal)
     codes = np.array(out.pop("flag_codes"), dtype=object)
     if frame:
@@ -232,6 +238,8 @@ def gas(
     composition_unit: Literal["percent", "fraction"] = "percent",
     normalize: bool = False,
     plenum_velocity: ArrayLike = 0.0,
+    methods: Literal["exact", "aga10"] = "exact",
+    cstar: bool = True,
     threads: int = 1,
     frame: bool = False,
 ) -> Union[Result, "pandas.DataFrame"]:  # noqa: F821
@@ -259,6 +267,15 @@ def gas(
         it (the row's ``flag_codes`` then say ``composition_normalized``).
     plenum_velocity
         Gas velocity in the plenum upstream of the nozzle [m/s], for the critical flow function.
+    methods
+        ``"exact"`` (default, as the command line): the real-gas properties from the closed-form
+        derivatives of the AGA 8 DETAIL Helmholtz energy and the exact critical flow function
+        (the sonic throat solved by Newton's method). ``"aga10"``: the quadrature of the
+        departure integrals and the isentropic search of ``Crit``, the results of the fixed
+        entry points ``SOS`` and ``Crit``.
+    cstar
+        Compute the critical flow function; ``False`` withholds ``dCstar`` (NaN) and saves its
+        cost.
     threads
         Threads to calculate on (0: one per core). The values do not depend on it.
     frame
@@ -315,7 +332,7 @@ def gas(
         _check(np.isfinite(array), shape, arguments[name], "not a finite number")
     out = _ext.record_rows("gas", int(np.prod(shape)), {n: _rows(a, shape) for n, a in fields.items()},
                            _composition_rows(mixture, shape), named, _rows(v, shape), bool(normalize),
-                           arguments, threads)
+                           _methods(methods), bool(cstar), arguments, threads)
     _refused(out, lambda i: _row_label(shape, i))
     return _results(out, shape, frame)
 
@@ -339,6 +356,8 @@ def orifice(
     dOrificeMaterial: ArrayLike = 0,
     composition_unit: Literal["percent", "fraction"] = "percent",
     normalize: bool = False,
+    methods: Literal["exact", "aga10"] = "exact",
+    cstar: bool = True,
     threads: int = 1,
     frame: bool = False,
     **other_fields: ArrayLike,
@@ -358,8 +377,9 @@ def orifice(
     - ``dPb_E``, ``dTb_E``, ``dMeterType``, ``dCoreType``, ``dMeterFactor``, ``dPulseNum`` are
       accepted and not used by the calculation.
 
-    ``composition``, ``composition_unit`` and ``normalize`` as in :func:`gas`. All values
-    broadcast against each other.
+    ``composition``, ``composition_unit``, ``normalize``, ``methods`` and ``cstar`` as in
+    :func:`gas`; the flows do not depend on ``cstar``, and with ``methods="aga10"`` they are
+    those of ``OFlowCal``. All values broadcast against each other.
 
     Returns
     -------
@@ -400,7 +420,8 @@ def orifice(
     for name, a in arrays.items():
         _check(np.isfinite(a), shape, name, "not a finite number")
     out = _ext.record_rows("orifice", int(np.prod(shape)), {n: _rows(a, shape) for n, a in arrays.items()},
-                           _composition_rows(mixture, shape), named, np.zeros(1), bool(normalize), {}, threads)
+                           _composition_rows(mixture, shape), named, np.zeros(1), bool(normalize),
+                           _methods(methods), bool(cstar), {}, threads)
     _refused(out, lambda i: _row_label(shape, i))
     return _results(out, shape, frame)
 
@@ -412,6 +433,8 @@ def batch(
     units: str = "record",
     unit: Sequence[str] = (),
     normalize: bool = False,
+    methods: Literal["exact", "aga10"] = "exact",
+    cstar: bool = False,
     atmospheric_pressure: Optional[Union[float, str]] = None,
     iso6976: bool = False,
     combustion: Optional[str] = None,
@@ -447,6 +470,10 @@ def batch(
         (``["base_flow=MSCF/d", ...]``).
     normalize
         As ``--normalize``: scale compositions that do not sum to 100 %.
+    methods, cstar
+        As ``--methods`` and ``--cstar``: ``"exact"`` or ``"aga10"`` methods (see
+        :func:`gas`); the critical flow function only when ``cstar`` is true (the flows never
+        need it).
     atmospheric_pressure
         As ``--atmospheric-pressure``: for gauge pressures of gas rows; a number in Pa or a
         text with its unit (``"14.696psia"``).
@@ -476,8 +503,8 @@ def batch(
         if column.dtype.kind in "fiub":
             columns.append(np.ascontiguousarray(column.to_numpy(dtype=np.float64, na_value=np.nan)))
         else:
-            cells = column.to_numpy(dtype=object)
-            columns.append(["" if _missing(c) else (c if isinstance(c, str) else _cell_text(c)) for c in cells])
+            # Missing values (NaN, None, pd.NA) become None, an empty cell.
+            columns.append(column.to_numpy(dtype=object, na_value=None))
     if atmospheric_pressure is None:
         pa = ""
     elif isinstance(atmospheric_pressure, str):
@@ -485,45 +512,28 @@ def batch(
     else:
         pa = repr(float(atmospheric_pressure))
     quality = dict(iso6976=bool(iso6976), combustion=combustion, metering=metering, metering_pressure=metering_pressure)
-    out = _ext.batch_rows(names, columns, kind, bool(normalize), pa, units, list(unit), quality, threads)
+    out = _ext.batch_rows(names, columns, kind, bool(normalize), _methods(methods), bool(cstar), pa, units, list(unit),
+                          quality, threads)
     calculated = out["calculated"]
     if errors == "raise":
         _refused(out, lambda i: f"row {df.index[i]!r}")
     header = out["header"]
     integer = out["integer"]
-    result = {}
-    for k, name in enumerate(header[: len(integer)]):
-        values = out[name]
+    values = header[: len(integer)]
+
+    def codes(array: np.ndarray):
+        whole = pd.array(np.where(calculated, array, 0).astype(np.int32), dtype="Int32")
+        whole[~calculated] = pd.NA
+        return whole
+
+    # The doubles as one block (no copy), then the codes and texts.
+    result = pd.DataFrame(out["block"].T, columns=values, index=df.index)
+    for k, name in enumerate(values):
         if integer[k]:
-            values = pd.array(np.where(calculated, values, 0).astype(np.int32), dtype="Int32")
-            values[~calculated] = pd.NA
-        result[name] = values
-    status = pd.array(np.where(calculated, out["lStatus"], 0).astype(np.int32), dtype="Int32")
-    status[~calculated] = pd.NA
-    result["gas.lStatus"] = status
+            result[name] = codes(out[name])
+    result["gas.lStatus"] = codes(out["lStatus"])
     result["status"] = np.array(out["status"], dtype=object)
     result["flags"] = np.array(out["flag_codes"], dtype=object)
     result["outcome"] = np.where(~calculated, "error", np.where(out["doubtful"], "doubtful", "ok")).astype(object)
     result["error"] = np.array(out["error"], dtype=object)
-    return pd.concat([df, pd.DataFrame(result, index=df.index)[header]], axis=1)
-
-
-def _missing(cell: Any) -> bool:
-    if cell is None:
-        return True
-    if isinstance(cell, float) and math.isnan(cell):
-        return True
-    try:
-        import pandas as pd
-
-        return cell is pd.NA or cell is pd.NaT
-    except ImportError:  # pragma: no cover
-        return False
-
-
-def _cell_text(cell: Any) -> str:
-    if isinstance(cell, (float, np.floating)):
-        return repr(float(cell))
-    if isinstance(cell, (bool, np.bool_)):
-        return str(int(cell))
-    return str(cell)
+    return pd.concat([df, result[header]], axis=1)

@@ -29,6 +29,8 @@ def batch(
     units: str = "record",
     unit: Sequence[str] = (),
     normalize: bool = False,
+    methods: Literal["exact", "aga10"] = "exact",
+    cstar: bool = False,
     atmospheric_pressure: Optional[Union[float, str]] = None,
     iso6976: bool = False,
     combustion: Optional[str] = None,
@@ -43,7 +45,7 @@ def batch(
     each task (leave it at 1 and give the workers threads or processes). With
     ``errors="raise"`` a bad row fails the computation with ``ValueError``. The header, the
     kind and the units are checked before any task runs."""
-    options = dict(kind=kind, units=units, unit=tuple(unit), normalize=normalize,
+    options = dict(kind=kind, units=units, unit=tuple(unit), normalize=normalize, methods=methods, cstar=cstar,
                    atmospheric_pressure=atmospheric_pressure, iso6976=iso6976, combustion=combustion,
                    metering=metering, metering_pressure=metering_pressure, threads=threads)
     if errors not in ("raise", "keep"):

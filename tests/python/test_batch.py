@@ -22,8 +22,7 @@ def generated_runs(tmp_path, rows):
 
 def command_line(path, tmp_path, jobs=2):
     out = tmp_path / "out.csv"
-    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out), "--jobs", str(jobs),
-                          "--methods", "aga10", "--cstar"],
+    run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out), "--jobs", str(jobs)],
                          capture_output=True, text=True)
     assert run.returncode in (0, 1, 2), run.stderr
     return pd.read_csv(out, dtype=str, keep_default_na=False)
@@ -87,6 +86,11 @@ def test_row_errors_name_the_index_label_and_the_field():
     assert "dDp: must be above zero (row 'meter-b')" in str(error.value)
     kept = pelorix.batch(frame, errors="keep")
     assert list(kept["outcome"]) == ["ok", "error"] and list(kept.index) == ["meter-a", "meter-b"]
+    # A missing value of any kind is an empty cell.
+    for missing in (None, np.nan, pd.NA, ""):
+        gap = frame.astype({"dOrificeD": object})
+        gap.loc["meter-b", ["dDp", "dOrificeD"]] = [12.5, missing]
+        assert pelorix.batch(gap, errors="keep")["error"].iloc[1] == "dOrificeD: missing", repr(missing)
     assert kept["flow.dPipeD [mm]"].iloc[0] > 259 and np.isnan(kept["flow.dPipeD [mm]"].iloc[1])
 
 
@@ -124,14 +128,15 @@ GAS_ROWS = """dPf,dTf,dCbtj,dPb,dTb,methane,ethane,nitrogen,CO2
     (["--units", "us", "--unit", "density=kg/m3"], dict(units="us", unit=["density=kg/m3"])),
     (["--iso6976", "--combustion", "15C", "--kind", "gas"], dict(iso6976=True, combustion="15C", kind="gas")),
     (["--metering", "60F", "--normalize"], dict(metering="60F", normalize=True)),
+    (["--methods", "aga10", "--cstar"], dict(methods="aga10", cstar=True)),
+    (["--cstar"], dict(cstar=True)),
 ])
 def test_gas_rows_with_options_equal_the_command_line(tmp_path, options, keywords):
     path = tmp_path / "gases.csv"
     path.write_text(GAS_ROWS)
     out = tmp_path / "out.csv"
     run = subprocess.run([tool("PELORIX_CLI"), "batch", "--input", str(path), "--output", str(out),
-                          "--atmospheric-pressure", "14.696psia", "--jobs", "1",
-                          "--methods", "aga10", "--cstar"] + options,
+                          "--atmospheric-pressure", "14.696psia", "--jobs", "1"] + options,
                          capture_output=True, text=True)
     assert run.returncode in (0, 1, 2), run.stderr
     expected = pd.read_csv(out, dtype=str, keep_default_na=False)

@@ -28,21 +28,28 @@ def test_gulf_coast_gas_reproduces_the_published_table():
 
 
 def test_demonstration_gas_heating_values_and_critical_flow_function():
-    # Molar heating values stated for the demonstration gas at combustion 0 °C, and the
-    # critical flow function of the isentropic search of Crit at 288.15 K, 1578100 Pa (0.6796994).
-    r = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, reference=0)
-    assert abs(r["dHhvMol"] - 960.426307) <= 0.5e-6
-    assert abs(r["dLhvMol"] - 866.409227) <= 0.5e-6
-    assert abs(r["dCstar"] - 0.6796994) <= 0.5e-7
-    assert r["dPb"] == 101325.0 and r["dTb"] == 293.15
+    # Molar heating values stated for the demonstration gas at combustion 0 °C, and its
+    # critical flow function at 288.15 K, 1578100 Pa: 0.6796994 by the isentropic search of
+    # Crit, 0.6795595 where the same search converges, which the exact throat gives.
+    exact = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, reference=0)
+    aga10 = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, reference=0, methods="aga10")
+    for r in (exact, aga10):
+        assert abs(r["dHhvMol"] - 960.426307) <= 0.5e-6
+        assert abs(r["dLhvMol"] - 866.409227) <= 0.5e-6
+        assert r["dPb"] == 101325.0 and r["dTb"] == 293.15 and r["lStatus"] == 9000
+    assert abs(aga10["dCstar"] - 0.6796994) <= 0.5e-7
+    assert abs(exact["dCstar"] - 0.6795595) <= 0.5e-7
+    # AGA 8 results do not depend on the method of the AGA 10 properties.
+    assert exact["dZf"] == aga10["dZf"] and exact["dRhof"] == aga10["dRhof"]
+    without = pelorix.gas(DEMO_GAS, 1578100.0, 288.15, cstar=False)
+    assert np.isnan(without["dCstar"]) and without["dSOS"] == exact["dSOS"]
 
 
 def test_values_equal_the_command_line_bit_for_bit():
     cli = tool("PELORIX_CLI")
     out = subprocess.run(
         [cli, "gas", "--gas", ",".join(f"{k}={v}" for k, v in DEMO_GAS.items()), "--pressure", "4.2MPa",
-         "--temperature", "301.5K", "--reference", "1", "--plenum-velocity", "12.5", "--json",
-         "--methods", "aga10"],
+         "--temperature", "301.5K", "--reference", "1", "--plenum-velocity", "12.5", "--json"],
         capture_output=True, text=True)
     assert out.returncode in (0, 1), out.stderr
     expected = json.loads(out.stdout)
@@ -144,6 +151,7 @@ BAD_INPUT = [
     (dict(pressure="high"), ["pressure", "numbers"]),
     (dict(threads=-1), ["threads"]),
     (dict(composition_unit="ppb"), ["composition_unit"]),
+    (dict(methods="fast"), ["methods"]),
 ]
 
 

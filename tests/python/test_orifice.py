@@ -26,8 +26,7 @@ def test_demonstration_run_reproduces_its_stated_values():
 
 def test_values_equal_the_command_line_bit_for_bit():
     cli = tool("PELORIX_CLI")
-    out = subprocess.run([cli, "orifice", "--input", str(SOURCE_DIR / "tests/cli/demo_run.json"), "--json",
-                          "--methods", "aga10"],
+    out = subprocess.run([cli, "orifice", "--input", str(SOURCE_DIR / "tests/cli/demo_run.json"), "--json"],
                          capture_output=True, text=True)
     assert out.returncode in (0, 1), out.stderr
     expected = json.loads(out.stdout)
@@ -81,3 +80,15 @@ def test_a_run_outside_the_iso_limits_is_calculated_and_flagged():
     assert pelorix.flag_codes(r["flags"][1]) == ["beta_range"] and r["flag_codes"][1] == "beta_range"
     frame = pelorix.orifice(DEMO_GAS, **{**DEMO_RUN, "dOrificeD": [150.25, 220.0]}, frame=True)
     assert list(frame["status"]) == ["normal", "normal"] and frame["flag_codes"][1] == "beta_range"
+
+
+def test_flows_do_not_depend_on_the_methods_of_the_gas_properties():
+    # The flows read only AGA 8 results and the heating value: the road of OFlowCal,
+    # exact properties with exact C* and without C* give the same bits.
+    runs = {**DEMO_RUN, "dDp": np.linspace(2.0, 60.0, 97), "dTf": np.linspace(-10.0, 40.0, 97)}
+    aga10 = pelorix.orifice(DEMO_GAS, methods="aga10", **runs)
+    for variant in (dict(), dict(cstar=False)):
+        other = pelorix.orifice(DEMO_GAS, **variant, **runs)
+        for field in pelorix.FLOW_OUTPUTS:
+            assert other[f"flow.{field}"].tobytes() == aga10[f"flow.{field}"].tobytes(), (variant, field)
+    assert np.isnan(pelorix.orifice(DEMO_GAS, cstar=False, **DEMO_RUN)["gas.dCstar"])
