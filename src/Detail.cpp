@@ -266,20 +266,21 @@ void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d) {
 
 extern "C" {
 
-// The object and, behind it in the same allocation, its private block of reuse (released with
-// the object by free()).
 Detail* Detail_Construct(void) {
-  Detail* pDetail = static_cast<Detail*>(std::malloc(engine::ownedObjectSize()));
+  Detail* pDetail = static_cast<Detail*>(std::malloc(sizeof(Detail)));
   if (pDetail == nullptr) return nullptr;
   std::memset(pDetail, 0, sizeof(Detail));
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) pDetail->aiCID[i] = -1;
-  // The tables as Detail_table loads them; a new block holds nothing to void.
+  // The tables as Detail_table loads them, without voiding what other objects keep.
   loadTables(pDetail);
-  engine::initObjectBlock(pDetail);
+  engine::forgetObject(pDetail);  // an earlier object may have had this address
   return pDetail;
 }
 
-void Detail_Destroy(Detail* pDetail) { std::free(pDetail); }
+void Detail_Destroy(Detail* pDetail) {
+  if (pDetail != nullptr) engine::forgetObject(pDetail);
+  std::free(pDetail);
+}
 
 int Detail_table(Detail* pDetail) {
   if (pDetail == nullptr) return -1;
@@ -385,7 +386,7 @@ void Detail_braket(Detail* pDetail, NGParSTRUCT* ptNGPar) {
   ptNGPar->lStatus = s.status;
 }
 
-// The run reuses results through the cache in the block behind the object.
+// The run reuses results through the calling thread's cache of the object.
 void Detail_Run(Detail* pDetail, NGParSTRUCT* ptNGPar) {
   pelorix::layer::detailRun(pDetail, ptNGPar, engine::objectCache(pDetail));
 }

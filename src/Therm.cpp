@@ -337,8 +337,8 @@ double Therm_So(Therm* therm, NGParSTRUCT* ptNGPar) {
 //   Cv = Cp° − R [1 + T ∫₀^ρ (2 ∂Z/∂T + T ∂²Z/∂T²) dδ/δ]
 //   Cp = Cv + R (Z + T ∂Z/∂T)² / (Z + ρ ∂Z/∂ρ)
 // written per unit mass [J/(kg·K)], with the enthalpy [J/kg] and entropy [J/(kg·K)].
-// The functions with an AGA 8 object reuse results through the cache in the block behind it
-// (the object comes from Detail_Construct).
+// The functions with an AGA 8 object reuse results through the calling thread's cache of
+// that object.
 void Therm_CprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
   cprCvrHS(therm, ptNGPar, detail, engine::objectCache(detail));
 }

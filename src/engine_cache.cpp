@@ -1,12 +1,11 @@
 // The private caches of the AGA 8 and AGA 10 objects: the engine's per-thread cache and the
-// block behind every AGA 8 object made by Detail_Construct.
+// per-thread caches of the AGA 8 objects a caller owns.
 #include "engine_cache.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <type_traits>
 
 #include "Detail.h"
 
@@ -30,26 +29,38 @@ struct CacheHolder {
 };
 thread_local CacheHolder tlCache;
 
-// Counts of table loads; an entry or block made under an earlier count is void.
+// Counts of table loads; an entry made under an earlier count is void.
 std::atomic<uint64_t> gDetailTablesLoads{0};
 std::atomic<uint64_t> gThermTablesLoads{0};
 
-// The private block behind an AGA 8 object: its cache and the count of table loads it was last
-// used under. The object is released with free() alone, so nothing in it needs destroying.
-struct ObjectBlock {
-  uint64_t tablesLoads = 0;
-  Cache cache;
+// Caches of the AGA 8 objects a caller owns, per thread, by the object's address: a few
+// objects, replaced in turn. Nothing is stored in or behind the object, so any Detail may be
+// passed (made by Detail_Construct, copied, or allocated by the caller). Entries are keyed by
+// exact inputs and hold what the constant tables give, so a slot left by an object released
+// with free() gives a later object at the same address the same results as a recomputation.
+constexpr int kObjectSlots = 4;
+struct ObjectCaches {
+  struct Slot {
+    const tagDetail* object = nullptr;
+    uint64_t tablesLoads = 0;
+    Cache* cache = nullptr;
+  };
+  Slot slot[kObjectSlots];
+  int next = 0;
+  bool ended = false;
+  ObjectCaches() = default;
+  ObjectCaches(const ObjectCaches&) = delete;
+  ObjectCaches& operator=(const ObjectCaches&) = delete;
+  // After the thread's end no cache is made again (a later call computes without one).
+  ~ObjectCaches() {
+    for (Slot& s : slot) {
+      delete s.cache;
+      s.cache = nullptr;
+    }
+    ended = true;
+  }
 };
-static_assert(std::is_trivially_destructible<ObjectBlock>::value, "released by free()");
-
-constexpr size_t kBlockOffset =
-    (sizeof(Detail) + alignof(ObjectBlock) - 1) / alignof(ObjectBlock) * alignof(ObjectBlock);
-static_assert(alignof(ObjectBlock) <= alignof(std::max_align_t), "malloc alignment suffices");
-
-ObjectBlock* blockOf(tagDetail* pDetail) {
-  return std::launder(
-      reinterpret_cast<ObjectBlock*>(reinterpret_cast<unsigned char*>(pDetail) + kBlockOffset));
-}
+thread_local ObjectCaches tlObjects;
 
 // An entry for all integrands serves any request; one for the entropy serves the enthalpy.
 bool covers(aga10::Integrands have, aga10::Integrands want) {
@@ -72,22 +83,34 @@ void clear(Cache* c) {
   if (c != nullptr) *c = Cache();
 }
 
-size_t ownedObjectSize() { return kBlockOffset + sizeof(ObjectBlock); }
-
-void initObjectBlock(tagDetail* pDetail) {
-  ObjectBlock* b = new (reinterpret_cast<unsigned char*>(pDetail) + kBlockOffset) ObjectBlock();
-  b->tablesLoads = gDetailTablesLoads.load(std::memory_order_acquire);
+Cache* objectCache(tagDetail* pDetail) {
+  if (pDetail == nullptr || tlObjects.ended) return nullptr;
+  const uint64_t loads = gDetailTablesLoads.load(std::memory_order_acquire);
+  for (ObjectCaches::Slot& s : tlObjects.slot) {
+    if (s.object != pDetail || s.cache == nullptr) continue;
+    if (s.tablesLoads != loads) {
+      clear(s.cache);
+      s.tablesLoads = loads;
+    }
+    return s.cache;
+  }
+  ObjectCaches::Slot& s = tlObjects.slot[tlObjects.next];
+  tlObjects.next = (tlObjects.next + 1) % kObjectSlots;
+  if (s.cache == nullptr) {
+    s.cache = new (std::nothrow) Cache();
+    if (s.cache == nullptr) return nullptr;
+  } else {
+    clear(s.cache);
+  }
+  s.object = pDetail;
+  s.tablesLoads = loads;
+  return s.cache;
 }
 
-Cache* objectCache(tagDetail* pDetail) {
-  if (pDetail == nullptr) return nullptr;
-  ObjectBlock* b = blockOf(pDetail);
-  const uint64_t loads = gDetailTablesLoads.load(std::memory_order_acquire);
-  if (b->tablesLoads != loads) {
-    clear(&b->cache);
-    b->tablesLoads = loads;
-  }
-  return &b->cache;
+void forgetObject(const tagDetail* pDetail) {
+  if (tlObjects.ended) return;
+  for (ObjectCaches::Slot& s : tlObjects.slot)
+    if (s.object == pDetail) s.object = nullptr;
 }
 
 void detailTablesLoaded() { gDetailTablesLoads.fetch_add(1, std::memory_order_acq_rel); }

@@ -1,9 +1,10 @@
 // The private caches of the AGA 8 and AGA 10 objects: results of the kernels kept for inputs
 // that recur bit for bit. Keys compare exactly (equal values of equal sign; a NaN never
-// matches). The engine keeps one per thread for its own objects; every AGA 8 object made by
-// Detail_Construct carries one in a private block behind it, in the same allocation. Only the
-// layers consult a cache; the kernels never see it. The coefficient tables count as constants:
-// loading an AGA 8 object's tables (Detail_table) empties every block, and an entry made with
+// matches). The engine keeps one per thread for its own objects; each thread also keeps one for
+// each of the last few AGA 8 objects a caller passed, by the object's address (nothing is stored
+// in or behind a caller's object). Only the layers consult a cache; the kernels never see it.
+// The coefficient tables count as constants: loading an AGA 8 object's tables (Detail_table)
+// empties every object's cache, and an entry made with
 // an AGA 10 object's tables serves that object only until the next Therm_Init.
 #ifndef PELORIX_SRC_ENGINE_CACHE_H
 #define PELORIX_SRC_ENGINE_CACHE_H
@@ -134,14 +135,13 @@ Cache* threadCache();
 // Forgets every entry (the engine's objects were made anew).
 void clear(Cache* c);
 
-// Bytes Detail_Construct allocates for an AGA 8 object with its private block behind it.
-size_t ownedObjectSize();
-// Sets up the (empty) block behind an object of ownedObjectSize() bytes.
-void initObjectBlock(tagDetail* pDetail);
-// The cache in the block behind an object made by Detail_Construct, emptied first when tables
-// were loaded since it was last used; null for a null object.
+// The calling thread's cache for an AGA 8 object a caller owns (by its address), emptied
+// first when tables were loaded since it was last used; null for a null object or when it
+// cannot be allocated.
 Cache* objectCache(tagDetail* pDetail);
-// Detail_table loaded an object's tables: every block's entries are void.
+// The object at this address was made or released: the calling thread forgets its cache.
+void forgetObject(const tagDetail* pDetail);
+// Detail_table loaded an object's tables: every object's entries are void.
 void detailTablesLoaded();
 // Therm_Init loaded an object's tables; thermTablesLoads() counts these calls.
 void thermTablesLoaded();

@@ -1,6 +1,6 @@
 // The interface functions of the AGA 8 and AGA 10 objects, with a private cache as an extra
-// argument (null: no cache). The public functions of Detail.h and Therm.h pass the cache in the
-// block behind the AGA 8 object (engine_cache.h); the engine module passes its thread's cache.
+// argument (null: no cache). The public functions of Detail.h and Therm.h pass the calling
+// thread's cache of the AGA 8 object (engine_cache.h); the engine module passes its thread's cache.
 #ifndef PELORIX_SRC_ENGINE_LAYERS_H
 #define PELORIX_SRC_ENGINE_LAYERS_H
 

@@ -1,6 +1,6 @@
 // The reuse of the AGA 8 and AGA 10 objects: the steps of the AGA 8 run cycle and of the AGA 10
-// properties that consult an object's cache (the engine's for its own objects, the private
-// block's for an object a caller made with Detail_Construct). Each step restores what the
+// properties that consult an object's cache (the engine's for its own objects, the thread's
+// cache of a caller's object otherwise). Each step restores what the
 // interface function it stands for would write, or computes it with the kernels and keeps it.
 #include "engine_reuse.h"
 

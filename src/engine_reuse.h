@@ -1,6 +1,6 @@
 // The reuse of the AGA 8 and AGA 10 objects: the steps of the AGA 8 run cycle and of the AGA 10
 // properties that consult an object's cache (engine_cache.h): the engine's for its own objects,
-// the private block's for an object a caller made with Detail_Construct.
+// the thread's cache of a caller's object otherwise.
 #ifndef PELORIX_SRC_ENGINE_REUSE_H
 #define PELORIX_SRC_ENGINE_REUSE_H
 

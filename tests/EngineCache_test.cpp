@@ -2,7 +2,7 @@
 // leave without a cache, in the record, in every field of the Detail object and in the entropy
 // fields of the Therm object. Each test drives one object pair through the layers with a cache
 // of its own and a twin pair through the layers without one; the last tests drive a caller's
-// objects through the public functions, which reuse through the block behind the Detail object.
+// objects through the public functions, which reuse through the thread's cache of the Detail object.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -261,15 +261,14 @@ TEST(EngineCache, RepeatedCritEqualsRecomputation) {
   EXPECT_EQ(std::memcmp(&afterRepeat, pelorix::testing::engineDetail(), kObservableDetail), 0);
 }
 
-// Objects a caller makes with Detail_Construct reuse results through the block behind the AGA 8
-// object. A persistent pair driven through the public functions must leave what a twin pair
+// Objects a caller passes reuse results through the thread's cache of the AGA 8 object. A persistent pair driven through the public functions must leave what a twin pair
 // driven through the layers without any cache leaves (record, every field of the Detail object,
 // the entropy fields of the Therm object), and, where the force flag is set, the record a
 // freshly made pair leaves for the same call.
 using PublicCall = std::function<void(Detail*, Therm*, NGParSTRUCT*)>;
 struct CallerStep {
   const char* what;
-  PublicCall viaInterface;  // on the caller's objects, with their block
+  PublicCall viaInterface;  // on the caller's objects, with their cache
   Call uncached;            // the same through the layers, given a null cache
 };
 
@@ -415,6 +414,35 @@ TEST(CallersObjects, LoadingTablesVoidsKeptResults) {
     Therm_Run(&t, &reloaded, d.get());
     EXPECT_TRUE(sameRecord(reloaded, standardRun));
   }
+}
+
+// A Detail the caller copies into storage of its own size (or allocates itself) is as good as one
+// from Detail_Construct: nothing is read behind it (AddressSanitizer would report it), and its
+// results equal those of a fresh object, also after the original was released and another
+// object took its place.
+TEST(CallersObjects, CopiedObjectsOfTheirOwnSize) {
+  NGParSTRUCT expected = record(kDemo, 288.15, 1578100.0);
+  {
+    DetailPtr fresh(Detail_Construct());
+    Therm t;
+    Therm_Init(&t);
+    Therm_Run(&t, &expected, fresh.get());
+  }
+  DetailPtr original(Detail_Construct());
+  Therm t;
+  Therm_Init(&t);
+  NGParSTRUCT first = record(kDemo, 288.15, 1578100.0);
+  Therm_Run(&t, &first, original.get());
+  std::unique_ptr<Detail> copy(new Detail(*original));
+  original.reset();
+  DetailPtr successor(Detail_Construct());
+  for (Detail* d : {copy.get(), successor.get()}) {
+    NGParSTRUCT again = record(kDemo, 288.15, 1578100.0);
+    Therm_Run(&t, &again, d);
+    Therm_Run(&t, &again, d);
+    EXPECT_TRUE(sameRecord(again, expected));
+  }
+  EXPECT_TRUE(sameRecord(first, expected));
 }
 
 }  // namespace
