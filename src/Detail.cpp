@@ -166,24 +166,55 @@ namespace pelorix::layer {
 // Compressibility factors, molar and mass densities at base and flowing conditions, the
 // supercompressibility factor Fpv = sqrt(Zb/Zf) and the relative densities. The mixture is
 // recharacterized and each state recomputed only when its inputs moved or an update is forced.
-// The first failed density search of a run is the one the run reports.
-void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
-  const int bCompChange = Detail_compositionchange(pDetail, ptNGPar);
-  ptNGPar->bForceUpdate = (ptNGPar->bForceUpdate != 0 || bCompChange == 1) ? 1 : 0;
+// The first failed density search of a run is the one the run reports. The run consults the
+// cache cacheOf() gives, asked for only when a step is due.
+namespace {
 
-  // Cache ids of the composition for the flowing and the base state (0: no reuse). A
-  // composition seen for the first time keeps no base state: a new reading pays only for the
-  // entries of its flowing state, which the AGA 10 properties of the same state reuse.
+// Detail_compositionchange: 1 when the fractions differ from those of the last run, which are
+// then stored with their signature Σ (i+2)·x(i); 0 otherwise.
+inline int compositionChange(Detail* pDetail, const NGParSTRUCT* ptNGPar) {
+  bool changed = false;
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
+    changed |= !(ptNGPar->adMixture[i] == pDetail->adLastMixture[i]);
+  if (!changed) return 0;  // the stored signature belongs to the stored fractions
+  double dMixID = 0.0;
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) dMixID = dMixID + (i + 2) * ptNGPar->adMixture[i];
+  pDetail->dOldMixID = dMixID;
+  std::memcpy(pDetail->adLastMixture, ptNGPar->adMixture, sizeof pDetail->adLastMixture);
+  return 1;
+}
+
+// Fpv = sqrt(Zb/Zf) of a run's record.
+void supercompressibility(NGParSTRUCT* ptNGPar) {
+  if (ptNGPar->dZb > 0.0 && ptNGPar->dZf > 0.0) {
+    ptNGPar->dFpv = std::sqrt(ptNGPar->dZb / ptNGPar->dZf);
+    return;
+  }
+  ptNGPar->lStatus = GENERAL_CALCULATION_FAILURE;
+  ptNGPar->bForceUpdate = 0;
+}
+
+// The steps of a run, each when its inputs moved or an update is forced, with the cache given.
+void runSteps(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
+  const bool callerObject = cache != nullptr && cache->callerObject;
+
+  // Cache ids of the composition for the flowing and the base state (0: no reuse). In a
+  // caller's object's cache a composition seen for the first time keeps no base state: a new
+  // reading pays only for the entries of its flowing state, which the AGA 10 properties of the
+  // same state reuse; there, with the flag cleared, the composition the object holds is looked
+  // up only when a step needs it.
   uint64_t composition = 0;
   uint64_t baseComposition = 0;
   bool known = cache == nullptr;
   if (ptNGPar->bForceUpdate == 1) {
     bool seenBefore;
     composition = characterization(pDetail, ptNGPar, cache, &seenBefore);
-    baseComposition = seenBefore ? composition : 0;
+    baseComposition = (seenBefore || !callerObject) ? composition : 0;
+    known = true;
+  } else if (cache != nullptr && !callerObject) {
+    composition = baseComposition = engine::heldComposition(pDetail, *cache);
     known = true;
   }
-  // With the flag cleared the composition the object holds is looked up when a step needs it.
   const auto lookUp = [&] {
     if (!known) composition = baseComposition = engine::heldComposition(pDetail, *cache);
     known = true;
@@ -240,13 +271,31 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
     pDetail->dOldTf = ptNGPar->dTf;
     pDetail->dOldPf = ptNGPar->dPf;
   }
+  supercompressibility(ptNGPar);
+}
 
-  if (ptNGPar->dZb > 0.0 && ptNGPar->dZf > 0.0) {
-    ptNGPar->dFpv = std::sqrt(ptNGPar->dZb / ptNGPar->dZf);
+template <class CacheOf>
+void runCycle(Detail* pDetail, NGParSTRUCT* ptNGPar, CacheOf cacheOf) {
+  const int bCompChange = compositionChange(pDetail, ptNGPar);
+  ptNGPar->bForceUpdate = (ptNGPar->bForceUpdate != 0 || bCompChange == 1) ? 1 : 0;
+
+  // A run that recomputes nothing (only Fpv) consults no cache.
+  if (ptNGPar->bForceUpdate == 0 && !movedBeyond(ptNGPar->dPb, pDetail->dOldPb, P_CHG_TOL) &&
+      !movedBeyond(ptNGPar->dTb, pDetail->dOldTb, T_CHG_TOL) &&
+      !movedBeyond(ptNGPar->dTf, pDetail->dOldTf, T_CHG_TOL) &&
+      !movedBeyond(ptNGPar->dPf, pDetail->dOldPf, P_CHG_TOL)) {
+    pDetail->dP = ptNGPar->dPf / kPaPerMPa;
+    pDetail->dT = ptNGPar->dTf;
+    supercompressibility(ptNGPar);
     return;
   }
-  ptNGPar->lStatus = GENERAL_CALCULATION_FAILURE;
-  ptNGPar->bForceUpdate = 0;
+  runSteps(pDetail, ptNGPar, cacheOf());
+}
+
+}  // namespace
+
+void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
+  runCycle(pDetail, ptNGPar, [cache] { return cache; });
 }
 
 // Z, ∂Z/∂T and ∂²Z/∂T² at density d, left in the object as Detail_zdetail, Detail_dZdT and
@@ -293,15 +342,7 @@ int Detail_table(Detail* pDetail) {
 // A composition is new when any of the 21 fractions differs from the one stored (a NaN entry
 // always differs). The signature Σ (i + 2)·x_i is kept beside the fractions.
 int Detail_compositionchange(Detail* pDetail, const NGParSTRUCT* ptNGPar) {
-  bool changed = false;
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
-    changed |= !(ptNGPar->adMixture[i] == pDetail->adLastMixture[i]);
-  if (!changed) return 0;  // the stored signature belongs to the stored fractions
-  double dMixID = 0.0;
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) dMixID = dMixID + (i + 2) * ptNGPar->adMixture[i];
-  pDetail->dOldMixID = dMixID;
-  std::memcpy(pDetail->adLastMixture, ptNGPar->adMixture, sizeof pDetail->adLastMixture);
-  return 1;
+  return compositionChange(pDetail, ptNGPar);
 }
 
 void Detail_paramdl(Detail* pDetail) {
@@ -388,7 +429,7 @@ void Detail_braket(Detail* pDetail, NGParSTRUCT* ptNGPar) {
 
 // The run reuses results through the calling thread's cache of the object.
 void Detail_Run(Detail* pDetail, NGParSTRUCT* ptNGPar) {
-  pelorix::layer::detailRun(pDetail, ptNGPar, engine::objectCache(pDetail));
+  pelorix::layer::runCycle(pDetail, ptNGPar, [pDetail] { return engine::objectCache(pDetail); });
 }
 
 // Relative densities at base conditions: ideal Gi = M / M_air, real Gr = Gi·Z_air / Zb, with

@@ -90,6 +90,7 @@ Cache* objectCache(tagDetail* pDetail) {
     if (s.object != pDetail || s.cache == nullptr) continue;
     if (s.tablesLoads != loads) {
       clear(s.cache);
+      s.cache->callerObject = true;
       s.tablesLoads = loads;
     }
     return s.cache;
@@ -102,6 +103,7 @@ Cache* objectCache(tagDetail* pDetail) {
   } else {
     clear(s.cache);
   }
+  s.cache->callerObject = true;
   s.object = pDetail;
   s.tablesLoads = loads;
   return s.cache;

@@ -99,6 +99,10 @@ struct CritEntry {
 };
 
 struct Cache {
+  // A caller's AGA 8 object's cache: a composition seen for the first time keeps no base state
+  // (its new readings pay only for the entries of their flowing state). The engine's cache keeps
+  // every state it computes.
+  bool callerObject = false;
   uint64_t nextId = 1;
   uint64_t version = 0;  // counts the calls that changed the engine's objects
   CritEntry crit;
