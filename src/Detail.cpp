@@ -411,20 +411,10 @@ void Detail_ddetail(Detail* pDetail, NGParSTRUCT* ptNGPar) {
 }
 
 void Detail_braket(Detail* pDetail, NGParSTRUCT* ptNGPar) {
-  const DensitySearch s = bracketDensity(objectCoefficients(pDetail), pDetail->dU, pDetail->dP,
-                                         limitMode(ptNGPar));
-  if (!s.bracketed) pDetail->dRho = s.rho;
-  if (s.bracketed) {
-    pDetail->dRhoL = s.rhoL;
-    pDetail->dPRhoL = s.pRhoL;
-    pDetail->dRhoH = s.rhoH;
-    pDetail->dPRhoH = s.pRhoH;
-  }
-  if (s.evaluated) {
-    pDetail->dPCalc = s.pCalc;
-    pDetail->dZ = s.zCalc;
-  }
-  ptNGPar->lStatus = s.status;
+  DensitySearch s = bracketDensity(objectCoefficients(pDetail), pDetail->dU, pDetail->dP,
+                                   limitMode(ptNGPar));
+  if (s.bracketed) s.rho = pDetail->dRho;  // a bracket found leaves the density as it was
+  writeSearch(pDetail, ptNGPar, s);
 }
 
 // The run reuses results through the calling thread's cache of the object.
