@@ -114,8 +114,10 @@ void temperatureTermsStep(Detail* pDetail, engine::Cache* cache, uint64_t compos
 // that Z.
 double densityAndZ(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
   const LimitMode mode = limitMode(ptNGPar);
+  // The composition of the terms the object holds, looked up once for the search and its entry.
+  const uint64_t terms = cache != nullptr ? engine::termsComposition(pDetail, *cache) : 0;
   const engine::StateEntry* known =
-      cache != nullptr ? engine::heldState(pDetail, *cache, mode) : nullptr;
+      terms != 0 ? engine::heldState(pDetail, *cache, terms, mode) : nullptr;
   if (known != nullptr) {
     writeSearch(pDetail, ptNGPar, known->search);
     pDetail->dZ = known->Z;
@@ -126,7 +128,7 @@ double densityAndZ(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) 
   writeSearch(pDetail, ptNGPar, s);
   const double Z = evaluate(c, pDetail->dRho, kZ).Z;
   pDetail->dZ = Z;
-  if (cache != nullptr) engine::keepState(pDetail, cache, mode, s, Z);
+  if (terms != 0) engine::keepState(pDetail, cache, terms, mode, s, Z);
   return Z;
 }
 

@@ -107,9 +107,8 @@ void temperatureStep(Detail* pDetail, Cache* cache, uint64_t composition) {
   cache->objectTterms = pDetail->dT;
 }
 
-const StateEntry* heldState(const Detail* pDetail, const Cache& cache, LimitMode mode) {
-  const uint64_t composition = termsComposition(pDetail, cache);
-  if (composition == 0) return nullptr;
+const StateEntry* heldState(const Detail* pDetail, const Cache& cache, uint64_t composition,
+                            LimitMode mode) {
   return findState(cache, composition, cache.objectTterms, pDetail->dT, pDetail->dP, mode);
 }
 
@@ -118,10 +117,8 @@ const StateEntry* baseState(const Detail* pDetail, const Cache& cache, uint64_t 
   return findState(cache, composition, pDetail->dT, pDetail->dT, pDetail->dP, mode);
 }
 
-void keepState(const Detail* pDetail, Cache* cache, LimitMode mode, const DensitySearch& s,
-               double Z) {
-  const uint64_t composition = termsComposition(pDetail, *cache);
-  if (composition == 0) return;
+void keepState(const Detail* pDetail, Cache* cache, uint64_t composition, LimitMode mode,
+               const DensitySearch& s, double Z) {
   StateEntry e;
   e.composition = composition;
   e.Tterms = cache->objectTterms;

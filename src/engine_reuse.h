@@ -28,9 +28,11 @@ const aga8::TemperatureTerms* heldTerms(const Detail* pDetail, const Cache& cach
 // Cache id of the composition of those terms, 0 when the object holds none the cache knows.
 uint64_t termsComposition(const Detail* pDetail, const Cache& cache);
 
-// A density search at the object's state with the terms it holds, and Z at its density.
-const StateEntry* heldState(const Detail* pDetail, const Cache& cache, aga8::LimitMode mode);
-void keepState(const Detail* pDetail, Cache* cache, aga8::LimitMode mode,
+// A density search at the object's state with the terms it holds (of composition
+// termsComposition(), 0: none is kept), and Z at its density.
+const StateEntry* heldState(const Detail* pDetail, const Cache& cache, uint64_t composition,
+                            aga8::LimitMode mode);
+void keepState(const Detail* pDetail, Cache* cache, uint64_t composition, aga8::LimitMode mode,
                const aga8::DensitySearch& s, double Z);
 // A base state at the object's dT and dP searched before with terms at that temperature: the
 // run then needs no temperature terms at the base temperature.
