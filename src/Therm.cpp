@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "aga10_kernel.h"
+#include "detail_fields.h"
 #include "engine_cache.h"
 #include "engine_layers.h"
 #include "engine_reuse.h"
@@ -47,14 +48,8 @@ struct ObjectTerms {
 };
 
 void objectTerms(const Detail* detail, ObjectTerms* out) {
-  out->c = {detail->dT,
-            detail->dKp3,
-            detail->dF,
-            {detail->dB, detail->ddBdT, detail->dd2BdT2},
-            detail->adFn,
-            out->Cu,
-            detail->adUn,
-            nullptr};
+  out->c = pelorix::layer::objectCoefficients(detail);
+  out->c.Cu = out->Cu;
   aga8::temperatureProducts(detail->adFn, detail->adUn, out->Cu);
 }
 
@@ -91,8 +86,8 @@ void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache*
   const double rho = ptNGPar->dDf;
   const IdealGasSums ideal = idealSums(therm, ptNGPar, cache);
   const double Cpo = ideal.Cp * therm->CAL_TH;  // [J/(mol·K)]
-  ptNGPar->dHo = ideal.H * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
-  const double Si = ideal.S * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
+  ptNGPar->dHo = perMass(ideal.H, therm, ptNGPar);
+  const double Si = perMass(ideal.S, therm, ptNGPar);
   ptNGPar->dCpi = Cpo * 1000.0 / ptNGPar->dMrx;
 
   const Departures sums = departureSums(therm, detail, rho, Integrands::kAll, true, cache);
@@ -114,7 +109,6 @@ double enthalpy(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cach
   ptNGPar->dH = enthalpyOf(ptNGPar, ptNGPar->dHo, sums.Hinc);
   return ptNGPar->dH;
 }
-
 
 // Therm_S, also handing back the enthalpy departure sum of the same nodes. Without finish the
 // AGA 8 object is left at the last node; the caller evaluates the flowing state later.
@@ -319,8 +313,7 @@ double Therm_coth(double x) { return 1.0 / std::tanh(x); }
 //   h° = Σ x [A + B T + C D coth(D/T) − E F tanh(F/T) + G H coth(H/T) − I J tanh(J/T)]
 //        · CAL_TH / M · 1000
 double Therm_Ho(Therm* therm, NGParSTRUCT* ptNGPar) {
-  const double sum = idealSums(therm, ptNGPar, nullptr).H;
-  return sum * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
+  return perMass(idealSums(therm, ptNGPar, nullptr).H, therm, ptNGPar);
 }
 
 // AGA 10 ideal-gas specific entropy at T = dTf and the reference pressure, without the
@@ -329,8 +322,7 @@ double Therm_Ho(Therm* therm, NGParSTRUCT* ptNGPar) {
 //             + G (H/T coth(H/T) − ln sinh(H/T)) − I (J/T tanh(J/T) − ln cosh(J/T))]
 //        · CAL_TH / M · 1000
 double Therm_So(Therm* therm, NGParSTRUCT* ptNGPar) {
-  const double sum = idealSums(therm, ptNGPar, nullptr).S;
-  return sum * therm->CAL_TH / ptNGPar->dMrx * 1000.0;
+  return perMass(idealSums(therm, ptNGPar, nullptr).S, therm, ptNGPar);
 }
 
 // AGA 10 real-gas heat capacities, enthalpy and entropy at the flowing state, molar forms:
