@@ -47,8 +47,6 @@ void writeExactProperties(NGParSTRUCT& g, const Mixture& mix, const Properties& 
   g.dKappa = g.dRhof * pr.w2 / g.dPf;
 }
 
-bool isFiniteResult(double x) { return std::isfinite(x); }
-
 // Exact C* from the upstream state of the record.
 void exactCstar(const Objects& e, NGParSTRUCT& g, double v, PelorixThroat* ptThroat) {
   const pelorix::exact::CriticalFlow c = pelorix::exact::criticalFlow(*e.detail, *e.therm, g, v);
@@ -101,17 +99,12 @@ void gasWithSearch(NGParSTRUCT& g, const PelorixMethods& m, double v) {
   writeExactProperties(g, mix, pelorix::exact::properties(mix, g.dTf, g.dDf));
 }
 
-struct OrificeContext {
-  PelorixMethods methods;
-  bool engineFailed;
-};
-
 // The gas step of the orifice road without the isentropic search: the upstream state computed
 // afresh (force flag set), as Crit leaves it after its final run. A record that enters with the
-// bracketing marker has it consumed by a first run, as Crit's first run does.
+// bracketing marker has it consumed by a first run, as Crit's first run does. The context is
+// the chosen methods.
 void orificeGasStep(NGParSTRUCT* gas, void* context) {
-  OrificeContext& c = *static_cast<OrificeContext*>(context);
-  const PelorixMethods& m = c.methods;
+  const PelorixMethods& m = *static_cast<const PelorixMethods*>(context);
   if (m.iCstar == PELORIX_CSTAR_SEARCH) {
     gasWithSearch(*gas, m, 0.0);
     return;
@@ -119,7 +112,6 @@ void orificeGasStep(NGParSTRUCT* gas, void* context) {
   Objects e{};
   if (!pelorix::engine::objectsForCall(gas, true, &e)) {
     gas->lStatus = MEMORY_ALLOCATION_ERROR;
-    c.engineFailed = true;
     return;
   }
   if (gas->lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED) pelorix::layer::detailRun(e.detail, gas, e.cache);
@@ -150,8 +142,7 @@ int GasCal(NGParSTRUCT* ptNGPar, double dPlenumVelocity, PelorixMethods tMethods
 
 int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tMethods) {
   if (!knownMethods(tMethods)) return PELORIX_UNKNOWN_METHOD;
-  OrificeContext context{tMethods, false};
-  pelorixOrificeFlow(ptFlowPar, ptNGPar, orificeGasStep, &context);
+  pelorixOrificeFlow(ptFlowPar, ptNGPar, orificeGasStep, &tMethods);
   // The orifice road has already checked the gas step and the flow results.
   return ptNGPar->lStatus;
 }
@@ -184,7 +175,7 @@ int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptStat
   const double all[] = {s.dP, s.dZ, s.dH, s.dS, s.dCv, s.dCp, s.dW, s.dKappa, s.dJT, s.dDPDD, s.dDPDT};
   if (g.lStatus == NORMAL) {
     for (double x : all) {
-      if (!isFiniteResult(x)) {
+      if (!std::isfinite(x)) {
         g.lStatus = GENERAL_CALCULATION_FAILURE;
         break;
       }
