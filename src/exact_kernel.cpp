@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "aga10_kernel.h"
 #include "aga8_tables.h"
 
 namespace pelorix::exact {
@@ -95,10 +96,9 @@ Mixture mixtureOf(const Detail& detail, const Therm& therm, const NGParSTRUCT& g
   }
   m.calTh = therm.CAL_TH;
   m.nIdeal = 0;
-  m.mixingSum = 0.0;
+  m.mixingSum = aga10::mixingSum(gas.adMixture);
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
     const double x = gas.adMixture[i];
-    if (x != 0.0) m.mixingSum += x * std::log(x);
     if (!(x > 0.0)) continue;
     const double* row = therm.ThermConstants[i];
     const int c = m.nIdeal++;
