@@ -302,11 +302,12 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache) {
 
 // Z, ∂Z/∂T and ∂²Z/∂T² at density d, left in the object as Detail_zdetail, Detail_dZdT and
 // Detail_d2ZdT2 called in this order leave them; Cu holds the products C·u of the object's terms.
-void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d) {
+void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d, bool withDzdD) {
   Coefficients c = objectCoefficients(pDetail);
   c.Cu = Cu;
   DerivativeCoefficients fx;
-  const Evaluation e = evaluate(c, d, kZ | kdZdT | kd2ZdT2, &fx);
+  const Evaluation e = evaluate(c, d, kZ | kdZdT | kd2ZdT2 | (withDzdD ? kdZdD : 0u), &fx);
+  if (withDzdD) pDetail->ddZdD = e.dZdD;
   pDetail->dZ = e.Z;
   pDetail->ddZdT = e.dZdT;
   pDetail->dd2ZdT2 = e.d2ZdT2;

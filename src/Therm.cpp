@@ -54,16 +54,17 @@ void objectTerms(const Detail* detail, ObjectTerms* out) {
 }
 
 // Departure sums at the flowing density, and with finish the flowing-state evaluation left in
-// the AGA 8 object.
+// the AGA 8 object (with withDzdD including ∂Z/∂d).
 Departures departureSums(const Therm* therm, Detail* detail, double rho, Integrands needed,
-                         bool finish, engine::Cache* cache) {
+                         bool finish, engine::Cache* cache, bool withDzdD = false) {
   const Quadrature q{therm->GK_points, therm->GK_root, therm->GK_weight};
   if (cache != nullptr)
-    return engine::departureSums(q, tablesOf(therm), detail, rho, needed, finish, cache);
+    return engine::departureSums(q, tablesOf(therm), detail, rho, needed, finish, cache,
+                                 withDzdD);
   ObjectTerms t;
   objectTerms(detail, &t);
   const Departures sums = departures(q, t.c, rho, needed);
-  if (finish) pelorix::layer::detailFinalDerivatives(detail, t.c.Cu, rho);
+  if (finish) pelorix::layer::detailFinalDerivatives(detail, t.c.Cu, rho, withDzdD);
   return sums;
 }
 
@@ -81,7 +82,10 @@ double entropyOf(const NGParSTRUCT* ptNGPar, double Si, double Sinc, engine::Cac
                      ptNGPar->dMrx, Sinc);
 }
 
-void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
+// With withDzdD the flowing-state evaluation also forms ∂Z/∂d (Detail_dZdD at dDf before the
+// call leaves the same); without, the object's ddZdD is used as it stands.
+void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache,
+              bool withDzdD = false) {
   const double T = ptNGPar->dTf;
   const double rho = ptNGPar->dDf;
   const IdealGasSums ideal = idealSums(therm, ptNGPar, cache);
@@ -90,7 +94,8 @@ void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache*
   const double Si = perMass(ideal.S, therm, ptNGPar);
   ptNGPar->dCpi = Cpo * 1000.0 / ptNGPar->dMrx;
 
-  const Departures sums = departureSums(therm, detail, rho, Integrands::kAll, true, cache);
+  const Departures sums =
+      departureSums(therm, detail, rho, Integrands::kAll, true, cache, withDzdD);
 
   const double Cv = Cpo - RGAS * (1.0 + T * sums.Cvinc * 0.5 * rho);  // [J/(mol·K)]
   const double a = ptNGPar->dZf + T * detail->ddZdT;
@@ -168,8 +173,7 @@ double thermS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache*
 //   c² = k R T / M (Z + ρ ∂Z/∂ρ),   κ = ρ_mass c² / P
 void thermRun(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache) {
   detailRun(detail, ptNGPar, cache);
-  Detail_dZdD(detail, ptNGPar->dDf);
-  cprCvrHS(therm, ptNGPar, detail, cache);
+  cprCvrHS(therm, ptNGPar, detail, cache, true);  // ∂Z/∂d at dDf with the flowing state
   ptNGPar->dk = ptNGPar->dCp / ptNGPar->dCv;
   const double c2 = ptNGPar->dk * RGAS * 1000.0 * ptNGPar->dTf / ptNGPar->dMrx *
                     (ptNGPar->dZf + ptNGPar->dDf * detail->ddZdD);  // [m²/s²]

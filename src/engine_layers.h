@@ -15,8 +15,9 @@ void detailRun(Detail* pDetail, NGParSTRUCT* ptNGPar, engine::Cache* cache);
 
 // Z, ∂Z/∂T and ∂²Z/∂T² at density d left in the object, as Detail_zdetail, Detail_dZdT and
 // Detail_d2ZdT2 called in this order leave them; Cu holds the products C·u of the object's
-// temperature terms.
-void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d);
+// temperature terms. With withDzdD also ∂Z/∂d in ddZdD, from the same powers of the reduced
+// density (Detail_dZdD at d called before them leaves the same object).
+void detailFinalDerivatives(Detail* pDetail, const double* Cu, double d, bool withDzdD = false);
 
 void thermRun(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache);
 void thermCprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, engine::Cache* cache);

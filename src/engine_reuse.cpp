@@ -178,7 +178,7 @@ HeldCoefficients heldCoefficients(const Detail* detail, const Cache& cache, doub
 
 aga10::Departures departureSums(const aga10::Quadrature& q, const ThermTables& tables,
                                 Detail* detail, double rho, aga10::Integrands needed,
-                                bool finish, Cache* cache) {
+                                bool finish, Cache* cache, bool withDzdD) {
   double Cu[kNumTerms];
   const HeldCoefficients h = heldCoefficients(detail, *cache, Cu);
   const aga10::Departures* known =
@@ -193,7 +193,7 @@ aga10::Departures departureSums(const aga10::Quadrature& q, const ThermTables& t
     if (h.composition != 0)
       storeDepartures(*cache, {h.composition, tables, h.Tterms, h.c.T, rho, needed, sums});
   }
-  if (finish) detailFinalDerivatives(detail, h.c.Cu, rho);
+  if (finish) detailFinalDerivatives(detail, h.c.Cu, rho, withDzdD);
   return sums;
 }
 

@@ -47,11 +47,11 @@ aga10::IdealGasSums idealSums(const aga10::IdealGasTable& table, const ThermTabl
 double mixing(const NGParSTRUCT* ptNGPar, Cache* cache);
 
 // Departure sums at density rho with the object's temperature terms and the rule q of the AGA 10
-// object that 'tables' names, and with finish the flowing-state evaluation left in the object;
-// sums of the same state are restored.
+// object that 'tables' names, and with finish the flowing-state evaluation left in the object
+// (with withDzdD including ∂Z/∂d); sums of the same state are restored.
 aga10::Departures departureSums(const aga10::Quadrature& q, const ThermTables& tables,
                                 Detail* detail, double rho, aga10::Integrands needed,
-                                bool finish, Cache* cache);
+                                bool finish, Cache* cache, bool withDzdD = false);
 // Z, ∂Z/∂T and ∂²Z/∂T² at rho left in the object.
 void flowingStateDerivatives(Detail* detail, double rho, Cache* cache);
 
