@@ -746,55 +746,48 @@ inline double trial(DensitySearch& s, const Coefficients& t, double rho) {
 
 DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMode mode) {
   DensitySearch s{};
-  s.rho = 0.0;
-  {
-    constexpr int imax = 200;
-    const double T = t.T;
-    bool pastLimit = mode == LimitMode::kPastLimit;
-    double rho1 = 0.0;
-    double p1 = 0.0;
-    double rhomax = 1.0 / t.K3;
-    if (T > 1.2593 * U) rhomax = rhomax * 20.0;
-    const double videal = (T * RGASKJ) / P;  // ideal-gas molar volume [dm³/mol]
-    const double B = t.virial.B;
-    double rho2 = (0.167 * videal > std::fabs(B)) ? 0.95 / (B + videal) : 1.15 / videal;
-    double del = rho2 / 20.0;
-    bool done = false;
-    for (int it = 0; it < imax && !done; ++it) {
-      if (rho2 > rhomax && !pastLimit) {
-        // past the density limit: restart from rho1 with a small step, then double it
-        pastLimit = true;
-        del = 0.01 * (rhomax - rho1) + (P / (T * RGASKJ)) / 20.0;
-        rho2 = rho1 + del;
-        continue;
-      }
-      const double p2 = trial(s, t, rho2);
-      if (p2 > P) {
-        s.rhoL = rho1;
-        s.pRhoL = p1;
-        s.rhoH = rho2;
-        s.pRhoH = p2;
-        s.bracketed = true;
-        s.status = NORMAL;
-        done = true;
-        break;
-      }
-      if (p2 > p1) {
-        if (pastLimit) del = del * 2.0;
-        rho1 = rho2;
-        p1 = p2;
-        rho2 = rho1 + del;
-        continue;
-      }
-      s.status = NEGATIVE_DENSITY_DERIVATIVE;
-      s.rho = rho1;
+  constexpr int imax = 200;
+  const double T = t.T;
+  bool pastLimit = mode == LimitMode::kPastLimit;
+  double rho1 = 0.0;
+  double p1 = 0.0;
+  double rhomax = 1.0 / t.K3;
+  if (T > 1.2593 * U) rhomax = rhomax * 20.0;
+  const double videal = (T * RGASKJ) / P;  // ideal-gas molar volume [dm³/mol]
+  const double B = t.virial.B;
+  double rho2 = (0.167 * videal > std::fabs(B)) ? 0.95 / (B + videal) : 1.15 / videal;
+  double del = rho2 / 20.0;
+  for (int it = 0; it < imax; ++it) {
+    if (rho2 > rhomax && !pastLimit) {
+      // past the density limit: restart from rho1 with a small step, then double it
+      pastLimit = true;
+      del = 0.01 * (rhomax - rho1) + (P / (T * RGASKJ)) / 20.0;
+      rho2 = rho1 + del;
+      continue;
+    }
+    const double p2 = trial(s, t, rho2);
+    if (p2 > P) {
+      s.rhoL = rho1;
+      s.pRhoL = p1;
+      s.rhoH = rho2;
+      s.pRhoH = p2;
+      s.bracketed = true;
+      s.status = NORMAL;
       return s;
     }
-    if (!done) {
-      s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
-      s.rho = rho2;
+    if (p2 > p1) {
+      if (pastLimit) del = del * 2.0;
+      rho1 = rho2;
+      p1 = p2;
+      rho2 = rho1 + del;
+      continue;
     }
+    s.status = NEGATIVE_DENSITY_DERIVATIVE;
+    s.rho = rho1;
+    return s;
   }
+  s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
+  s.rho = rho2;
   return s;
 }
 
