@@ -7,15 +7,10 @@
 //     a file, with the same number of jobs (both without the critical flow function, their
 //     default).
 // The interpreter is embedded, so both sides run in one process on the same inputs.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 #include <pybind11/embed.h>
 #include <pybind11/numpy.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,24 +105,8 @@ void BM_GasPython_Aga10_NewStates(benchmark::State& state) { gasPython(state, fa
 void BM_GasC_Aga10_NewStates(benchmark::State& state) { gasC(state, false, kAga10); }
 
 // The generated meter runs as a file (for the command line) and as a DataFrame of text cells.
-struct Runs {
-  std::string input, output;
-  Runs() {
-    char in[] = "/tmp/pelorix_python_bench_XXXXXX";
-    const int fd = ::mkstemp(in);
-    input = in;
-    output = input + ".out.csv";
-    const std::string csv = pelorix::bench::meterRunsCsv(kRuns, 1);
-    if (fd < 0 || ::write(fd, csv.data(), csv.size()) != static_cast<ssize_t>(csv.size())) std::abort();
-    ::close(fd);
-  }
-  ~Runs() {
-    std::remove(input.c_str());
-    std::remove(output.c_str());
-  }
-};
-const Runs& runs() {
-  static const Runs r;
+const pelorix::bench::MeterRunsFile& runs() {
+  static const pelorix::bench::MeterRunsFile r(kRuns);
   return r;
 }
 
@@ -148,22 +127,8 @@ void BM_BatchPython(benchmark::State& state) {
 }
 
 void BM_BatchCommandLine(benchmark::State& state) {
-  const std::string binary = PELORIX_CLI_BINARY, jobs = std::to_string(kJobs);
-  const std::vector<const char*> argv = {binary.c_str(), "batch", "--input", runs().input.c_str(), "--output",
-                                         runs().output.c_str(), "--jobs", jobs.c_str(), nullptr};
   for (auto _ : state) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execv(binary.c_str(), const_cast<char* const*>(argv.data()));
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 2) {
+    if (pelorix::bench::runBatchCommand(PELORIX_CLI_BINARY, runs(), kJobs, false) > 2) {
       state.SkipWithError("pelorix batch failed");
       break;
     }
