@@ -19,6 +19,7 @@
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "meter_runs.hpp"
+#include "support/samples.h"
 
 namespace py = pybind11;
 
@@ -27,10 +28,6 @@ namespace {
 constexpr std::size_t kStates = 100000;
 constexpr std::size_t kRuns = 100000;
 constexpr unsigned kJobs = 4;
-
-// The demonstration gas, mole percent in the component order.
-const double kGasPercent[NUMBEROFCOMPONENTS] = {88.36, 0.68, 1.57, 6.25, 2.4, 0, 0, 0.04, 0, 0, 0.15,
-                                                0.35,  0.05, 0.1,  0.01, 0, 0, 0, 0,    0.04, 0};
 
 // Flowing states: every row new (pressures 0.5..12 MPa, temperatures 265..335 K on two
 // coprime cycles), or every row the demonstration state.
@@ -50,7 +47,7 @@ void gasPython(benchmark::State& state, bool repeated, const char* methods) {
   py::dict composition;
   const py::tuple names = pelorix.attr("COMPONENTS");
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
-    if (kGasPercent[i] > 0) composition[names[i]] = kGasPercent[i];
+    if (pelorix::sample::kDemoPercent[i] > 0) composition[names[i]] = pelorix::sample::kDemoPercent[i];
   const py::array_t<double> p(static_cast<py::ssize_t>(kStates), s.p.data());
   const py::array_t<double> t(static_cast<py::ssize_t>(kStates), s.t.data());
   const py::object gas = pelorix.attr("gas");
@@ -72,15 +69,7 @@ void gasC(benchmark::State& state, bool repeated, PelorixMethods methods) {
   std::vector<std::uint64_t> flags(kStates);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kStates; ++i) {
-      NGParSTRUCT g;
-      std::memset(&g, 0, sizeof g);
-      for (int k = 0; k < NUMBEROFCOMPONENTS; ++k) g.adMixture[k] = kGasPercent[k] / 100.0;
-      g.dCbtj = 0;
-      g.dPb = 101325.0;
-      g.dTb = 293.15;
-      g.dPf = s.p[i];
-      g.dTf = s.t[i];
-      g.bForceUpdate = 1;
+      NGParSTRUCT g = pelorix::sample::demonstrationGas(s.p[i], s.t[i]);
       GasCal(&g, 0.0, methods, nullptr);
       flags[i] = RangeCheck_Gas(&g);
       status[i] = g.lStatus;
