@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Detail.h"
 #include "inputs.h"
@@ -66,11 +67,9 @@ void BM_Detail_Run_Unchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_Detail_Run_Unchanged);
 
-// Forced run with a new gas at a new state on every call (a cycle of 101): characterization,
-// temperature terms and one density search at each of the base and flowing states.
-void BM_Detail_Run_NewGasNewState(benchmark::State& state) {
+// Forced run on every input of the cycle in turn.
+void runCycle(benchmark::State& state, const std::vector<NGParSTRUCT>& inputs) {
   Detail* pDetail = Detail_Construct();
-  const std::vector<NGParSTRUCT> inputs = pelorix::bench::newGasesNewStates();
   size_t n = 0;
   for (auto _ : state) {
     NGParSTRUCT gas = inputs[n];
@@ -80,20 +79,17 @@ void BM_Detail_Run_NewGasNewState(benchmark::State& state) {
   }
   Detail_Destroy(pDetail);
 }
+
+// Forced run with a new gas at a new state on every call (a cycle of 101): characterization,
+// temperature terms and one density search at each of the base and flowing states.
+void BM_Detail_Run_NewGasNewState(benchmark::State& state) {
+  runCycle(state, pelorix::bench::newGasesNewStates());
+}
 BENCHMARK(BM_Detail_Run_NewGasNewState);
 
 // Forced run of the demonstration gas at a new state on every call (a cycle of 101).
 void BM_Detail_Run_KnownGasNewState(benchmark::State& state) {
-  Detail* pDetail = Detail_Construct();
-  const std::vector<NGParSTRUCT> inputs = pelorix::bench::knownGasNewStates();
-  size_t n = 0;
-  for (auto _ : state) {
-    NGParSTRUCT gas = inputs[n];
-    n = n + 1 == inputs.size() ? 0 : n + 1;
-    Detail_Run(pDetail, &gas);
-    benchmark::DoNotOptimize(gas.dZf);
-  }
-  Detail_Destroy(pDetail);
+  runCycle(state, pelorix::bench::knownGasNewStates());
 }
 BENCHMARK(BM_Detail_Run_KnownGasNewState);
 

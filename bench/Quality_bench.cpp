@@ -28,18 +28,6 @@ std::vector<std::vector<double>> compositions() {
   return all;
 }
 
-PelorixFlowUncertaintyInput uncertainties() {
-  PelorixFlowUncertaintyInput u;
-  std::memset(&u, 0, sizeof u);
-  u.dU_Dp = 0.0125;
-  u.dU_Pf = 0.001;
-  u.dU_Tf = 0.15;
-  u.dU_OrificeD = 0.02;
-  u.dU_PipeD = 0.1;
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) u.adU_Compents[i] = pelorix::sample::kDemoPercent[i] * 0.01;
-  return u;
-}
-
 void BM_GasQuality_Repeated(benchmark::State& state) {
   const std::vector<double> x = compositions()[0];
   double u[NUMBEROFCOMPONENTS];
@@ -68,7 +56,7 @@ BENCHMARK(BM_GasQuality_NewInputs)->Unit(benchmark::kMicrosecond);
 
 void BM_FlowUncertainty_Repeated(benchmark::State& state) {
   const FlowParSTRUCT flow = pelorix::sample::demonstrationRun();
-  const PelorixFlowUncertaintyInput u = uncertainties();
+  const PelorixFlowUncertaintyInput u = pelorix::sample::demonstrationUncertainties();
   PelorixFlowUncertainty r;
   for (auto _ : state) {
     FlowUncertainty_Orifice(&flow, &u, &r);
@@ -88,7 +76,7 @@ void BM_FlowUncertainty_NewInputs(benchmark::State& state) {
     for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) f.dNG_Compents[i] = all[n][i] * 100.0;
     runs.push_back(f);
   }
-  const PelorixFlowUncertaintyInput u = uncertainties();
+  const PelorixFlowUncertaintyInput u = pelorix::sample::demonstrationUncertainties();
   PelorixFlowUncertainty r;
   int n = 0;
   for (auto _ : state) {

@@ -11,19 +11,7 @@
 
 namespace {
 
-// Standard uncertainties of the demonstration run's readings and dimensions, and 1 % of each
-// component's fraction.
-PelorixFlowUncertaintyInput demonstrationUncertainties() {
-  PelorixFlowUncertaintyInput u;
-  std::memset(&u, 0, sizeof u);
-  u.dU_Dp = 0.0125;       // kPa
-  u.dU_Pf = 0.001;        // MPa
-  u.dU_Tf = 0.15;         // K
-  u.dU_OrificeD = 0.02;   // mm
-  u.dU_PipeD = 0.1;       // mm
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) u.adU_Compents[i] = pelorix::sample::kDemoPercent[i] * 0.01;
-  return u;
-}
+using pelorix::sample::demonstrationUncertainties;
 
 PelorixFlowUncertainty run(const FlowParSTRUCT& flow, const PelorixFlowUncertaintyInput& u) {
   PelorixFlowUncertainty r;

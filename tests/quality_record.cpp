@@ -62,14 +62,7 @@ int main() {
 
   // Flow uncertainty of the demonstration run and of variants: reference codes, tappings,
   // absolute pressure, a small pipe, given Z and calorific value, new readings.
-  PelorixFlowUncertaintyInput in;
-  std::memset(&in, 0, sizeof in);
-  in.dU_Dp = 0.0125;
-  in.dU_Pf = 0.001;
-  in.dU_Tf = 0.15;
-  in.dU_OrificeD = 0.02;
-  in.dU_PipeD = 0.1;
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) in.adU_Compents[i] = pelorix::sample::kDemoPercent[i] * 0.01;
+  const PelorixFlowUncertaintyInput in = pelorix::sample::demonstrationUncertainties();
   PelorixFlowUncertainty r;
   for (int variant = 0; variant < 8; ++variant) {
     FlowParSTRUCT f = pelorix::sample::demonstrationRun();

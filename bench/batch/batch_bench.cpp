@@ -1,17 +1,9 @@
 // Throughput of `pelorix batch` on a generated file of 10000 realistic meter runs, with one
 // job and with one job per core. The program runs as a separate process, as a user runs it;
 // the rate counter is rows per second of wall time, reading and writing the files included.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "meter_runs.hpp"
 
@@ -20,55 +12,16 @@ namespace {
 constexpr std::size_t kRows = 10000;
 
 // The generated input and the output file, removed at exit.
-struct Files {
-  std::string input, output;
-  Files() {
-    char in[] = "/tmp/pelorix_batch_bench_XXXXXX";
-    const int fd = ::mkstemp(in);
-    input = in;
-    output = input + ".out.csv";
-    const std::string csv = pelorix::bench::meterRunsCsv(kRows, 1);
-    if (fd < 0 || ::write(fd, csv.data(), csv.size()) != static_cast<ssize_t>(csv.size())) std::abort();
-    ::close(fd);
-  }
-  ~Files() {
-    std::remove(input.c_str());
-    std::remove(output.c_str());
-  }
-};
-
-const Files& files() {
-  static const Files f;
+const pelorix::bench::MeterRunsFile& files() {
+  static const pelorix::bench::MeterRunsFile f(kRows);
   return f;
-}
-
-// Exit code of `pelorix batch --input … --output … --jobs N [--cstar]`, its standard streams
-// discarded.
-int runBatch(unsigned jobs, bool cstar = false) {
-  const std::string binary = PELORIX_CLI_BINARY, jobsText = std::to_string(jobs);
-  std::vector<const char*> argv = {binary.c_str(), "batch",      "--input", files().input.c_str(),
-                                   "--output",     files().output.c_str(), "--jobs",  jobsText.c_str()};
-  if (cstar) argv.push_back("--cstar");
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execv(binary.c_str(), const_cast<char* const*>(argv.data()));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 void batchRows(benchmark::State& state, bool cstar) {
   const auto jobs = static_cast<unsigned>(state.range(0));
   files();
   for (auto _ : state) {
-    const int rc = runBatch(jobs, cstar);
+    const int rc = pelorix::bench::runBatchCommand(PELORIX_CLI_BINARY, files(), jobs, cstar);
     if (rc != 0 && rc != 1) {
       state.SkipWithError("pelorix batch failed");
       break;

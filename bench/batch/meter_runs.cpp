@@ -1,7 +1,13 @@
 #include "meter_runs.hpp"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace pelorix::bench {
 namespace {
@@ -80,6 +86,41 @@ std::string meterRunsCsv(std::size_t rows, std::uint64_t seed) {
     csv += '\n';
   }
   return csv;
+}
+
+MeterRunsFile::MeterRunsFile(std::size_t rows) {
+  char in[] = "/tmp/pelorix_meter_runs_XXXXXX";
+  const int fd = ::mkstemp(in);
+  input = in;
+  output = input + ".out.csv";
+  const std::string csv = meterRunsCsv(rows, 1);
+  if (fd < 0 || ::write(fd, csv.data(), csv.size()) != static_cast<ssize_t>(csv.size())) std::abort();
+  ::close(fd);
+}
+
+MeterRunsFile::~MeterRunsFile() {
+  std::remove(input.c_str());
+  std::remove(output.c_str());
+}
+
+int runBatchCommand(const std::string& binary, const MeterRunsFile& files, unsigned jobs, bool cstar) {
+  const std::string jobsText = std::to_string(jobs);
+  std::vector<const char*> argv = {binary.c_str(), "batch",      "--input", files.input.c_str(),
+                                   "--output",     files.output.c_str(), "--jobs",  jobsText.c_str()};
+  if (cstar) argv.push_back("--cstar");
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execv(binary.c_str(), const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 }  // namespace pelorix::bench

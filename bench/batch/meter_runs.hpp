@@ -11,4 +11,18 @@ namespace pelorix::bench {
 // pressures 2–60 kPa, mostly flange tappings. The same seed gives the same text.
 std::string meterRunsCsv(std::size_t rows, std::uint64_t seed);
 
+// `rows` generated meter runs (seed 1) in a fresh temporary file, and the name of an output
+// file beside it; both removed on destruction.
+struct MeterRunsFile {
+  std::string input, output;
+  explicit MeterRunsFile(std::size_t rows);
+  ~MeterRunsFile();
+  MeterRunsFile(const MeterRunsFile&) = delete;
+  MeterRunsFile& operator=(const MeterRunsFile&) = delete;
+};
+
+// Exit code of `binary batch --input … --output … --jobs N [--cstar]` on `files`, run as a
+// separate process with its standard streams discarded; 128 when it did not exit normally.
+int runBatchCommand(const std::string& binary, const MeterRunsFile& files, unsigned jobs, bool cstar);
+
 }  // namespace pelorix::bench

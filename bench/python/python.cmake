@@ -13,6 +13,7 @@ endif()
 add_executable(pelorix_python_bench python/python_bench.cpp)
 target_link_libraries(pelorix_python_bench PRIVATE pybind11::embed pelorix_core pelorix_meter_runs
                       pelorix_warnings benchmark::benchmark)
+target_include_directories(pelorix_python_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(pelorix_python_bench PRIVATE
   PELORIX_PYTHON_DIR="${PROJECT_BINARY_DIR}/python" PELORIX_CLI_BINARY="$<TARGET_FILE:pelorix>")
 add_dependencies(pelorix_python_bench pelorix_python pelorix)

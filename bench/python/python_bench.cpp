@@ -7,15 +7,10 @@
 //     a file, with the same number of jobs (both without the critical flow function, their
 //     default).
 // The interpreter is embedded, so both sides run in one process on the same inputs.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 #include <pybind11/embed.h>
 #include <pybind11/numpy.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +19,7 @@
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "meter_runs.hpp"
+#include "support/samples.h"
 
 namespace py = pybind11;
 
@@ -32,10 +28,6 @@ namespace {
 constexpr std::size_t kStates = 100000;
 constexpr std::size_t kRuns = 100000;
 constexpr unsigned kJobs = 4;
-
-// The demonstration gas, mole percent in the component order.
-const double kGasPercent[NUMBEROFCOMPONENTS] = {88.36, 0.68, 1.57, 6.25, 2.4, 0, 0, 0.04, 0, 0, 0.15,
-                                                0.35,  0.05, 0.1,  0.01, 0, 0, 0, 0,    0.04, 0};
 
 // Flowing states: every row new (pressures 0.5..12 MPa, temperatures 265..335 K on two
 // coprime cycles), or every row the demonstration state.
@@ -55,7 +47,7 @@ void gasPython(benchmark::State& state, bool repeated, const char* methods) {
   py::dict composition;
   const py::tuple names = pelorix.attr("COMPONENTS");
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
-    if (kGasPercent[i] > 0) composition[names[i]] = kGasPercent[i];
+    if (pelorix::sample::kDemoPercent[i] > 0) composition[names[i]] = pelorix::sample::kDemoPercent[i];
   const py::array_t<double> p(static_cast<py::ssize_t>(kStates), s.p.data());
   const py::array_t<double> t(static_cast<py::ssize_t>(kStates), s.t.data());
   const py::object gas = pelorix.attr("gas");
@@ -77,15 +69,7 @@ void gasC(benchmark::State& state, bool repeated, PelorixMethods methods) {
   std::vector<std::uint64_t> flags(kStates);
   for (auto _ : state) {
     for (std::size_t i = 0; i < kStates; ++i) {
-      NGParSTRUCT g;
-      std::memset(&g, 0, sizeof g);
-      for (int k = 0; k < NUMBEROFCOMPONENTS; ++k) g.adMixture[k] = kGasPercent[k] / 100.0;
-      g.dCbtj = 0;
-      g.dPb = 101325.0;
-      g.dTb = 293.15;
-      g.dPf = s.p[i];
-      g.dTf = s.t[i];
-      g.bForceUpdate = 1;
+      NGParSTRUCT g = pelorix::sample::demonstrationGas(s.p[i], s.t[i]);
       GasCal(&g, 0.0, methods, nullptr);
       flags[i] = RangeCheck_Gas(&g);
       status[i] = g.lStatus;
@@ -110,24 +94,8 @@ void BM_GasPython_Aga10_NewStates(benchmark::State& state) { gasPython(state, fa
 void BM_GasC_Aga10_NewStates(benchmark::State& state) { gasC(state, false, kAga10); }
 
 // The generated meter runs as a file (for the command line) and as a DataFrame of text cells.
-struct Runs {
-  std::string input, output;
-  Runs() {
-    char in[] = "/tmp/pelorix_python_bench_XXXXXX";
-    const int fd = ::mkstemp(in);
-    input = in;
-    output = input + ".out.csv";
-    const std::string csv = pelorix::bench::meterRunsCsv(kRuns, 1);
-    if (fd < 0 || ::write(fd, csv.data(), csv.size()) != static_cast<ssize_t>(csv.size())) std::abort();
-    ::close(fd);
-  }
-  ~Runs() {
-    std::remove(input.c_str());
-    std::remove(output.c_str());
-  }
-};
-const Runs& runs() {
-  static const Runs r;
+const pelorix::bench::MeterRunsFile& runs() {
+  static const pelorix::bench::MeterRunsFile r(kRuns);
   return r;
 }
 
@@ -148,22 +116,8 @@ void BM_BatchPython(benchmark::State& state) {
 }
 
 void BM_BatchCommandLine(benchmark::State& state) {
-  const std::string binary = PELORIX_CLI_BINARY, jobs = std::to_string(kJobs);
-  const std::vector<const char*> argv = {binary.c_str(), "batch", "--input", runs().input.c_str(), "--output",
-                                         runs().output.c_str(), "--jobs", jobs.c_str(), nullptr};
   for (auto _ : state) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execv(binary.c_str(), const_cast<char* const*>(argv.data()));
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 2) {
+    if (pelorix::bench::runBatchCommand(PELORIX_CLI_BINARY, runs(), kJobs, false) > 2) {
       state.SkipWithError("pelorix batch failed");
       break;
     }

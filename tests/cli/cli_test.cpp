@@ -1,9 +1,5 @@
 // The pelorix program run as a user runs it: its JSON output against the library's own
 // results for the same inputs, unit suffixes, bad input, and batch files.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +16,7 @@
 #include "FlowCal.h"
 #include "NGCal.h"
 #include "PelorixMethods.h"
+#include "support/cli_run.h"
 #include "support/samples.h"
 
 namespace {
@@ -34,62 +31,14 @@ const std::string kSamples = PELORIX_CLI_SAMPLES;
 constexpr double kPaPerPsi = 6894.757293168361;  // 1 lbf/in²
 constexpr double kMmPerInch = 25.4;
 
-struct Output {
-  int exitCode = -1;
-  std::string out, err;
-};
+using pelorix::cli_run::Output;
+using pelorix::cli_run::parsed;
+using pelorix::cli_run::readFile;
+using pelorix::cli_run::writeFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string tempPath(const std::string& name) { return pelorix::cli_run::tempPath("pelorix_cli_", name); }
 
-std::string tempPath(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "pelorix_cli_" + info->name() + "_" + std::to_string(::getpid()) + "_" + name;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-// Runs the program with the arguments, standard output and error caught in files.
-Output run(const std::vector<std::string>& args) {
-  const std::string outPath = tempPath("stdout"), errPath = tempPath("stderr");
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(kBinary.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = ::open("/dev/null", O_RDONLY);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::dup2(in, 0);
-    ::execv(kBinary.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Output o;
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  o.out = readFile(outPath);
-  o.err = readFile(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  return o;
-}
-
-json parsed(const Output& o) {
-  json j = json::parse(o.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << o.out << o.err;
-  return j;
-}
+Output run(const std::vector<std::string>& args) { return pelorix::cli_run::run(kBinary, args); }
 
 
 const char* const kDemoGas =

@@ -1,9 +1,6 @@
 // The pelorix program's ISO 6976 values and flow uncertainty: against the published worked
 // example and against the library's own functions for the same inputs, units of the
 // uncertainty inputs, batch columns, and bad input.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,56 +15,21 @@
 
 #include "FlowUncertainty.h"
 #include "GasQuality.h"
+#include "support/cli_run.h"
 #include "support/samples.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Output {
-  int exitCode = -1;
-  std::string out, err;
-};
+using pelorix::cli_run::Output;
+using pelorix::cli_run::parsed;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pelorix::cli_run::readFile;
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+std::string scratch(const std::string& name) { return pelorix::cli_run::tempPath("pelorix_quality_", name); }
 
-std::string scratch(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + "pelorix_quality_" + info->name() + "_" + std::to_string(::getpid()) + "_" + name;
-}
-
-// Runs the program through the shell with the arguments, output and errors caught in files.
-Output run(const std::vector<std::string>& args) {
-  const std::string outPath = scratch("stdout"), errPath = scratch("stderr");
-  std::string command = quoted(PELORIX_CLI_BINARY);
-  for (const std::string& a : args) command += " " + quoted(a);
-  command += " </dev/null >" + quoted(outPath) + " 2>" + quoted(errPath);
-  const int status = std::system(command.c_str());
-  Output o;
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = slurp(outPath);
-  o.err = slurp(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  return o;
-}
-
-json parsed(const Output& o) {
-  json j = json::parse(o.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << o.out << o.err;
-  return j;
-}
+Output run(const std::vector<std::string>& args) { return pelorix::cli_run::run(PELORIX_CLI_BINARY, args); }
 
 const std::string kRunFile = std::string(PELORIX_CLI_SAMPLES) + "/demo_run_uncertainty.json";
 
@@ -90,7 +52,7 @@ PelorixFlowUncertaintyInput sampleUncertainties() {
 
 // The sample run with some keys replaced or added, written to a scratch file.
 std::string writeRun(const json& keys) {
-  json doc = json::parse(slurp(kRunFile));
+  json doc = json::parse(readFile(kRunFile));
   for (auto it = keys.begin(); it != keys.end(); ++it) doc[it.key()] = it.value();
   const std::string path = scratch("run.json");
   std::ofstream(path) << doc.dump();
@@ -189,7 +151,7 @@ TEST(CliQuality, BatchColumns) {
                         "0.1,0.01,0.04,0.1%,0.001MPa,0.15K,0.02mm,0.1,0.03,1%rel,1%rel,1%rel,1%rel\n";
   const Output o = run({"batch", "--iso6976", "-i", csv, "-o", out, "--jobs", "1"});
   ASSERT_EQ(o.exitCode, 0) << o.err;
-  std::istringstream lines(slurp(out));
+  std::istringstream lines(readFile(out));
   std::string header, row;
   std::getline(lines, header);
   std::getline(lines, row);

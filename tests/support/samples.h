@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "FlowCal.h"
+#include "FlowUncertainty.h"
 #include "NGCal.h"
 
 namespace pelorix::sample {
@@ -74,6 +75,20 @@ inline bool sameRecord(const NGParSTRUCT& a, const NGParSTRUCT& b) {
          std::memcmp(a.adMixture, b.adMixture, sizeof a.adMixture) == 0 &&
          std::memcmp(reinterpret_cast<const char*>(&a) + first,
                      reinterpret_cast<const char*>(&b) + first, end - first) == 0;
+}
+
+// Standard uncertainties of the demonstration run's readings and dimensions, and 1 % of each
+// component's fraction.
+inline PelorixFlowUncertaintyInput demonstrationUncertainties() {
+  PelorixFlowUncertaintyInput u;
+  std::memset(&u, 0, sizeof u);
+  u.dU_Dp = 0.0125;       // kPa
+  u.dU_Pf = 0.001;        // MPa
+  u.dU_Tf = 0.15;         // K
+  u.dU_OrificeD = 0.02;   // mm
+  u.dU_PipeD = 0.1;       // mm
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) u.adU_Compents[i] = kDemoPercent[i] * 0.01;
+  return u;
 }
 
 }  // namespace pelorix::sample

@@ -70,13 +70,13 @@ class Progress {
 
 // Calculates one row into its slot.
 void processRecord(const CsvRecord& rec, const RowSchema& schema, const BatchOptions& o, char delimiter,
-                   bool decimalComma, const char* lineEnd, Slot& slot) {
+                   const char* lineEnd, Slot& slot) {
   const RowOutcome row = processRow(schema, rec.fields, o.input_options, rec.error);
   std::vector<std::string> cells;
   cells.reserve(schema.columns().size() + schema.results().size() + 5);
   for (std::size_t k = 0; k < schema.columns().size(); ++k)
     cells.push_back(k < rec.fields.size() ? rec.fields[k] : std::string());
-  appendResultCells(schema, o.units, row, decimalComma, cells);
+  appendResultCells(schema, o.units, row, o.input_options.decimalComma, cells);
   slot.doubtful = row.doubtful();
   slot.error = row.error;
   appendCsvRecord(slot.line, cells, delimiter, lineEnd);
@@ -128,9 +128,8 @@ int runBatch(const BatchOptions& options) {
     return 2;
   }
   // Spreadsheets that separate by semicolons or tabs write a decimal comma.
-  const bool decimalComma = delimiter != ',';
   BatchOptions o = options;
-  o.input_options.decimalComma = decimalComma;
+  o.input_options.decimalComma = delimiter != ',';
   const char* lineEnd = options.spreadsheet ? "\r\n" : "\n";
 
   std::vector<CsvRecord> records = parseCsv(text, delimiter);
@@ -190,7 +189,7 @@ int runBatch(const BatchOptions& options) {
     for (;;) {
       const std::size_t i = next.fetch_add(1);
       if (i >= rows) break;
-      processRecord(records[i + 1], schema, o, delimiter, decimalComma, lineEnd, slots[i]);
+      processRecord(records[i + 1], schema, o, delimiter, lineEnd, slots[i]);
       {
         std::lock_guard<std::mutex> lock(mutex);
         done[i].store(true, std::memory_order_release);
@@ -210,7 +209,7 @@ int runBatch(const BatchOptions& options) {
   bool writeFailed = false;
   for (std::size_t i = 0; i < rows; ++i) {
     if (here) {
-      processRecord(records[i + 1], schema, o, delimiter, decimalComma, lineEnd, slots[i]);
+      processRecord(records[i + 1], schema, o, delimiter, lineEnd, slots[i]);
     } else if (!done[i].load(std::memory_order_acquire)) {
       std::unique_lock<std::mutex> lock(mutex);
       while (!done[i].load(std::memory_order_acquire))

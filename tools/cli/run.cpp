@@ -324,6 +324,32 @@ void InputBuilder::fixBase(std::vector<FieldError>& errors, const char* name, do
   field = value;
 }
 
+bool InputBuilder::finishBase(std::vector<FieldError>& errors, int code, const char* pName, const char* tName,
+                              double& p, double& t) const {
+  if (namedReference_ && namedReference_->code == 3) {
+    fixBase(errors, pName, namedReference_->pb_Pa, p);
+    fixBase(errors, tName, namedReference_->tb_K, t);
+  }
+  double pb = 0.0, tb = 0.0;
+  if (baseConditions(code, &pb, &tb)) {
+    if (given(pName) && p != pb)
+      errors.push_back({pName, "reference condition " + std::to_string(code) + " fixes the base pressure at " +
+                                   number(pb) + " Pa"});
+    if (given(tName) && t != tb)
+      errors.push_back({tName, "reference condition " + std::to_string(code) + " fixes the base temperature at " +
+                                   number(tb) + " K"});
+    return true;
+  }
+  if (!failed(errors, "dCbtj")) {
+    for (const char* name : {pName, tName})
+      if (!given(name) && !namedReference_ && !failed(errors, name))
+        errors.push_back({name, "missing: needed for reference condition " + std::to_string(code)});
+    if (given(pName) && !(p > 0.0)) errors.push_back({pName, "must be above zero"});
+    if (given(tName) && !(t > 0.0)) errors.push_back({tName, "must be above zero"});
+  }
+  return false;
+}
+
 void InputBuilder::finishOrifice(std::vector<FieldError>& errors) {
   FlowParSTRUCT& f = inputs_.flow;
   for (const char* name : {"dPf", "dTf", "dDp", "dPipeD", "dOrificeD"})
@@ -343,25 +369,7 @@ void InputBuilder::finishOrifice(std::vector<FieldError>& errors) {
     errors.push_back({"dPatm", "missing: needed for a gauge static pressure (dPfType 0, psig, barg)"});
 
   // Reference condition and base state.
-  if (namedReference_ && namedReference_->code == 3) {
-    fixBase(errors, "dPb_M", namedReference_->pb_Pa, f.dPb_M);
-    fixBase(errors, "dTb_M", namedReference_->tb_K, f.dTb_M);
-  }
-  double pb = 0.0, tb = 0.0;
-  if (baseConditions(f.dCbtj, &pb, &tb)) {
-    if (given("dPb_M") && f.dPb_M != pb)
-      errors.push_back({"dPb_M", "reference condition " + std::to_string(f.dCbtj) + " fixes the base pressure at " +
-                                     number(pb) + " Pa"});
-    if (given("dTb_M") && f.dTb_M != tb)
-      errors.push_back({"dTb_M", "reference condition " + std::to_string(f.dCbtj) + " fixes the base temperature at " +
-                                     number(tb) + " K"});
-  } else if (!failed(errors, "dCbtj")) {
-    for (const char* name : {"dPb_M", "dTb_M"})
-      if (!given(name) && !namedReference_ && !failed(errors, name))
-        errors.push_back({name, "missing: needed for reference condition " + std::to_string(f.dCbtj)});
-    if (given("dPb_M") && !(f.dPb_M > 0.0)) errors.push_back({"dPb_M", "must be above zero"});
-    if (given("dTb_M") && !(f.dTb_M > 0.0)) errors.push_back({"dTb_M", "must be above zero"});
-  }
+  finishBase(errors, f.dCbtj, "dPb_M", "dTb_M", f.dPb_M, f.dTb_M);
 
   // The state.
   if (given("dTf") && !(f.dTf > -273.15)) errors.push_back({"dTf", "must be above absolute zero"});
@@ -413,27 +421,7 @@ void InputBuilder::finishGas(std::vector<FieldError>& errors) {
   if (given("dPf") && !failed(errors, "dPf") && !(g.dPf > 0.0)) errors.push_back({"dPf", "must be above zero"});
   if (given("dTf") && !failed(errors, "dTf") && !(g.dTf > 0.0)) errors.push_back({"dTf", "must be above absolute zero"});
 
-  if (namedReference_ && namedReference_->code == 3) {
-    fixBase(errors, "dPb", namedReference_->pb_Pa, g.dPb);
-    fixBase(errors, "dTb", namedReference_->tb_K, g.dTb);
-  }
-  double pb = 0.0, tb = 0.0;
-  if (baseConditions(g.dCbtj, &pb, &tb)) {
-    if (given("dPb") && g.dPb != pb)
-      errors.push_back({"dPb", "reference condition " + std::to_string(g.dCbtj) + " fixes the base pressure at " +
-                                   number(pb) + " Pa"});
-    if (given("dTb") && g.dTb != tb)
-      errors.push_back({"dTb", "reference condition " + std::to_string(g.dCbtj) + " fixes the base temperature at " +
-                                   number(tb) + " K"});
-    g.dPb = pb;
-    g.dTb = tb;
-  } else if (!failed(errors, "dCbtj")) {
-    for (const char* name : {"dPb", "dTb"})
-      if (!given(name) && !namedReference_ && !failed(errors, name))
-        errors.push_back({name, "missing: needed for reference condition " + std::to_string(g.dCbtj)});
-    if (given("dPb") && !(g.dPb > 0.0)) errors.push_back({"dPb", "must be above zero"});
-    if (given("dTb") && !(g.dTb > 0.0)) errors.push_back({"dTb", "must be above zero"});
-  }
+  if (finishBase(errors, g.dCbtj, "dPb", "dTb", g.dPb, g.dTb)) baseConditions(g.dCbtj, &g.dPb, &g.dTb);
   if (!std::isfinite(inputs_.plenumVelocity)) errors.push_back({"--plenum-velocity", "must be a finite number"});
 }
 

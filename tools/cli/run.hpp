@@ -118,6 +118,10 @@ class InputBuilder {
   void setReference(std::string_view key, std::string_view text);
   // Sets a base value that a named reference condition fixes; a different value given is an error.
   void fixBase(std::vector<FieldError>& errors, const char* name, double value, double& field) const;
+  // Checks the base state `p`, `t` (fields `pName`, `tName`) of reference condition `code`:
+  // true when the code fixes it (codes 0 to 2), otherwise it must be given and above zero.
+  bool finishBase(std::vector<FieldError>& errors, int code, const char* pName, const char* tName, double& p,
+                  double& t) const;
 
   RowKind kind_;
   InputOptions options_;
