@@ -1,7 +1,7 @@
 // Equivalence recorder: runs a fixed, varied sequence of calls (gases, states and bad inputs;
 // runs with the force flag set and cleared; direct calls of the AGA 8 steps; AGA 10 properties;
 // SOS, Crit and OFlowCal) and prints, after each call, what the interface makes observable: the
-// fields of the gas record, of the Detail object and of the Therm object that changed since the
+// fields of the gas record, of a caller's Detail object and of a caller's Therm object that changed since the
 // last print of the same object, the flow record after each orifice calculation, and the value
 // returned. Numbers are printed in hexadecimal floating point (%a), so two builds print the same
 // text exactly when every result is the same bit for bit. Arrays that are table lookups or long
@@ -22,13 +22,9 @@
 #include "FlowCal.h"
 #include "NGCal.h"
 #include "Therm.h"
-#include "support/engine_access.h"
 #include "support/samples.h"
 
 namespace {
-
-using pelorix::testing::engineDetail;
-using pelorix::testing::engineTherm;
 
 FILE* out = stdout;
 long step = 0;
@@ -181,10 +177,8 @@ void printChanges(const char* tag, const void* object, const std::vector<Field>&
 // AGA 10 object, and the engine's objects (reset to a freshly made object on each creation).
 Baseline recordBase[5];
 Baseline detailBase[2], thermBase;
-Baseline engineDetailBase, engineThermBase;
 Baseline freshDetail, freshTherm;
 enum Slot { kPersistent = 0, kFresh = 1, kThermSeq = 2, kEngine = 3, kFlowGas = 4 };
-bool engineNew = true;
 
 void emitRecord(const char* label, int slot, const NGParSTRUCT& r) {
   std::fprintf(out, "%ld %s", step++, label);
@@ -212,24 +206,14 @@ void emitTherm(const char* label, const NGParSTRUCT& r, const Detail* d, const T
   emitRet(ret);
 }
 
+// After a call of an engine entry point: the record and the value returned (the engine's own
+// state is not observable).
 void emitEngine(const char* label, int slot, const NGParSTRUCT& r, double ret) {
   emitRecord(label, slot, r);
-  const Detail* d = engineDetail();
-  const Therm* t = engineTherm();
-  if (engineNew && d != nullptr && t != nullptr) {
-    engineDetailBase = freshDetail;
-    engineThermBase = freshTherm;
-    engineNew = false;
-  }
-  if (d) printChanges("d", d, kDetailFields, engineDetailBase);
-  if (t) printChanges("t", t, kThermFields, engineThermBase);
   emitRet(ret);
 }
 
-void releaseEngine() {
-  NGCal_UnInit();
-  engineNew = true;
-}
+void releaseEngine() { NGCal_UnInit(); }
 
 // A fresh record is printed against a zeroed record.
 void resetRecord(int slot) {
