@@ -141,8 +141,8 @@ struct DensitySearch {
   bool evaluated;                         // at least one pressure was computed
   double pCalc;                           // pressure of the last trial density [MPa]
   double zCalc;                           // Z of the last trial density
-  int32_t status;                         // NORMAL, MAX_NUM_OF_ITERATIONS_EXCEEDED or
-                                          // NEGATIVE_DENSITY_DERIVATIVE
+  int32_t status;                         // kernel::kNormal, kernel::kIterationsExceeded or
+                                          // kernel::kNegativeDerivative
 };
 
 // How the bracketing treats the density limit: normally it restarts once from the last density
@@ -162,6 +162,14 @@ struct Pressure {
   double P, Z;
 };
 Pressure pressure(const Coefficients& t, double d);
+
+// Ideal and real relative densities at base conditions (T [K], P [MPa]) of a gas of molar mass
+// M [g/mol] and compressibility factor Zb: ideal Gi = M / M_air, real Gr = Gi·Z_air / Zb, with
+// Z_air = 1 + P·B_air / (R T) and B_air = 0.000591 T − 0.12527 − 6.62e-7 T²   [dm³/mol]
+struct RelativeDensity {
+  double ideal, real;
+};
+RelativeDensity relativeDensity(double M, double Zb, double T, double P);
 
 }  // namespace pelorix::aga8
 

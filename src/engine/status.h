@@ -2,15 +2,15 @@
 // constant volume cv <= 0 or a squared speed of sound w² <= 0 (dSOS = √w² is then not a
 // number or 0) is a failed calculation, which the status must say. Used by every entry point
 // that fills a gas record, as the last step; the results themselves stay as computed.
-#ifndef PELORIX_SRC_RESULT_STATUS_H
-#define PELORIX_SRC_RESULT_STATUS_H
+#ifndef PELORIX_SRC_ENGINE_STATUS_H
+#define PELORIX_SRC_ENGINE_STATUS_H
 
 #include <cmath>
 #include <cstdint>
 
 #include "NGCal.h"
 
-namespace pelorix::status {
+namespace pelorix::engine {
 
 // True for the codes that report a failure (9002 to 9008 except the creation code 9001).
 inline bool isFailure(std::int32_t status) {
@@ -35,6 +35,6 @@ inline void reportUnsoundGasResults(NGParSTRUCT* g, bool heatingValues) {
   if (!isFailure(g->lStatus) && !gasResultsSound(*g, heatingValues)) g->lStatus = GENERAL_CALCULATION_FAILURE;
 }
 
-}  // namespace pelorix::status
+}  // namespace pelorix::engine
 
-#endif  // PELORIX_SRC_RESULT_STATUS_H
+#endif  // PELORIX_SRC_ENGINE_STATUS_H

@@ -1,14 +1,11 @@
 // AGA Report No. 10 (2003): the equations of the thermodynamic properties.
-#include "aga10_kernel.h"
+#include "aga10.h"
 
 #include <cmath>
 
 namespace pelorix::aga10 {
 
 namespace {
-
-// Reference pressure of the ideal-gas entropy [Pa].
-constexpr double kEntropyRefPressure_Pa = 101325.0;
 
 // Molar gas constant per kilomole, turns a molar term into J/(kg·K) with M in g/mol.
 constexpr double kRgasPerKmol = 8314.51;
@@ -40,7 +37,7 @@ const double kGaussWeight[5] = {
 // D, F, H, J are characteristic temperatures [K]. An unused term has coefficient 0 and
 // characteristic temperature 100.
 // clang-format off
-const double kAga10IdealGas[NUMBEROFCOMPONENTS][kThermColumns] = {
+const double kAga10IdealGas[kernel::kNumComponents][kThermColumns] = {
     //            A          B         C         D          E          F         G         H          I         J         K
     /*  0 */ {-29776.4,  7.95454,  43.9417,  1037.09,  1.56373,   813.205,  -24.9027, 1019.98,  -10.1601, 1070.14,  -20.0615},
     /*  1 */ {-3495.34,  6.95587,  0.272892, 662.738,  -0.291318, -680.562, 1.7898,   1740.06,  0,        100,      4.49823},
@@ -74,7 +71,7 @@ IdealGasTable standardIdealGasTable() {
 IdealGasSums idealGasSums(const IdealGasTable& table, const double* x, double T) {
   const double lnT = std::log(T);
   IdealGasSums sums{0.0, 0.0, 0.0};
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
+  for (int i = 0; i < kernel::kNumComponents; ++i) {
     const double xi = x[i];
     if (!(xi > 0.0)) continue;
     const double* c = table.rows[i];
@@ -123,7 +120,7 @@ IdealGasSums idealGasSums(const IdealGasTable& table, const double* x, double T)
 
 double mixingSum(const double* x) {
   double sum = 0.0;
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
+  for (int i = 0; i < kernel::kNumComponents; ++i)
     if (x[i] != 0.0) sum += x[i] * std::log(x[i]);
   return sum;
 }
@@ -163,9 +160,9 @@ double realEnthalpy(double T, double rho, double Z, double Mr, double Ho, double
 
 double realEntropy(double Si, double mixing, double P, double Z, double rho, double Mr,
                    double Sinc) {
-  const double Smixing = mixing * RGAS;  // [J/(mol·K)]
+  const double Smixing = mixing * kernel::kR;  // [J/(mol·K)]
   return (Si - Smixing * 1000.0 / Mr) -
-         kRgasPerKmol * (std::log(P / kEntropyRefPressure_Pa) - std::log(Z) + Sinc * 0.5 * rho) /
+         kRgasPerKmol * (std::log(P / kernel::kStandardAtmosphere_Pa) - std::log(Z) + Sinc * 0.5 * rho) /
              Mr;
 }
 

@@ -3,7 +3,7 @@
 #ifndef PELORIX_SRC_AGA8_TABLES_H
 #define PELORIX_SRC_AGA8_TABLES_H
 
-#include "NGCal.h"
+#include "constants.h"
 
 namespace pelorix::aga8 {
 
@@ -11,7 +11,7 @@ constexpr int kNumTerms = 58;          // Table 4, term n at index n - 1
 constexpr int kNumVirialTerms = 18;    // terms 1..18 form the second virial coefficient
 constexpr int kFirstDensityTerm = 12;  // terms 13..58 (indices 12..57) are the density terms
 constexpr int kNumDensityTerms = kNumTerms - kFirstDensityTerm;
-constexpr int kNumComponents = NUMBEROFCOMPONENTS;
+constexpr int kNumComponents = kernel::kNumComponents;
 
 // AGA 8 DETAIL, Table 4: equation-of-state parameters of terms n = 1..58 (index n - 1).
 // a(n) and u(n) are the numbers of the equation; b, c and k give the shape of each density
@@ -87,6 +87,20 @@ constexpr Table4Row kAga8Table4[] = {
 // clang-format on
 static_assert(sizeof kAga8Table4 / sizeof kAga8Table4[0] == kNumTerms, "AGA 8 Table 4 has 58 terms");
 
+// a(n) and u(n) of Table 4 as two arrays, as the equations read them.
+struct Table4Columns {
+  double a[kNumTerms], u[kNumTerms];
+};
+constexpr Table4Columns table4Columns() {
+  Table4Columns t{};
+  for (int n = 0; n < kNumTerms; ++n) {
+    t.a[n] = kAga8Table4[n].a;
+    t.u[n] = kAga8Table4[n].u;
+  }
+  return t;
+}
+inline constexpr Table4Columns kTable4 = table4Columns();
+
 // AGA 8 DETAIL, Table 5: characterization parameters of the 21 components.
 //   M molar mass [g/mol], E energy [K], K size [(dm³/mol)^(1/3)], G orientation,
 //   Q quadrupole, F high-temperature, S dipole, W association.
@@ -119,7 +133,7 @@ constexpr Table5Row kAga8Table5[] = {
     /* 20 argon            */ { 39.9480, 119.629900, 0.4216551, 0.000000, 0.000000, 0.0, 0.000000, 0.0},
 };
 // clang-format on
-static_assert(sizeof kAga8Table5 / sizeof kAga8Table5[0] == NUMBEROFCOMPONENTS,
+static_assert(sizeof kAga8Table5 / sizeof kAga8Table5[0] == kernel::kNumComponents,
               "AGA 8 Table 5 has 21 components");
 
 // AGA 8 DETAIL, Table 6: binary interaction parameters of the pairs i < j with at least one
@@ -209,7 +223,7 @@ static_assert(countNonUnity(&Table6Row::Gstar) == 5, "AGA 8 Table 6 has 5 non-un
 
 constexpr bool pairsAscending() {
   for (const Table6Row& row : kAga8Table6)
-    if (!(row.i >= 0 && row.i < row.j && row.j < NUMBEROFCOMPONENTS)) return false;
+    if (!(row.i >= 0 && row.i < row.j && row.j < kernel::kNumComponents)) return false;
   return true;
 }
 static_assert(pairsAscending(), "AGA 8 Table 6 pairs are stored with i < j");

@@ -7,11 +7,11 @@
 //   α = a_r/(RT) = B ρ + Σ_{13..58} C_n φ_n(D),   φ_n = D^b e^(−c D^k) − [13 ≤ n ≤ 18] D,
 // since D d/dD (D^b e^(−c D^k)) = D^b (b − c k D^k) e^(−c D^k). The temperature enters only
 // through B(T) = Σ b_n T^(−u_n) and C_n(T) = a_n X_n (U/T)^(u_n); K³ does not depend on T.
-#include "exact_kernel.h"
+#include "helmholtz.h"
 
 #include <cmath>
 
-#include "aga10_kernel.h"
+#include "aga10.h"
 #include "aga8_tables.h"
 
 namespace pelorix::exact {
@@ -21,8 +21,6 @@ using aga8::kAga8Table4;
 
 constexpr int kFirstDensity = aga8::kFirstDensityTerm;  // index of term 13
 constexpr int kLastCombined = 17;  // index of term 18: terms 13 .. 18 carry −D as well
-constexpr double kRefPressure_Pa = 101325.0;
-constexpr double kLitrePerCubicMetre = 1000.0;
 static_assert(aga8::kNumDensityTerms == kDensityTerms, "46 density terms");
 
 // Powers x^(t/2) for the half-integer exponents of Table 4 (t = 2u, |t| ≤ 2 kMaxPower), built
@@ -72,49 +70,50 @@ class HalfPowers {
 
 }  // namespace
 
-Mixture mixtureOf(const Detail& detail, const Therm& therm, const NGParSTRUCT& gas) {
+Mixture mixtureOf(const aga8::Mixture& c, const double* an, double M,
+                  const aga10::IdealGasTable& table, double calTh, const double* x) {
   Mixture m{};
-  m.K3 = detail.dKp3;
-  m.U = detail.dU;
-  m.M = gas.dMrx;
+  m.K3 = c.K3;
+  m.U = c.U;
+  m.M = M;
   for (int n = 0; n < kVirialTerms; ++n) {
-    m.virialCoef[n] = detail.adBcoef[n];
+    m.virialCoef[n] = c.Bcoef[n];
     m.virialU[n] = kAga8Table4[n].u;
     m.virialTwiceU[n] = kTwiceU.t[n];
   }
   for (int i = 0; i < kDensityTerms; ++i) {
     const int n = kFirstDensity + i;
     const aga8::Table4Row& t = kAga8Table4[n];
-    double x = 1.0;
-    if (t.g != 0) x = detail.dW;
-    if (t.q != 0) x = detail.dQp2;
-    if (t.f != 0) x = detail.dF;
+    double f = 1.0;
+    if (t.g != 0) f = c.G;
+    if (t.q != 0) f = c.Q2;
+    if (t.f != 0) f = c.F;
     const bool flagged = t.g != 0 || t.q != 0 || t.f != 0;
-    m.termCoef[i] = flagged ? detail.adAn[n] * x : detail.adAn[n];
+    m.termCoef[i] = flagged ? an[n] * f : an[n];
     m.termU[i] = kAga8Table4[n].u;
     m.termTwiceU[i] = kTwiceU.t[n];
   }
-  m.calTh = therm.CAL_TH;
+  m.calTh = calTh;
   m.nIdeal = 0;
-  m.mixingSum = aga10::mixingSum(gas.adMixture);
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
-    const double x = gas.adMixture[i];
-    if (!(x > 0.0)) continue;
-    const double* row = therm.ThermConstants[i];
-    const int c = m.nIdeal++;
-    m.idealX[c] = x;
-    m.idealA[c] = row[therm.coefA];
-    m.idealB[c] = row[therm.coefB];
-    m.idealK[c] = row[therm.coefK];
-    const IdealTerm all[4] = {{row[therm.coefC], row[therm.coefD], true},
-                              {row[therm.coefE], row[therm.coefF], false},
-                              {row[therm.coefG], row[therm.coefH], true},
-                              {row[therm.coefI], row[therm.coefJ], false}};
+  m.mixingSum = aga10::mixingSum(x);
+  const int* col = table.col;
+  for (int i = 0; i < kernel::kNumComponents; ++i) {
+    if (!(x[i] > 0.0)) continue;
+    const double* row = table.rows[i];
+    const int k = m.nIdeal++;
+    m.idealX[k] = x[i];
+    m.idealA[k] = row[col[0]];
+    m.idealB[k] = row[col[1]];
+    m.idealK[k] = row[col[10]];
+    const IdealTerm all[4] = {{row[col[2]], row[col[3]], true},
+                              {row[col[4]], row[col[5]], false},
+                              {row[col[6]], row[col[7]], true},
+                              {row[col[8]], row[col[9]], false}};
     int nt = 0;
     for (const IdealTerm& t : all) {
-      if (t.coef != 0.0) m.idealTerms[c][nt++] = t;
+      if (t.coef != 0.0) m.idealTerms[k][nt++] = t;
     }
-    m.nIdealTerms[c] = nt;
+    m.nIdealTerms[k] = nt;
   }
   return m;
 }
@@ -258,8 +257,8 @@ Properties properties(const Mixture& mix, double T, double rho) {
   pr.a = residual(mix, tt, rho);
   pr.id = ideal(mix, T);
   const Residual& a = pr.a;
-  const double R = RGAS;
-  const double rhoSI = rho * kLitrePerCubicMetre;
+  const double R = kernel::kR;
+  const double rhoSI = rho * kernel::kLitrePerCubicMetre;
   pr.Z = 1.0 + a.A01;
   pr.dZdrho = (a.A01 + a.A02) / rho;
   pr.p = pr.Z * rhoSI * R * T;
@@ -270,7 +269,7 @@ Properties properties(const Mixture& mix, double T, double rho) {
   pr.cv = pr.id.cp - R - R * (2.0 * a.A10 + a.A20);
   pr.cp = pr.cv + R * Q * Q / pr.dpdrho;
   pr.h = pr.id.h + R * T * (a.A01 - a.A10);
-  pr.s = pr.id.s - R * (std::log(rhoSI * R * T / kRefPressure_Pa) + a.A00 + a.A10);
+  pr.s = pr.id.s - R * (std::log(rhoSI * R * T / kernel::kStandardAtmosphere_Pa) + a.A00 + a.A10);
   pr.w2 = (pr.cp / pr.cv) * R * T * pr.dpdrho / (mix.M / 1000.0);
   pr.jt = (Q / pr.dpdrho - 1.0) / (rhoSI * pr.cp);
   return pr;
@@ -302,7 +301,7 @@ struct ThroatEquations {
 };
 
 ThroatEquations throatEquations(const Properties& pr, double s0, double Htot, double T0) {
-  const double R = RGAS;
+  const double R = kernel::kR;
   const Residual& a = pr.a;
   const double T = pr.T;
   const double P = pr.dpdrho;
@@ -335,24 +334,24 @@ Throat throat(const Mixture& mix, const Properties& up, double v) {
   constexpr int kMaxHalvings = 40;
   constexpr double kTolerance = 1e-12;
   constexpr double kMaxRelativeStep = 0.25;
-  const double R = RGAS;
+  const double R = kernel::kR;
   const double Mkg = mix.M / 1000.0;
   const double T0 = up.T;
   const double s0 = up.s;
   const double Htot = up.h + 0.5 * Mkg * v * v;
 
   Throat out{};
-  out.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
+  out.status = kernel::kIterationsExceeded;
   out.T = out.rho = out.p = out.w = std::nan("");
   if (!physical(up)) {
-    out.status = NEGATIVE_DENSITY_DERIVATIVE;
+    out.status = kernel::kNegativeDerivative;
     return out;
   }
 
   // Start: the density of a perfect-gas throat with the upstream isentropic exponent κ, and the
   // temperature on the isentrope to first order, ρ (∂T/∂ρ)_s = T R Q / cv (= (κ − 1) T for a
   // perfect gas).
-  double kappa = Mkg * up.w2 * up.rho * kLitrePerCubicMetre / up.p;
+  double kappa = Mkg * up.w2 * up.rho * kernel::kLitrePerCubicMetre / up.p;
   if (!(kappa > 1.0) || !std::isfinite(kappa)) kappa = 1.3;
   const double lnRatio = std::log(2.0 / (kappa + 1.0)) / (kappa - 1.0);
   const double Q0 = 1.0 + up.a.A01 + up.a.A11;
@@ -402,12 +401,12 @@ Throat throat(const Mixture& mix, const Properties& up, double v) {
     pr = trial;
     eq = trialEq;
     if (largest <= kTolerance) {
-      out.status = NORMAL;
+      out.status = kernel::kNormal;
       break;
     }
   }
-  if (out.status != NORMAL) {
-    if (fullStepLeftRegion) out.status = NEGATIVE_DENSITY_DERIVATIVE;
+  if (out.status != kernel::kNormal) {
+    if (fullStepLeftRegion) out.status = kernel::kNegativeDerivative;
     return out;
   }
   out.T = T;
@@ -417,14 +416,13 @@ Throat throat(const Mixture& mix, const Properties& up, double v) {
   return out;
 }
 
-CriticalFlow criticalFlow(const Detail& detail, const Therm& therm, const NGParSTRUCT& g,
-                          double v) {
-  const Mixture mix = mixtureOf(detail, therm, g);
+CriticalFlow criticalFlow(const Mixture& mix, const Upstream& up, double v) {
   CriticalFlow c{};
-  c.throat = throat(mix, properties(mix, g.dTf, g.dDf), v);
-  c.rhoMass = c.throat.rho * g.dMrx;  // mol/dm³ · g/mol = kg/m³
-  c.cstar = c.throat.status == NORMAL ? c.rhoMass * c.throat.w / std::sqrt(g.dRhof * g.dPf * g.dZf)
-                                      : std::nan("");
+  c.throat = throat(mix, properties(mix, up.T, up.rho), v);
+  c.rhoMass = c.throat.rho * mix.M;  // mol/dm³ · g/mol = kg/m³
+  c.cstar = c.throat.status == kernel::kNormal
+                ? c.rhoMass * c.throat.w / std::sqrt(up.rhoMass * up.p * up.Z)
+                : std::nan("");
   return c;
 }
 

@@ -4,8 +4,8 @@
 #ifndef PELORIX_SRC_AGA10_KERNEL_H
 #define PELORIX_SRC_AGA10_KERNEL_H
 
-#include "NGCal.h"
-#include "aga8_kernel.h"
+#include "constants.h"
+#include "aga8.h"
 
 namespace pelorix::aga10 {
 
@@ -19,7 +19,7 @@ struct IdealGasTable {
 
 // The table as typed from AGA 10, with the columns in order.
 IdealGasTable standardIdealGasTable();
-extern const double kAga10IdealGas[NUMBEROFCOMPONENTS][kThermColumns];
+extern const double kAga10IdealGas[kernel::kNumComponents][kThermColumns];
 
 // Mixture sums Σ x·term of the ideal-gas heat capacity [cal/(mol·K)], enthalpy [cal/mol] and
 // entropy [cal/(mol·K)] at temperature T over the components with x > 0.

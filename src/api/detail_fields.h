@@ -1,14 +1,14 @@
 // The AGA 8 object of the interface as the kernels see it: views of its fields and the fields
 // that each kernel result fills, exactly as the interface functions leave them.
-#ifndef PELORIX_SRC_DETAIL_FIELDS_H
-#define PELORIX_SRC_DETAIL_FIELDS_H
+#ifndef PELORIX_SRC_API_DETAIL_FIELDS_H
+#define PELORIX_SRC_API_DETAIL_FIELDS_H
 
 #include <cstring>
 
 #include "Detail.h"
-#include "aga8_kernel.h"
+#include "../kernel/aga8.h"
 
-namespace pelorix::layer {
+namespace pelorix::api {
 
 using aga8::Coefficients;
 using aga8::ComponentView;
@@ -94,6 +94,10 @@ inline LimitMode limitMode(const NGParSTRUCT* ptNGPar) {
                                                             : LimitMode::kNormal;
 }
 
-}  // namespace pelorix::layer
+// Z, ∂Z/∂T and ∂²Z/∂T² at density d left in the object, as Detail_zdetail, Detail_dZdT and
+// Detail_d2ZdT2 called in this order leave them; with withDzdD also ∂Z/∂d in ddZdD.
+void detailFinalDerivatives(Detail* pDetail, double d, bool withDzdD = false);
 
-#endif  // PELORIX_SRC_DETAIL_FIELDS_H
+}  // namespace pelorix::api
+
+#endif  // PELORIX_SRC_API_DETAIL_FIELDS_H

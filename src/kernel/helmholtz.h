@@ -1,13 +1,12 @@
 // Exact real-gas properties of the AGA 8 DETAIL equation from its residual Helmholtz energy,
 // and the sonic throat of an isentropic nozzle expansion. Pure functions over small value
-// types; the engine's objects and a record are only read: nothing here writes a record, an
-// object, a global or a cache.
+// types: nothing here reads or writes a record, an object of the interface, a global or a cache.
 #ifndef PELORIX_SRC_EXACT_KERNEL_H
 #define PELORIX_SRC_EXACT_KERNEL_H
 
-#include "Detail.h"
-#include "NGCal.h"
-#include "Therm.h"
+#include "aga10.h"
+#include "aga8.h"
+#include "constants.h"
 
 namespace pelorix::exact {
 
@@ -35,19 +34,20 @@ struct Mixture {
   int termTwiceU[kDensityTerms];    // 2 u(n) when a half-integer, else kNoTwice
   // Ideal gas: per component present (x > 0) its fraction and term groups.
   int nIdeal;
-  double idealX[NUMBEROFCOMPONENTS];
-  double idealA[NUMBEROFCOMPONENTS];  // enthalpy constant [cal/mol]
-  double idealB[NUMBEROFCOMPONENTS];  // constant heat capacity [cal/(mol·K)]
-  double idealK[NUMBEROFCOMPONENTS];  // entropy constant [cal/(mol·K)]
-  IdealTerm idealTerms[NUMBEROFCOMPONENTS][4];
-  int nIdealTerms[NUMBEROFCOMPONENTS];
+  double idealX[kernel::kNumComponents];
+  double idealA[kernel::kNumComponents];  // enthalpy constant [cal/mol]
+  double idealB[kernel::kNumComponents];  // constant heat capacity [cal/(mol·K)]
+  double idealK[kernel::kNumComponents];  // entropy constant [cal/(mol·K)]
+  IdealTerm idealTerms[kernel::kNumComponents][4];
+  int nIdealTerms[kernel::kNumComponents];
   double calTh;       // joules per calorie
   double mixingSum;   // Σ x ln x over the fractions that are not zero
 };
 
-// Builds the mixture from a characterized AGA 8 object (after Detail_Run) and the AGA 10
-// coefficients, for the fractions of the record.
-Mixture mixtureOf(const Detail& detail, const Therm& therm, const NGParSTRUCT& gas);
+// Builds the mixture from an AGA 8 characterization m with a(n) of Table 4 in an, the molar mass
+// M [g/mol], the AGA 10 ideal-gas table with its joules per calorie, and the 21 fractions x.
+Mixture mixtureOf(const aga8::Mixture& m, const double* an, double M,
+                  const aga10::IdealGasTable& table, double calTh, const double* x);
 
 // Temperature terms at T: B and the density-term coefficients C(n) with their scaled
 // temperature derivatives T^j·∂^jX/∂T^j, j = 0 .. 3.
@@ -99,7 +99,7 @@ Properties properties(const Mixture& mix, double T, double rho);
 //   s(T, ρ) = s0,   h0 + v²/2 − h(T, ρ) = w(T, ρ)²/2,
 // solved by Newton's method in (T, ρ) with the analytic Jacobian.
 struct Throat {
-  int status;   // NORMAL, MAX_NUM_OF_ITERATIONS_EXCEEDED, NEGATIVE_DENSITY_DERIVATIVE
+  int status;   // kernel::kNormal, kernel::kIterationsExceeded, kernel::kNegativeDerivative
   int steps;    // Newton steps taken
   double T;     // [K]
   double rho;   // [mol/dm³]
@@ -108,17 +108,21 @@ struct Throat {
 };
 Throat throat(const Mixture& mix, const Properties& upstream, double v);
 
-// The exact critical flow function of a record whose AGA 8 results describe its upstream
-// state (after an AGA 8 run with the objects given), plenum velocity v [m/s]:
-//   C* = ρ* w* / √(ρ₀ p₀ Z₀)   (mass densities; ρ₀, p₀, Z₀ of the record)
+// The upstream state of a nozzle as AGA 8 gives it: temperature [K], molar density [mol/dm³],
+// mass density [kg/m³], pressure [Pa] and compressibility factor.
+struct Upstream {
+  double T, rho, rhoMass, p, Z;
+};
+
+// The exact critical flow function from the upstream state, plenum velocity v [m/s]:
+//   C* = ρ* w* / √(ρ₀ p₀ Z₀)   (mass densities)
 // NaN where the throat was not found (its status says why).
 struct CriticalFlow {
   double cstar;
   Throat throat;
   double rhoMass;  // throat mass density [kg/m³]
 };
-CriticalFlow criticalFlow(const Detail& detail, const Therm& therm, const NGParSTRUCT& upstream,
-                          double v);
+CriticalFlow criticalFlow(const Mixture& mix, const Upstream& upstream, double v);
 
 }  // namespace pelorix::exact
 

@@ -1,5 +1,5 @@
 // AGA Report No. 8 (1994), DETAIL characterization method: the equations.
-#include "aga8_kernel.h"
+#include "aga8.h"
 
 #include <cmath>
 #include <cstddef>
@@ -726,7 +726,7 @@ void evaluateMany(const Coefficients& t, const double* d, int m, unsigned want,
 // Pressure from the equation of state: P = Z d R T   [MPa]
 Pressure pressure(const Coefficients& t, double d) {
   const double Z = evaluate(t, d, kZ).Z;
-  return {Z * d * RGASKJ * t.T, Z};
+  return {Z * d * kernel::kRkJ * t.T, Z};
 }
 
 // Density [mol/dm³] at which the equation of state gives P at T: bracketing by stepping the
@@ -753,7 +753,7 @@ DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMod
   double p1 = 0.0;
   double rhomax = 1.0 / t.K3;
   if (T > 1.2593 * U) rhomax = rhomax * 20.0;
-  const double videal = (T * RGASKJ) / P;  // ideal-gas molar volume [dm³/mol]
+  const double videal = (T * kernel::kRkJ) / P;  // ideal-gas molar volume [dm³/mol]
   const double B = t.virial.B;
   double rho2 = (0.167 * videal > std::fabs(B)) ? 0.95 / (B + videal) : 1.15 / videal;
   double del = rho2 / 20.0;
@@ -761,7 +761,7 @@ DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMod
     if (rho2 > rhomax && !pastLimit) {
       // past the density limit: restart from rho1 with a small step, then double it
       pastLimit = true;
-      del = 0.01 * (rhomax - rho1) + (P / (T * RGASKJ)) / 20.0;
+      del = 0.01 * (rhomax - rho1) + (P / (T * kernel::kRkJ)) / 20.0;
       rho2 = rho1 + del;
       continue;
     }
@@ -772,7 +772,7 @@ DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMod
       s.rhoH = rho2;
       s.pRhoH = p2;
       s.bracketed = true;
-      s.status = NORMAL;
+      s.status = kernel::kNormal;
       return s;
     }
     if (p2 > p1) {
@@ -782,11 +782,11 @@ DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMod
       rho2 = rho1 + del;
       continue;
     }
-    s.status = NEGATIVE_DENSITY_DERIVATIVE;
+    s.status = kernel::kNegativeDerivative;
     s.rho = rho1;
     return s;
   }
-  s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
+  s.status = kernel::kIterationsExceeded;
   s.rho = rho2;
   return s;
 }
@@ -867,9 +867,17 @@ DensitySearch searchDensity(const Coefficients& t, double U, double P, LimitMode
     x2 = x2 + delx;
     y2 = trial(s, t, x2) - P;
   }
-  s.status = MAX_NUM_OF_ITERATIONS_EXCEEDED;
+  s.status = kernel::kIterationsExceeded;
   s.rho = x2;
   return s;
+}
+
+RelativeDensity relativeDensity(double M, double Zb, double T, double P) {
+  constexpr double dMWair = 28.96256;  // molar mass of air [g/mol]
+  const double dBX = T * 0.000591 - 0.12527 - T * 6.62e-7 * T;
+  const double dZa = 1.0 + P * dBX / (T * kernel::kRkJ);
+  const double ideal = M / dMWair;
+  return {ideal, ideal * (dZa / Zb)};
 }
 
 }  // namespace pelorix::aga8

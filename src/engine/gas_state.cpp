@@ -1,0 +1,323 @@
+// The gas state's AGA 8 run cycle and its AGA 10 properties at the flowing state.
+//
+// AGA 8 DETAIL at base and flowing conditions: the mixture is recharacterized and each state
+// recomputed only when its inputs moved beyond their tolerances (0.001 Pa, 0.001 K) or an update
+// is forced; a new composition forces one. The first failed density search of a run is the one
+// the run reports. AGA 10: the real-gas heat capacities, enthalpy, entropy and speed of sound
+// from the ideal-gas sums and the 10-point Gauss–Legendre departure integrals.
+#include "gas_state.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "../kernel/aga8_tables.h"
+#include "../kernel/constants.h"
+
+namespace pelorix::engine {
+
+using aga8::Coefficients;
+using aga8::DensitySearch;
+using aga8::LimitMode;
+using aga10::Departures;
+using aga10::IdealGasSums;
+using aga10::Integrands;
+
+namespace {
+
+// AGA 10: joules per thermochemical calorie and the quadrature of the departure integrals.
+constexpr double kCalTh = 4.184;
+const aga10::Quadrature kQuadrature{5, aga10::kGaussRoot, aga10::kGaussWeight};
+
+using aga8::kTable4;
+
+bool movedBeyond(double now, double before, double tolerance) {
+  return std::fabs(now - before) > tolerance;
+}
+
+// 1 when the fractions differ from those of the last run (a NaN always differs), which are then
+// stored; 0 otherwise.
+int compositionChange(double* last, const NGParSTRUCT& g) {
+  bool changed = false;
+  for (int i = 0; i < kN; ++i) changed |= !(g.adMixture[i] == last[i]);
+  if (!changed) return 0;
+  std::memcpy(last, g.adMixture, sizeof g.adMixture);
+  return 1;
+}
+
+// Fpv = sqrt(Zb/Zf) of a run's record.
+void supercompressibility(NGParSTRUCT& g) {
+  if (g.dZb > 0.0 && g.dZf > 0.0) {
+    g.dFpv = std::sqrt(g.dZb / g.dZf);
+    return;
+  }
+  g.lStatus = GENERAL_CALCULATION_FAILURE;
+  g.bForceUpdate = 0;
+}
+
+// A record that enters with the bracketing marker starts its search past the density limit.
+LimitMode limitMode(const NGParSTRUCT& g) {
+  return g.lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED ? LimitMode::kPastLimit : LimitMode::kNormal;
+}
+
+double perMass(double molar, const NGParSTRUCT& g) { return molar * kCalTh / g.dMrx * 1000.0; }
+
+}  // namespace
+
+void GasState::clear() {
+  std::memset(lastMixture_, 0, sizeof lastMixture_);
+  mixture_ = aga8::Mixture{};
+  composition_ = 0;
+  terms_ = aga8::TemperatureTerms{};
+  for (int n = 0; n < aga8::kNumTerms; ++n) terms_.u[n] = kTable4.u[n];
+  termsComposition_ = 0;
+  T_ = P_ = rho_ = 0.0;
+  dZdT_ = dZdD_ = 0.0;
+  oldPb_ = oldTb_ = oldPf_ = oldTf_ = 0.0;
+  memo_ = Memo{};
+  lastCrit_.valid = false;
+}
+
+// ---- AGA 8 ----
+
+void GasState::runDetail(NGParSTRUCT& g) {
+  const int changed = compositionChange(lastMixture_, g);
+  g.bForceUpdate = (g.bForceUpdate != 0 || changed == 1) ? 1 : 0;
+  // A run that recomputes nothing (only Fpv) consults no memo.
+  if (g.bForceUpdate == 0 && !movedBeyond(g.dPb, oldPb_, P_CHG_TOL) &&
+      !movedBeyond(g.dTb, oldTb_, T_CHG_TOL) && !movedBeyond(g.dTf, oldTf_, T_CHG_TOL) &&
+      !movedBeyond(g.dPf, oldPf_, P_CHG_TOL)) {
+    P_ = g.dPf / kernel::kPaPerMPa;
+    T_ = g.dTf;
+    supercompressibility(g);
+    return;
+  }
+  runSteps(g);
+}
+
+void GasState::runSteps(NGParSTRUCT& g) {
+  if (g.bForceUpdate == 1) characterize(g);
+  int32_t baseFailure = 0;
+  if (movedBeyond(g.dPb, oldPb_, P_CHG_TOL) || movedBeyond(g.dTb, oldTb_, T_CHG_TOL) ||
+      g.bForceUpdate == 1)
+    baseFailure = baseStep(g);
+  flowingStep(g, baseFailure);
+  supercompressibility(g);
+}
+
+// Component selection, parameter lookup and mixture parameters; a composition seen before takes
+// its mixture parameters from the memo.
+void GasState::characterize(NGParSTRUCT& g) {
+  const CompositionEntry* e = memo_.findComposition(g.adMixture, composition_);
+  if (e == nullptr) {
+    aga8::ComponentTable c;
+    aga8::selectComponents(g.adMixture, &c);
+    e = memo_.storeComposition(g.adMixture, aga8::characterize(c.view(), kTable4.a));
+  }
+  if (e->id != composition_) {
+    mixture_ = e->mixture;
+    composition_ = e->id;
+    termsComposition_ = 0;
+  }
+  g.dMrx = e->mixture.Mr;
+  g.dHhvMol = 0.0;
+  g.dLhvMol = 0.0;
+}
+
+// Base state; returns the status of a failed density search, else 0.
+int32_t GasState::baseStep(NGParSTRUCT& g) {
+  P_ = g.dPb / kernel::kPaPerMPa;
+  T_ = g.dTb;
+  // A base state searched before needs no temperature terms at the base temperature: the
+  // flowing step that always follows replaces them.
+  const StateEntry* stored = memo_.findState(composition_, T_, T_, P_, limitMode(g));
+  double Zb;
+  if (stored != nullptr) {
+    rho_ = stored->search.rho;
+    g.lStatus = stored->search.status;
+    Zb = stored->Z;
+  } else {
+    temperatureStep();
+    Zb = densityAndZ(g);
+  }
+  const int32_t failure = (g.lStatus == MAX_NUM_OF_ITERATIONS_EXCEEDED ||
+                           g.lStatus == NEGATIVE_DENSITY_DERIVATIVE)
+                              ? g.lStatus
+                              : 0;
+  g.dDb = rho_;
+  g.dZb = Zb;
+  const double rhoTP = P_ * g.dMrx / (g.dZb * kernel::kRkJ * T_);
+  const aga8::RelativeDensity rd = aga8::relativeDensity(g.dMrx, g.dZb, g.dTb, P_);
+  g.dRD_Ideal = rd.ideal;
+  g.dRD_Real = rd.real;
+  g.dRhob = rhoTP;
+  oldTb_ = g.dTb;
+  oldPb_ = g.dPb;
+  g.bForceUpdate = 1;
+  return failure;
+}
+
+void GasState::flowingStep(NGParSTRUCT& g, int32_t baseFailure) {
+  P_ = g.dPf / kernel::kPaPerMPa;
+  T_ = g.dTf;
+  if (movedBeyond(g.dTf, oldTf_, T_CHG_TOL) || g.bForceUpdate == 1) {
+    temperatureStep();
+    g.bForceUpdate = 1;
+  }
+  if (movedBeyond(g.dPf, oldPf_, P_CHG_TOL) || g.bForceUpdate == 1) {
+    const double Zf = densityAndZ(g);
+    if (baseFailure != 0) g.lStatus = baseFailure;
+    g.dDf = rho_;
+    g.dZf = Zf;
+    g.dRhof = P_ * g.dMrx / (g.dZf * kernel::kRkJ * T_);
+    oldTf_ = g.dTf;
+    oldPf_ = g.dPf;
+  }
+}
+
+// Temperature terms at the current temperature; those of a composition and temperature seen
+// before come from the memo.
+void GasState::temperatureStep() {
+  const aga8::TemperatureTerms* t = memo_.findTemperature(composition_, T_);
+  if (t == nullptr) {
+    const CompositionEntry* e = memo_.composition(composition_);
+    if (e == nullptr) {
+      terms_ = aga8::temperatureTerms(mixture_, T_, kTable4.a, kTable4.u);
+      termsComposition_ = 0;
+      return;
+    }
+    t = memo_.storeTemperature(composition_, e->mixture, T_);
+  }
+  terms_ = *t;
+  termsComposition_ = composition_;
+}
+
+// Memo id of the composition of the terms held, 0 when the memo does not know them.
+uint64_t GasState::termsComposition() const {
+  return termsComposition_ != 0 && termsComposition_ == composition_ ? termsComposition_ : 0;
+}
+
+// The held temperature terms at the current temperature, as the kernels read them.
+Coefficients GasState::coefficients() const {
+  return {T_,        mixture_.K3, mixture_.F, terms_.virial,
+          terms_.C,  terms_.Cu,   terms_.u,   terms_.keep};
+}
+
+// The density search at the current state and Z at the density found.
+double GasState::densityAndZ(NGParSTRUCT& g) {
+  const LimitMode mode = limitMode(g);
+  const uint64_t terms = termsComposition();
+  const StateEntry* known = terms != 0 ? memo_.findState(terms, terms_.T, T_, P_, mode) : nullptr;
+  if (known != nullptr) {
+    rho_ = known->search.rho;
+    g.lStatus = known->search.status;
+    return known->Z;
+  }
+  const Coefficients c = coefficients();
+  const DensitySearch s = aga8::searchDensity(c, mixture_.U, P_, mode);
+  rho_ = s.rho;
+  g.lStatus = s.status;
+  const double Z = aga8::evaluate(c, rho_, aga8::kZ).Z;
+  if (terms != 0) memo_.storeState({terms, terms_.T, T_, P_, mode, s, Z});
+  return Z;
+}
+
+// ---- AGA 10 ----
+
+IdealGasSums GasState::idealSums(const NGParSTRUCT& g) {
+  const IdealGasSums* known = memo_.findIdeal(g.adMixture, g.dTf);
+  if (known != nullptr) return *known;
+  const IdealGasSums sums =
+      aga10::idealGasSums(aga10::standardIdealGasTable(), g.adMixture, g.dTf);
+  memo_.storeIdeal(g.adMixture, g.dTf, sums);
+  return sums;
+}
+
+// Σ x ln x of the record's fractions.
+double GasState::mixing(const NGParSTRUCT& g) {
+  CompositionEntry* e = memo_.findComposition(g.adMixture, composition_);
+  if (e == nullptr) return aga10::mixingSum(g.adMixture);
+  if (!e->hasMixing) {
+    e->mixing = aga10::mixingSum(g.adMixture);
+    e->hasMixing = true;
+  }
+  return e->mixing;
+}
+
+// Departure sums at density rho with the held temperature terms; with finish also ∂Z/∂T (and
+// with withDzdD ∂Z/∂d) at rho, for the flowing-state formulas.
+Departures GasState::departureSums(double rho, Integrands needed, bool finish, bool withDzdD) {
+  const Coefficients c = coefficients();
+  const uint64_t terms = termsComposition();
+  const Departures* known =
+      terms != 0 ? memo_.findDepartures(terms, terms_.T, c.T, rho, needed) : nullptr;
+  Departures sums;
+  if (known != nullptr) {
+    sums = *known;
+  } else {
+    sums = aga10::departures(kQuadrature, c, rho, needed);
+    if (terms != 0) memo_.storeDepartures({terms, terms_.T, c.T, rho, needed, sums});
+  }
+  if (finish) {
+    const unsigned want = aga8::kZ | aga8::kdZdT | aga8::kd2ZdT2 | (withDzdD ? aga8::kdZdD : 0u);
+    const aga8::Evaluation e = aga8::evaluate(c, rho, want);
+    dZdT_ = e.dZdT;
+    if (withDzdD) dZdD_ = e.dZdD;
+  }
+  return sums;
+}
+
+// AGA 10 real-gas heat capacities, enthalpy and entropy at the flowing state, molar forms:
+//   Cv = Cp° − R [1 + T ∫₀^ρ (2 ∂Z/∂T + T ∂²Z/∂T²) dδ/δ]
+//   Cp = Cv + R (Z + T ∂Z/∂T)² / (Z + ρ ∂Z/∂ρ)
+// written per unit mass [J/(kg·K)], with the enthalpy [J/kg] and entropy [J/(kg·K)].
+void GasState::heatCapacitiesEnthalpyEntropy(NGParSTRUCT& g) {
+  const double T = g.dTf;
+  const double rho = g.dDf;
+  const IdealGasSums ideal = idealSums(g);
+  const double Cpo = ideal.Cp * kCalTh;  // [J/(mol·K)]
+  g.dHo = perMass(ideal.H, g);
+  const double Si = perMass(ideal.S, g);
+  g.dCpi = Cpo * 1000.0 / g.dMrx;
+
+  const Departures sums = departureSums(rho, Integrands::kAll, true, true);
+
+  const double Cv = Cpo - kernel::kR * (1.0 + T * sums.Cvinc * 0.5 * rho);  // [J/(mol·K)]
+  const double a = g.dZf + T * dZdT_;
+  const double b = g.dZf + rho * dZdD_;
+  const double Cp = Cv + kernel::kR * a * a / b;  // [J/(mol·K)]
+  g.dCv = Cv / g.dMrx * 1000.0;
+  g.dCp = Cp / g.dMrx * 1000.0;
+  g.dH = aga10::realEnthalpy(g.dTf, g.dDf, g.dZf, g.dMrx, g.dHo, sums.Hinc);
+  g.dS = aga10::realEntropy(Si, mixing(g), g.dPf, g.dZf, g.dDf, g.dMrx, sums.Sinc);
+}
+
+// AGA 10 properties at the flowing state; speed of sound [m/s] and isentropic exponent:
+//   c² = k R T / M (Z + ρ ∂Z/∂ρ),   κ = ρ_mass c² / P
+void GasState::runProperties(NGParSTRUCT& g) {
+  runDetail(g);
+  heatCapacitiesEnthalpyEntropy(g);
+  g.dk = g.dCp / g.dCv;
+  const double c2 = g.dk * kernel::kR * 1000.0 * g.dTf / g.dMrx * (g.dZf + g.dDf * dZdD_);
+  g.dSOS = std::sqrt(c2);
+  g.dKappa = g.dRhof * c2 / g.dPf;
+}
+
+// Real-gas enthalpy at the current state [J/kg]; writes dHo and dH.
+double GasState::enthalpy(NGParSTRUCT& g) {
+  g.dHo = perMass(idealSums(g).H, g);
+  const Departures sums = departureSums(g.dDf, Integrands::kEnthalpy, false);
+  g.dH = aga10::realEnthalpy(g.dTf, g.dDf, g.dZf, g.dMrx, g.dHo, sums.Hinc);
+  return g.dH;
+}
+
+// Real-gas entropy at the current state [J/(kg·K)], writing dS, with the enthalpy departure
+// sum of the same nodes in Hinc.
+double GasState::entropyAndHinc(NGParSTRUCT& g, double* Hinc) {
+  const Departures sums = departureSums(g.dDf, Integrands::kEntropy, false);
+  const double Si = perMass(idealSums(g).S, g);
+  g.dS = aga10::realEntropy(Si, mixing(g), g.dPf, g.dZf, g.dDf, g.dMrx, sums.Sinc);
+  *Hinc = sums.Hinc;
+  return g.dS;
+}
+
+}  // namespace pelorix::engine

@@ -1,0 +1,118 @@
+// What a gas state keeps to answer a repeat: kernel results for inputs that recur bit for bit.
+// Keys compare exactly (equal values of equal sign; a NaN never matches). Everything here is
+// derived from the constant tables and the keys alone, so an entry gives the same bits as the
+// computation it replaces.
+#ifndef PELORIX_SRC_ENGINE_MEMO_H
+#define PELORIX_SRC_ENGINE_MEMO_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "../kernel/aga10.h"
+#include "../kernel/aga8.h"
+#include "../kernel/constants.h"
+
+namespace pelorix::engine {
+
+constexpr int kN = kernel::kNumComponents;
+
+// Exact key comparison: equal values of equal sign; a NaN never matches.
+inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// The same over n values: equal bits (so equal sign) and no NaN.
+inline bool sameKeys(const double* a, const double* b, int n) {
+  if (std::memcmp(a, b, sizeof(double) * static_cast<size_t>(n)) != 0) return false;
+  bool number = true;
+  for (int i = 0; i < n; ++i) number &= a[i] == a[i];
+  return number;
+}
+
+// A fixed number of entries, replaced in turn.
+template <typename Entry, int kSlots>
+struct Slots {
+  Entry entry[kSlots];
+  int next = 0;
+  Entry& fill() {
+    Entry& e = entry[next];
+    next = (next + 1) % kSlots;
+    return e;
+  }
+};
+
+// Characterization of one composition; id 0 means empty.
+struct CompositionEntry {
+  uint64_t id = 0;
+  double adMixture[kN];
+  aga8::Mixture mixture;
+  bool hasMixing = false;
+  double mixing;  // Σ x ln x of the fractions as they stand
+};
+
+// Temperature terms of a characterized composition at one temperature.
+struct TemperatureEntry {
+  uint64_t composition = 0;
+  aga8::TemperatureTerms terms;
+};
+
+// A density search and Z at the density found, for temperature terms formed at Tterms, the
+// state's temperature T [K], pressure P [MPa] and the search's limit mode.
+struct StateEntry {
+  uint64_t composition = 0;
+  double Tterms, T, P;
+  aga8::LimitMode mode;
+  aga8::DensitySearch search;
+  double Z;
+};
+
+// Ideal-gas sums of a composition at a temperature.
+struct IdealEntry {
+  bool valid = false;
+  double adMixture[kN];
+  double T;
+  aga10::IdealGasSums sums;
+};
+
+// Departure sums of the quadrature at density rho; 'needed' tells which sums hold.
+struct DepartureEntry {
+  uint64_t composition = 0;
+  double Tterms, T, rho;
+  aga10::Integrands needed;
+  aga10::Departures sums;
+};
+
+class Memo {
+ public:
+  CompositionEntry* findComposition(const double* adMixture, uint64_t held);
+  const CompositionEntry* composition(uint64_t id) const;
+  const CompositionEntry* storeComposition(const double* adMixture, const aga8::Mixture& m);
+
+  const aga8::TemperatureTerms* findTemperature(uint64_t composition, double T) const;
+  // Forms the temperature terms of mixture m at T (Table 4 a(n), u(n)) in a new entry.
+  const aga8::TemperatureTerms* storeTemperature(uint64_t composition, const aga8::Mixture& m,
+                                                 double T);
+
+  const StateEntry* findState(uint64_t composition, double Tterms, double T, double P,
+                              aga8::LimitMode mode) const;
+  void storeState(const StateEntry& e);
+
+  const aga10::IdealGasSums* findIdeal(const double* adMixture, double T) const;
+  void storeIdeal(const double* adMixture, double T, const aga10::IdealGasSums& s);
+
+  // Departure sums covering 'needed' (an entry for all integrands serves every request).
+  const aga10::Departures* findDepartures(uint64_t composition, double Tterms, double T,
+                                          double rho, aga10::Integrands needed) const;
+  void storeDepartures(const DepartureEntry& e);
+
+ private:
+  uint64_t nextId_ = 1;
+  Slots<CompositionEntry, 4> compositions_;
+  Slots<TemperatureEntry, 4> temperatures_;
+  Slots<StateEntry, 8> states_;
+  Slots<IdealEntry, 4> ideal_;
+  Slots<DepartureEntry, 4> departures_;
+};
+
+}  // namespace pelorix::engine
+
+#endif  // PELORIX_SRC_ENGINE_MEMO_H

@@ -1,0 +1,151 @@
+// One run of a gas record on the gas state, by the methods asked for, and the calling thread's
+// gas state.
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "../kernel/heating_values.h"
+#include "gas_state.h"
+#include "status.h"
+
+namespace pelorix::engine {
+
+namespace {
+
+// Exact properties at the record's flowing state (after an AGA 8 run of that state), into the
+// record on the scales of SOS: the entropy with the pressure term ln(p/p°) − ln Z of the record
+// and the entropy of mixing R Σ x ln x.
+void writeExactProperties(NGParSTRUCT& g, const exact::Mixture& mix, const exact::Properties& pr) {
+  const double perKg = 1000.0 / g.dMrx;
+  const double R = kernel::kR;
+  g.dHo = pr.hi * perKg;
+  g.dCpi = pr.cpi * perKg;
+  g.dCv = pr.cv * perKg;
+  g.dCp = pr.cp * perKg;
+  g.dH = pr.h * perKg;
+  g.dS = (pr.id.s * perKg - R * mix.mixingSum * perKg) -
+         R * perKg *
+             (std::log(g.dPf / kernel::kStandardAtmosphere_Pa) - std::log(g.dZf) + pr.a.A00 +
+              pr.a.A10);
+  g.dk = g.dCp / g.dCv;
+  g.dSOS = std::sqrt(pr.w2);
+  g.dKappa = g.dRhof * pr.w2 / g.dPf;
+}
+
+void exactProperties(NGParSTRUCT& g, const exact::Mixture& mix) {
+  writeExactProperties(g, mix, exact::properties(mix, g.dTf, g.dDf));
+}
+
+}  // namespace
+
+// Properties at the upstream state by the chosen method, and C* (none or exact). The record's
+// AGA 8 results are those of its run.
+void GasState::withoutSearch(NGParSTRUCT& g, const Request& r) {
+  if (r.properties == PELORIX_PROPERTIES_QUADRATURE)
+    runProperties(g);
+  else
+    runDetail(g);
+  if (r.heatingValues) {
+    g.dHhvMol = 0.0;
+    g.dLhvMol = 0.0;
+    heating::addMolarHeatingValues(g.dCbtj, g.adMixture, &g.dHhvMol, &g.dLhvMol);
+  }
+  g.dCstar = 0.0;
+  const bool exactProps = r.properties == PELORIX_PROPERTIES_EXACT;
+  if (!exactProps && r.cstar != PELORIX_CSTAR_EXACT) return;
+  const exact::Mixture mix = exactMixture(g);
+  if (exactProps) exactProperties(g, mix);
+  if (r.cstar == PELORIX_CSTAR_EXACT) exactCstar(g, mix, r);
+}
+
+int32_t GasState::run(NGParSTRUCT* record, const Request& r) {
+  if (r.cstar == PELORIX_CSTAR_SEARCH) {
+    crit(record, r.velocity);
+    // Exact properties written over those of the search when asked.
+    if (r.properties == PELORIX_PROPERTIES_EXACT) exactProperties(*record, exactMixture(*record));
+  } else {
+    lastCrit_.valid = false;
+    NGParSTRUCT g = *record;
+    if (r.fresh) {
+      if (g.lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED) runDetail(g);
+      g.bForceUpdate = 1;
+    }
+    withoutSearch(g, r);
+    *record = g;
+  }
+  reportUnsoundGasResults(record, r.heatingValues);
+  return record->lStatus;
+}
+
+int32_t GasState::runState(NGParSTRUCT* record, double T, double rho, PelorixState* out) {
+  lastCrit_.valid = false;
+  NGParSTRUCT& g = *record;
+  runDetail(g);
+  const exact::Mixture mix = exactMixture(g);
+  const exact::Properties pr = exact::properties(mix, T, rho);
+  const double perKg = 1000.0 / g.dMrx;
+  PelorixState& s = *out;
+  s.dT = T;
+  s.dD = rho;
+  s.dP = pr.p;
+  s.dZ = pr.Z;
+  s.dH = pr.h * perKg;
+  s.dS = (pr.s - kernel::kR * mix.mixingSum) * perKg;
+  s.dCv = pr.cv * perKg;
+  s.dCp = pr.cp * perKg;
+  s.dW = pr.w2 > 0.0 ? std::sqrt(pr.w2) : std::nan("");
+  s.dKappa = rho * g.dMrx * pr.w2 / pr.p;
+  s.dJT = pr.jt * kernel::kPaPerMPa;
+  s.dDPDD = pr.dpdrho * kernel::kR * T * 1000.0;
+  s.dDPDT = rho * 1000.0 * kernel::kR * (1.0 + pr.a.A01 + pr.a.A11);
+  const double all[] = {s.dP,  s.dZ,      s.dH,   s.dS,    s.dCv,  s.dCp,
+                        s.dW,  s.dKappa,  s.dJT,  s.dDPDD, s.dDPDT};
+  if (g.lStatus == NORMAL) {
+    for (double x : all) {
+      if (!std::isfinite(x)) {
+        g.lStatus = GENERAL_CALCULATION_FAILURE;
+        break;
+      }
+    }
+  }
+  return g.lStatus;
+}
+
+// ---- the calling thread's gas state ----
+
+namespace {
+
+// Released when the thread ends, or earlier by releaseThreadState.
+thread_local std::unique_ptr<GasState> tlState;
+
+#ifdef PELORIX_TEST_HOOKS
+thread_local bool tlFailCreation = false;
+#endif
+
+}  // namespace
+
+#ifdef PELORIX_TEST_HOOKS
+// Test hooks: make the calling thread's next creation of its gas state fail; the state itself.
+void failNextCreation() { tlFailCreation = true; }
+const GasState* heldThreadState() { return tlState.get(); }
+#endif
+
+bool makeThreadState() {
+  tlState.reset();
+#ifdef PELORIX_TEST_HOOKS
+  const bool fail = tlFailCreation;
+  tlFailCreation = false;
+  if (fail) return false;
+#endif
+  tlState.reset(new (std::nothrow) GasState());
+  return tlState != nullptr;
+}
+
+GasState* threadState() {
+  if (tlState == nullptr) makeThreadState();
+  return tlState.get();
+}
+
+void releaseThreadState() { tlState.reset(); }
+
+}  // namespace pelorix::engine

@@ -1,0 +1,281 @@
+// ISO 5167-2 orifice meters: the equations of the flow, the discharge coefficient and its
+// roughness correction, the tables of pipe roughness, material expansion and gas viscosity, and
+// the volume conversions between base and working conditions.
+#include "orifice.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "constants.h"
+
+namespace pelorix::orifice {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Absolute roughness K of the pipe types 0…11 [mm].
+// clang-format off
+constexpr double kPipeRoughness_mm[] = {
+    /*  0 */ 0.029,
+    /*  1 */ 0.075,
+    /*  2 */ 0.075,
+    /*  3 */ 0.075,
+    /*  4 */ 0.1,
+    /*  5 */ 0.15,
+    /*  6 */ 1.0,
+    /*  7 */ 2.1,
+    /*  8 */ 0.04,
+    /*  9 */ 0.15,
+    /* 10 */ 0.13,
+    /* 11 */ 0.25,
+};
+// clang-format on
+
+// Linear expansion coefficient of the materials 0…14 [1e-6/K].
+// clang-format off
+constexpr double kExpansionCoefficient[] = {
+    /*  0 */ 11.75,
+    /*  1 */ 11.6,
+    /*  2 */ 11.16,
+    /*  3 */ 11.59,
+    /*  4 */ 10.5,
+    /*  5 */ 10.0,
+    /*  6 */ 10.2,
+    /*  7 */ 15.5,
+    /*  8 */ 11.5,
+    /*  9 */ 10.8,
+    /* 10 */ 16.6,
+    /* 11 */ 11.4,
+    /* 12 */ 16.55,
+    /* 13 */ 17.8,
+    /* 14 */ 17.2,
+};
+// clang-format on
+static_assert(kPipeTypes == sizeof kPipeRoughness_mm / sizeof kPipeRoughness_mm[0], "pipe types");
+static_assert(kMaterials == sizeof kExpansionCoefficient / sizeof kExpansionCoefficient[0], "materials");
+
+// Dynamic viscosity of natural gas: temperatures [K], absolute pressures [MPa] and the values
+// [1e-8 Pa·s], one row per temperature, one column per pressure.
+constexpr int kViscosityRows = 8;
+constexpr int kViscosityColumns = 11;
+constexpr double Dlndjs_Dlnd_T[kViscosityRows] = {258.15, 273.15, 288.15, 303.15,
+                                                  318.15, 333.15, 348.15, 363.15};
+constexpr double Dlndjs_Dlnd_P[kViscosityColumns] = {0.1, 1.0, 2.0, 3.0, 4.0, 5.0,
+                                                     6.0, 7.0, 8.0, 9.0, 10.0};
+// clang-format off
+constexpr double Dlndjs_Dlnd_Data[kViscosityRows][kViscosityColumns] = {
+    //          0.1     1     2     3     4     5     6     7     8     9    10 MPa
+    /* 258.15 */ {976,  991, 1014, 1044, 1073, 1114, 1156, 1207, 1261, 1331, 1405},
+    /* 273.15 */ {1027, 1040, 1063, 1091, 1118, 1151, 1185, 1230, 1276, 1331, 1389},
+    /* 288.15 */ {1071, 1082, 1106, 1127, 1149, 1180, 1211, 1250, 1289, 1335, 1383},
+    /* 303.15 */ {1123, 1135, 1153, 1174, 1195, 1224, 1253, 1289, 1324, 1366, 1409},
+    /* 318.15 */ {1167, 1178, 1196, 1216, 1236, 1261, 1287, 1318, 1350, 1385, 1421},
+    /* 333.15 */ {1213, 1224, 1239, 1257, 1275, 1297, 1320, 1346, 1373, 1403, 1435},
+    /* 348.15 */ {1260, 1270, 1281, 1297, 1313, 1333, 1352, 1374, 1396, 1424, 1451},
+    /* 363.15 */ {1303, 1312, 1323, 1338, 1352, 1372, 1391, 1412, 1432, 1456, 1482},
+};
+// clang-format on
+constexpr double kViscosityTablePerMilliPascalSecond = 100000;  // 1e-8 Pa·s per mPa·s
+
+constexpr double kStandardAtmosphere_Pa = kernel::kStandardAtmosphere_Pa;
+
+// Fixed-point text of any finite double with up to 5 decimals: sign, 309 integer digits,
+// point, decimals and the terminating null.
+
+constexpr int kFixedTextSize = 1 + (DBL_MAX_10_EXP + 1) + 1 + kMaxDecimals + 1;
+
+// Base temperature [K] and pressure [Pa] of a reference-condition code of the conversions;
+// both 0 for an unknown code.
+struct BaseConditions {
+  double T_K;
+  double p_Pa;
+};
+
+BaseConditions conversionBase(int Cbtj) {
+  if (const kernel::ReferenceCondition* r = kernel::referenceCondition(Cbtj)) return {r->Tb_K, r->Pb_Pa};
+  if (Cbtj == 3) return {kernel::kSixtyFahrenheit_K, kStandardAtmosphere_Pa};
+  return {0.0, 0.0};
+}
+
+}  // namespace
+
+double volumeFlow(double deltaP, double beta, double rho, double d, double factor) {
+  return std::sqrt((deltaP + deltaP) / ((1 - std::pow(beta, 4)) * rho)) *
+         (std::pow(d, 2) * (factor * kPi) / 4);
+}
+
+// Velocity of approach factor: E = 1/sqrt(1 − β⁴).
+double velocityOfApproach(double beta) { return 1 / std::sqrt(1 - std::pow(beta, 4)); }
+
+// Relative density factor: FG = 1/sqrt(Gr), Gr the real relative density.
+double relativeDensityFactor(double dRD_Real) { return 1 / std::sqrt(dRD_Real); }
+
+// Flowing temperature factor: FT = sqrt(Tb/Tf), both [K].
+double temperatureFactor(double dTb_M, double dTf) { return std::sqrt(dTb_M / dTf); }
+
+// Expansibility factor of an orifice plate (ISO 5167-2:2003):
+//   ε = 1 − (0.351 + 0.256·β⁴ + 0.93·β⁸)·(1 − (p2/p1)^(1/κ)),  p2/p1 = (p1 − Δp)/p1
+double expansibility(double dPf, double dDp, double beta, double dKappa) {
+  const double tau = (dPf - dDp) / dPf;
+  double polynomial = 0.256 * std::pow(beta, 4) + 0.351;
+  polynomial += 0.93 * std::pow(beta, 8);
+  return 1 - polynomial * (1 - std::pow(tau, 1 / dKappa));
+}
+
+// Isentropic exponent from the flowing compressibility factor Z with the fixed heat-capacity
+// ratio γ = 1.3:  κ = γ / (1 − (γ − 1)·(1/Z − 1))
+double kappaOfZ(double dZf) {
+  const double gamma = 1.3;
+  const double Z = dZf;
+  return gamma / (1 - (gamma - 1) * (1 / Z - 1));
+}
+
+// Pipe Reynolds number: ReD = 4·qv·ρ/(π·D·μ), qv [m³/s], D [m], ρ [kg/m³], μ [mPa·s].
+double reynolds(double Qf, double D, double rho, double mu) {
+  return (Qf * 4 * rho * 1000) / (D * kPi * mu);
+}
+
+bool tappings(int ptMode, double D_mm, Tappings* out) {
+  switch (ptMode) {
+    case 0:  // flange tappings: 25.4 mm from either face
+      *out = {25.4 / D_mm, 25.4 / D_mm};
+      return true;
+    case 1:  // corner tappings
+      *out = {0, 0};
+      return true;
+    case 2:  // D and D/2 tappings
+      *out = {1, 0.47};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Discharge coefficient of an orifice plate, Reader-Harris/Gallagher equation (ISO 5167-2:2003):
+//   C = 0.5961 + 0.0261β² − 0.216β⁸ + 0.000521(10⁶β/ReD)^0.7
+//       + (0.0188 + 0.0063A)β^3.5(10⁶/ReD)^0.3
+//       + (0.043 + 0.080e^(−10L1) − 0.123e^(−7L1))(1 − 0.11A)β⁴/(1 − β⁴)
+//       − 0.031(M'2 − 0.8M'2^1.1)β^1.3,
+//   A = (19000β/ReD)^0.8,  M'2 = 2L'2/(1 − β),
+// plus 0.011(0.75 − β)(2.8 − D/25.4) for D < 71.12 mm.  D_mm [mm].
+double dischargeCoefficient(double beta, double ReD, double D_mm, const Tappings& t) {
+  const double L1 = t.L1;
+  const double L2 = t.L2;
+  const double beta4 = std::pow(beta, 4);
+  const double term1 = (0.0261 * std::pow(beta, 2) + 0.5961) - 0.216 * std::pow(beta, 8);
+  const double term2 = 0.000521 * std::pow(beta * 1000000 / ReD, 0.7);
+  const double A = std::pow(beta * 19000 / ReD, 0.8);
+  const double term3 =
+      std::pow(beta, 3.5) * (0.0063 * A + 0.0188) * std::pow(1000000 / ReD, 0.3);
+  const double term4 = beta4 *
+                       ((0.08 * std::exp(-10 * L1) + 0.043) - 0.123 * std::exp(-7 * L1)) *
+                       (1 - 0.11 * A) / (1 - beta4);
+  const double M2 = 2 * L2 / (1 - beta);
+  const double term5 = std::pow(beta, 1.3) * (-0.031) * (M2 - 0.8 * std::pow(M2, 1.1));
+
+  double Cd = term1 + term2 + term3 + term4 + term5;
+  if (D_mm < 71.12) {
+    Cd += 0.011 * (0.75 - beta) * (2.8 - D_mm / 25.4);
+  }
+  return Cd;
+}
+
+bool pipeRoughness(int dPipeType, double* K_mm) {
+  if (dPipeType < 0 || dPipeType >= kPipeTypes) return false;
+  *K_mm = kPipeRoughness_mm[dPipeType];
+  return true;
+}
+
+// Roughness correction of the discharge coefficient; K and D_pipe in one unit:
+//   G = 1 for K/D ≤ 0.0004, otherwise G = 1 + (0.011/C)·sqrt(10⁶·K/D − 400)
+double roughnessFactor(double D_pipe, double K, double C) {
+  const double K_over_D = K / D_pipe;
+  if (K_over_D <= 0.0004) {
+    return 1;
+  }
+  const double term = K_over_D * 1000000 - 400;
+  return std::sqrt(term) * (0.011 / C) + 1;
+}
+
+double expansionCoefficient(int material) {
+  if (material < 0 || material >= kMaterials) return 0;
+  return kExpansionCoefficient[material];
+}
+
+bool knownMaterial(int material) { return material >= 0 && material < kMaterials; }
+
+// Dynamic viscosity of natural gas by bilinear interpolation in pressure [MPa, absolute] and
+// temperature [K], clamped to the table [mPa·s].
+double viscosity(double tempP_jy, double tempT) {
+  const double* T = Dlndjs_Dlnd_T;
+  const double* P = Dlndjs_Dlnd_P;
+
+  if (tempT < T[0]) tempT = T[0];
+  if (tempT > T[kViscosityRows - 1]) tempT = T[kViscosityRows - 1];
+  if (tempP_jy < P[0]) tempP_jy = P[0];
+  if (tempP_jy > P[kViscosityColumns - 1]) tempP_jy = P[kViscosityColumns - 1];
+
+  // First cell whose closed interval holds the value: an inner grid point falls into the
+  // lower cell, at its upper edge.
+  int m = 0;
+  for (int i = 0; i < kViscosityRows - 1; ++i) {
+    if (T[i] <= tempT && tempT <= T[i + 1]) {
+      m = i;
+      break;
+    }
+  }
+  int n = 0;
+  for (int i = 0; i < kViscosityColumns - 1; ++i) {
+    if (P[i] <= tempP_jy && tempP_jy <= P[i + 1]) {
+      n = i;
+      break;
+    }
+  }
+
+  const double dP = P[n + 1] - P[n];
+  const double ky = dP == 0 ? 0 : (tempP_jy - P[n]) / dP;
+  const double dT = T[m + 1] - T[m];
+  const double kx = dT == 0 ? 0 : (tempT - T[m]) / dT;
+
+  const double s1 = Dlndjs_Dlnd_Data[m][n] +
+                    (Dlndjs_Dlnd_Data[m][n + 1] - Dlndjs_Dlnd_Data[m][n]) * ky;
+  const double s2 = Dlndjs_Dlnd_Data[m + 1][n] +
+                    (Dlndjs_Dlnd_Data[m + 1][n + 1] - Dlndjs_Dlnd_Data[m + 1][n]) * ky;
+  return ((s2 - s1) * kx + s1) / kViscosityTablePerMilliPascalSecond;
+}
+
+double roundToDecimals(double value, int digits) {
+  char buffer[kFixedTextSize];
+  std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
+  return std::strtod(buffer, nullptr);
+}
+
+double meanVelocity(double qv, double D_mm) { return qv / (std::pow(D_mm / 2000, 2) * kPi); }
+
+// Permanent pressure loss of a restriction, in the unit of tempDp:
+//   Δϖ = Δp·(sqrt(1 − β) − Cβ²)/(sqrt(1 − β) + Cβ²)
+double pressureLoss(double tempLiuChuXiShu, double tempZjb, double tempDp, int JieLiuZhuangZhi) {
+  double ylss = 0;
+  if (static_cast<unsigned>(JieLiuZhuangZhi) <= 2) {
+    const double C = tempLiuChuXiShu;
+    const double beta = tempZjb;
+    ylss = ((std::sqrt(1 - beta) - C * std::pow(beta, 2)) * tempDp) /
+           (C * std::pow(beta, 2) + std::sqrt(1 - beta));
+  }
+  return ylss;
+}
+
+double baseToWork(double Pf, double Tf, double Zb, double Zf, double FlowBase, int Cbtj) {
+  const BaseConditions base = conversionBase(Cbtj);
+  return FlowBase * base.p_Pa * Tf * Zf / Pf / base.T_K / Zb;
+}
+
+double workToBase(double Pf, double Tf, double Zb, double Zf, double FlowWork, int Cbtj) {
+  const BaseConditions base = conversionBase(Cbtj);
+  return FlowWork * Pf * base.T_K * Zb / base.p_Pa / Tf / Zf;
+}
+
+}  // namespace pelorix::orifice
