@@ -12,6 +12,13 @@ extern "C" {
  * AGA 10 state object: calorie-to-joule factor, column numbers of the ideal-gas
  * coefficient table, the 10-point Gauss-Legendre rule of the density quadrature, the
  * 21 x 11 ideal-gas coefficients (columns A..K) and the ideal-gas entropy cache.
+ *
+ * Inputs a caller may edit: CAL_TH, the column numbers, GK_points (1..5), GK_root, GK_weight
+ * and ThermConstants; every call reads them as they stand. The entropy cache (dSi with the
+ * temperature, molar mass, fractions and table it was formed for) is reused by Therm_S only
+ * while all of them are those of the call and the table is the standard one Therm_Init loads;
+ * a cache written by hand is used as it stands under the same conditions. Everything the
+ * object computes with is in its bytes: a copy of an object gives what the object gives.
  */
 typedef struct tagTherm {
   double CAL_TH;  /* joules per thermochemical calorie */
@@ -25,6 +32,8 @@ typedef struct tagTherm {
   double GK_root[5];
   double GK_weight[5];
   double ThermConstants[NUMBEROFCOMPONENTS][11];
+  double adSiMixture[NUMBEROFCOMPONENTS]; /* fractions of the cached entropy */
+  int bSiStandardTable; /* non-zero: the cached entropy was formed with the standard table */
 } Therm;
 
 /// Fills every field (constants, quadrature, coefficient table); allocates nothing.

@@ -29,13 +29,13 @@ TEST(EngineThreads, EachThreadHasItsOwnEngineAndTheSameResults) {
   NGParSTRUCT reference = demonstrationGas();
   reference.bForceUpdate = 1;
   Crit(&reference, 0.0);
-  const Detail* mainEngine = ptDetail;
+  const void* mainEngine = pelorix::testing::engineState();
   ASSERT_NE(mainEngine, nullptr);
 
   constexpr int kThreads = 6;
   constexpr int kRounds = 2;
   std::vector<NGParSTRUCT> results(kThreads * kRounds);
-  std::vector<const Detail*> engines(kThreads, nullptr);
+  std::vector<const void*> engines(kThreads, nullptr);
   std::atomic<int> started{0}, finished{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -48,7 +48,7 @@ TEST(EngineThreads, EachThreadHasItsOwnEngineAndTheSameResults) {
         Crit(&r, 0.0);
         results[t * kRounds + round] = r;
       }
-      engines[t] = ptDetail;
+      engines[t] = pelorix::testing::engineState();
       // Keep every engine alive until all threads are done, so their addresses differ.
       arriveAndWait(finished, kThreads);
     });
@@ -66,7 +66,7 @@ TEST(EngineThreads, EachThreadHasItsOwnEngineAndTheSameResults) {
     for (int u = 0; u < t; ++u) EXPECT_NE(engines[t], engines[u]);
   }
   // The threads leave the engine of this thread alone.
-  EXPECT_EQ(ptDetail, mainEngine);
+  EXPECT_EQ(pelorix::testing::engineState(), mainEngine);
 }
 
 // Threads that alternate between two gases and two states at the same time, each with its own

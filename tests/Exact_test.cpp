@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Detail.h"
-#include "engine_access.h"
-#include "exact_kernel.h"
+#include "kernel/aga8_tables.h"
+#include "kernel/helmholtz.h"
 #include "Therm.h"
 #include "reference/aga8_check_values.h"
 #include "support/samples.h"
@@ -173,9 +173,12 @@ TEST(ExactKernel, DerivativesMatchCentralDifferences) {
   using namespace pelorix::exact;
   NGParSTRUCT r = record(kGases[2], 5e6, 300);
   SOS(&r);
-  pelorix::engine::Objects engine{};
-  ASSERT_TRUE(pelorix::engine::objectsForCall(&r, false, &engine));
-  const Mixture mix = mixtureOf(*engine.detail, *engine.therm, r);
+  pelorix::aga8::ComponentTable components;
+  pelorix::aga8::selectComponents(r.adMixture, &components);
+  const pelorix::aga8::Mixture characterized =
+      pelorix::aga8::characterize(components.view(), pelorix::aga8::kTable4.a);
+  const Mixture mix = mixtureOf(characterized, pelorix::aga8::kTable4.a, r.dMrx,
+                                pelorix::aga10::standardIdealGasTable(), 4.184, r.adMixture);
   for (double T : {260.0, 330.0}) {
     for (double D : {0.5, 6.0, 14.0}) {
       SCOPED_TRACE(::testing::Message() << "T=" << T << " D=" << D);

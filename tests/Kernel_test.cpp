@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-#include "aga10_kernel.h"
-#include "aga8_kernel.h"
+#include "NGCal.h"
+#include "kernel/aga10.h"
+#include "kernel/aga8.h"
 #include "reference/aga8_check_values.h"
 
 namespace {

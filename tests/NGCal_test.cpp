@@ -10,16 +10,16 @@
 
 #include "Detail.h"
 #include "Therm.h"
+#include "support/engine_access.h"
 #include "support/samples.h"
 
-// The calling thread's engine and the allocation-failure hook of the engine module.
-extern thread_local Detail* ptDetail;
-extern thread_local Therm* ptTherm;
+// The allocation-failure hook of the engine module.
 extern "C" void NGCal_TestFailAllocation(int which);
 
 namespace {
 
 using pelorix::sample::demonstrationGas;
+using pelorix::testing::engineState;
 using pelorix::sample::sameRecord;
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -44,19 +44,27 @@ TEST(NGCalClosedForm, PerfectGasCriticalFlowFunction) {
 TEST(NGCalEngine, InitAndUnInit) {
   NGParSTRUCT r = demonstrationGas();
   EXPECT_EQ(NGCal_UnInit(), 0);
-  EXPECT_EQ(ptDetail, nullptr);
-  EXPECT_EQ(ptTherm, nullptr);
+  EXPECT_EQ(engineState(), nullptr);
   EXPECT_EQ(NGCal_Init(&r), NGCal_NGCal);
-  ASSERT_NE(ptDetail, nullptr);
-  ASSERT_NE(ptTherm, nullptr);
-  EXPECT_EQ(ptTherm->GK_points, 5);
-  EXPECT_EQ(ptTherm->CAL_TH, 4.184);
+  ASSERT_NE(engineState(), nullptr);
+  // The new engine computes with the standard AGA 10 object (5 node pairs, 4.184 J/cal): what
+  // a freshly initialized caller's pair gives.
+  NGParSTRUCT viaEngine = r, viaObjects = r;
+  SOS(&viaEngine);
+  Detail* d = Detail_Construct();
+  Therm t;
+  Therm_Init(&t);
+  EXPECT_EQ(t.GK_points, 5);
+  EXPECT_EQ(t.CAL_TH, 4.184);
+  Therm_Run(&t, &viaObjects, d);
+  Detail_Destroy(d);
+  viaObjects.dCstar = 0.0;
+  EXPECT_TRUE(sameRecord(viaEngine, viaObjects));
   // A second creation replaces the engine (the first one is released, not leaked).
   EXPECT_EQ(NGCal_Init(&r), NGCal_NGCal);
   EXPECT_EQ(NGCal_UnInit(), 0);
   EXPECT_EQ(NGCal_UnInit(), 0);
-  EXPECT_EQ(ptDetail, nullptr);
-  EXPECT_EQ(ptTherm, nullptr);
+  EXPECT_EQ(engineState(), nullptr);
 }
 
 TEST(NGCalCrit, DemonstrationGas) {
@@ -64,8 +72,7 @@ TEST(NGCalCrit, DemonstrationGas) {
   NGParSTRUCT r = demonstrationGas();
   const NGParSTRUCT entry = r;
   const double cstar = Crit(&r, 0.0);
-  EXPECT_NE(ptDetail, nullptr);
-  EXPECT_NE(ptTherm, nullptr);
+  EXPECT_NE(engineState(), nullptr);
   EXPECT_EQ(cstar, r.dCstar);
   EXPECT_GT(cstar, 0.67);
   EXPECT_LT(cstar, 0.69);
@@ -181,14 +188,14 @@ TEST(NGCalEngine, CreationFailureIsReportedAndTouchesNothingElse) {
       expected.lStatus = MEMORY_ALLOCATION_ERROR;
       EXPECT_EQ(crit ? Crit(&r, 0.0) : SOS(&r), 0.0);
       EXPECT_TRUE(sameRecord(r, expected));
-      EXPECT_EQ(ptTherm, nullptr);
-      EXPECT_EQ(ptDetail != nullptr, which == 1);
+      EXPECT_EQ(engineState(), nullptr);
     }
   }
   NGCal_UnInit();
 }
 
-TEST(NGCalEngine, IncompleteEngineIsRebuilt) {
+// A failed creation leaves no engine; the next call makes one.
+TEST(NGCalEngine, FailedCreationIsRetried) {
   NGParSTRUCT reference = demonstrationGas();
   const double cstar = Crit(&reference, 0.0);
 
@@ -196,12 +203,10 @@ TEST(NGCalEngine, IncompleteEngineIsRebuilt) {
   NGCal_TestFailAllocation(1);
   NGParSTRUCT r = demonstrationGas();
   EXPECT_EQ(NGCal_Init(&r), MEMORY_ALLOCATION_ERROR);
-  ASSERT_NE(ptDetail, nullptr);
-  ASSERT_EQ(ptTherm, nullptr);
+  ASSERT_EQ(engineState(), nullptr);
 
   EXPECT_EQ(Crit(&r, 0.0), cstar);
-  EXPECT_NE(ptDetail, nullptr);
-  EXPECT_NE(ptTherm, nullptr);
+  EXPECT_NE(engineState(), nullptr);
   EXPECT_EQ(r.lStatus, NORMAL);
 }
 

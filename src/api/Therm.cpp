@@ -4,6 +4,7 @@
 #include "Therm.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "../engine/isentrope.h"
 #include "../kernel/aga10.h"
@@ -86,16 +87,36 @@ double enthalpy(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
   return ptNGPar->dH;
 }
 
+// True when the object's ideal-gas table and its columns are those Therm_Init loads.
+bool standardTable(const Therm* therm) {
+  const int* col = &therm->coefA;
+  for (int c = 0; c < kThermColumns; ++c)
+    if (col[c] != c) return false;
+  return std::memcmp(therm->ThermConstants, kAga10IdealGas, sizeof therm->ThermConstants) == 0;
+}
+
+// True when the cached ideal-gas entropy was formed for this record's temperature, molar mass
+// and fractions (bit for bit) with the standard table, which the object still holds.
+bool entropyCacheHolds(const Therm* therm, const NGParSTRUCT* ptNGPar) {
+  return therm->dTold == ptNGPar->dTf && therm->dMrxold == ptNGPar->dMrx &&
+         therm->bSiStandardTable != 0 &&
+         std::memcmp(therm->adSiMixture, ptNGPar->adMixture, sizeof therm->adSiMixture) == 0 &&
+         standardTable(therm);
+}
+
 // Therm_S, also handing back the enthalpy departure sum of the same nodes. Without finish the
-// AGA 8 object is left at the last node. The ideal-gas entropy is formed afresh at every call
-// (the object's dSi, dTold, dMrxold say what it was formed for: temperature and molar mass alone
-// do not tell two gases apart).
+// AGA 8 object is left at the last node. The ideal-gas entropy kept in the object is reused
+// only for what it was formed for.
 double entropyAndHinc(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, double* Hinc,
                       bool finish) {
   const Departures sums = departureSums(therm, detail, ptNGPar->dDf, Integrands::kEntropy, finish);
-  therm->dSi = perMass(idealSums(therm, ptNGPar).S, therm, ptNGPar);
-  therm->dTold = ptNGPar->dTf;
-  therm->dMrxold = ptNGPar->dMrx;
+  if (!entropyCacheHolds(therm, ptNGPar)) {
+    therm->dSi = perMass(idealSums(therm, ptNGPar).S, therm, ptNGPar);
+    therm->dTold = ptNGPar->dTf;
+    therm->dMrxold = ptNGPar->dMrx;
+    std::memcpy(therm->adSiMixture, ptNGPar->adMixture, sizeof therm->adSiMixture);
+    therm->bSiStandardTable = standardTable(therm) ? 1 : 0;
+  }
   ptNGPar->dS = entropyOf(ptNGPar, therm->dSi, sums.Sinc);
   *Hinc = sums.Hinc;
   return ptNGPar->dS;
@@ -138,6 +159,8 @@ void Therm_Init(Therm* therm) {
   therm->dSi = 0.0;
   therm->dTold = 0.0;
   therm->dMrxold = 0.0;
+  std::memset(therm->adSiMixture, 0, sizeof therm->adSiMixture);
+  therm->bSiStandardTable = 0;
   therm->GK_points = 5;
   for (int i = 0; i < 5; ++i) {
     therm->GK_root[i] = kGaussRoot[i];

@@ -73,7 +73,7 @@ void GasState::clear() {
   T_ = P_ = rho_ = 0.0;
   dZdT_ = dZdD_ = 0.0;
   oldPb_ = oldTb_ = oldPf_ = oldTf_ = 0.0;
-  memo_ = Memo{};
+  memo_.clear();
   lastCrit_.valid = false;
 }
 

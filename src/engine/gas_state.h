@@ -44,6 +44,8 @@ class GasState {
   GasState() { clear(); }
   // Forgets everything: the state of a newly made engine.
   void clear();
+  // With the memo off every result is computed (the same bits: a test compares both).
+  void useMemo(bool on) { memo_.enable(on); }
 
   // Fills the record by the request: every AGA 8 and AGA 10 result at its flowing state, C*
   // and the heating values as asked, and the status rule. Returns the record's lStatus.

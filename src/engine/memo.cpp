@@ -21,6 +21,7 @@ using aga8::kTable4;
 }  // namespace
 
 CompositionEntry* Memo::findComposition(const double* adMixture, uint64_t held) {
+  if (!on_) return nullptr;
   // The composition the state holds is the one asked for most.
   for (CompositionEntry& e : compositions_.entry)
     if (e.id != 0 && e.id == held && sameKeys(e.adMixture, adMixture, kN)) return &e;
@@ -36,6 +37,7 @@ const CompositionEntry* Memo::composition(uint64_t id) const {
 }
 
 const CompositionEntry* Memo::storeComposition(const double* adMixture, const aga8::Mixture& m) {
+  // Off, the entry still stands for the composition the state holds: it is never found again.
   CompositionEntry& e = compositions_.fill();
   e.id = nextId_++;
   std::memcpy(e.adMixture, adMixture, sizeof e.adMixture);
@@ -45,7 +47,7 @@ const CompositionEntry* Memo::storeComposition(const double* adMixture, const ag
 }
 
 const aga8::TemperatureTerms* Memo::findTemperature(uint64_t composition, double T) const {
-  if (composition == 0) return nullptr;
+  if (composition == 0 || !on_) return nullptr;
   for (const TemperatureEntry& e : temperatures_.entry)
     if (e.composition == composition && sameKey(e.terms.T, T)) return &e.terms;
   return nullptr;
@@ -61,7 +63,7 @@ const aga8::TemperatureTerms* Memo::storeTemperature(uint64_t composition, const
 
 const StateEntry* Memo::findState(uint64_t composition, double Tterms, double T, double P,
                                   aga8::LimitMode mode) const {
-  if (composition == 0) return nullptr;
+  if (composition == 0 || !on_) return nullptr;
   for (const StateEntry& e : states_.entry)
     if (e.composition == composition && e.mode == mode && sameKey(e.P, P) && sameKey(e.T, T) &&
         sameKey(e.Tterms, Tterms))
@@ -74,6 +76,7 @@ void Memo::storeState(const StateEntry& e) {
 }
 
 const aga10::IdealGasSums* Memo::findIdeal(const double* adMixture, double T) const {
+  if (!on_) return nullptr;
   for (const IdealEntry& e : ideal_.entry)
     if (e.valid && sameKey(e.T, T) && sameKeys(e.adMixture, adMixture, kN)) return &e.sums;
   return nullptr;
@@ -89,7 +92,7 @@ void Memo::storeIdeal(const double* adMixture, double T, const aga10::IdealGasSu
 
 const aga10::Departures* Memo::findDepartures(uint64_t composition, double Tterms, double T,
                                               double rho, aga10::Integrands needed) const {
-  if (composition == 0) return nullptr;
+  if (composition == 0 || !on_) return nullptr;
   for (const DepartureEntry& e : departures_.entry)
     if (e.composition == composition && covers(e.needed, needed) && sameKey(e.rho, rho) &&
         sameKey(e.T, T) && sameKey(e.Tterms, Tterms))

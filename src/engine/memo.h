@@ -83,6 +83,15 @@ struct DepartureEntry {
 
 class Memo {
  public:
+  // A memo that is off finds nothing and keeps nothing (every result is computed).
+  void enable(bool on) { on_ = on; }
+  // Empties every entry; the memo stays on or off.
+  void clear() {
+    const bool on = on_;
+    *this = Memo{};
+    on_ = on;
+  }
+
   CompositionEntry* findComposition(const double* adMixture, uint64_t held);
   const CompositionEntry* composition(uint64_t id) const;
   const CompositionEntry* storeComposition(const double* adMixture, const aga8::Mixture& m);
@@ -105,6 +114,7 @@ class Memo {
   void storeDepartures(const DepartureEntry& e);
 
  private:
+  bool on_ = true;
   uint64_t nextId_ = 1;
   Slots<CompositionEntry, 4> compositions_;
   Slots<TemperatureEntry, 4> temperatures_;

@@ -1,11 +1,10 @@
-// The private caches: calls through the cached layers must leave exactly what the same calls
-// leave without a cache, in the record, in every field of the Detail object and in the entropy
-// fields of the Therm object. Each test drives one object pair through the layers with a cache
-// of its own and a twin pair through the layers without one; the last tests drive a caller's
-// objects through the public functions, which reuse through the thread's cache of the Detail object.
+// What a gas state or a caller's object keeps to answer a repeat must never show: the engine's
+// gas state with its memo leaves exactly what a gas state without one leaves, in the record, for
+// every sequence of runs; a caller's objects give what copies of their bytes give.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -14,16 +13,13 @@
 #include "Detail.h"
 #include "NGCal.h"
 #include "Therm.h"
-#include "engine_cache.h"
-#include "engine_layers.h"
-#include "support/engine_access.h"
+#include "engine/gas_state.h"
 #include "support/samples.h"
 
 namespace {
 
 using pelorix::sample::sameRecord;
 namespace engine = pelorix::engine;
-namespace layer = pelorix::layer;
 
 constexpr size_t kObservableDetail =
     offsetof(Detail, adLastMixture) + sizeof(double) * NUMBEROFCOMPONENTS;
@@ -55,27 +51,16 @@ constexpr double kGasB[NUMBEROFCOMPONENTS] = {0.9, 0.1, 0.0, 0.0, 0.0, 0.0, 0.0,
 constexpr double kRich[NUMBEROFCOMPONENTS] = {0.6, 0.02, 0.05, 0.1, 0.03, 0.01, 0.01, 0.15,
                                               0.01, 0.005, 0.005, 0.01};
 
-using Call = std::function<void(Detail*, Therm*, NGParSTRUCT*, engine::Cache*)>;
-
-// One object pair with a cache and one twin without, driven through the same calls.
+// Two gas states, one with its memo and one without, driven through the same runs.
 class Twins {
  public:
-  Twins() : memo_(Detail_Construct()), ref_(Detail_Construct()), cache_(new engine::Cache()) {
-    Therm_Init(&thermMemo_);
-    Therm_Init(&thermRef_);
-  }
+  Twins() : memo_(new engine::GasState()), ref_(new engine::GasState()) { ref_->useMemo(false); }
 
-  // Applies the same call to both pairs and their records; only the first has the cache.
-  void step(const char* what, const Call& call) {
-    call(memo_.get(), &thermMemo_, &recMemo_, cache_.get());
-    call(ref_.get(), &thermRef_, &recRef_, nullptr);
-    EXPECT_EQ(std::memcmp(memo_.get(), ref_.get(), kObservableDetail), 0) << what;
+  void step(const char* what, const engine::Request& request) {
+    memo_->run(&recMemo_, request);
+    ref_->run(&recRef_, request);
     EXPECT_TRUE(sameRecord(recMemo_, recRef_)) << what;
-    EXPECT_EQ(std::memcmp(&thermMemo_.dSi, &thermRef_.dSi, sizeof(double)), 0) << what;
-    EXPECT_EQ(std::memcmp(&thermMemo_.dTold, &thermRef_.dTold, sizeof(double)), 0) << what;
-    EXPECT_EQ(std::memcmp(&thermMemo_.dMrxold, &thermRef_.dMrxold, sizeof(double)), 0) << what;
   }
-
   void setRecord(const NGParSTRUCT& r) {
     recMemo_ = r;
     recRef_ = r;
@@ -87,15 +72,19 @@ class Twins {
   }
 
  private:
-  DetailPtr memo_, ref_;
-  std::unique_ptr<engine::Cache> cache_;
-  Therm thermMemo_, thermRef_;
+  std::unique_ptr<engine::GasState> memo_, ref_;
   NGParSTRUCT recMemo_, recRef_;
 };
 
-void run(Detail* d, Therm*, NGParSTRUCT* r, engine::Cache* c) { layer::detailRun(d, r, c); }
+engine::Request detailOnly() {
+  engine::Request r;
+  r.properties = PELORIX_PROPERTIES_EXACT;
+  return r;
+}
+const engine::Request kSos = engine::sosRequest();
+const engine::Request kCrit = engine::critRequest(0.0);
 
-TEST(EngineCache, AlternatingCompositionsWithAndWithoutForceFlag) {
+TEST(GasStateMemo, AlternatingCompositionsWithAndWithoutForceFlag) {
   Twins t;
   t.setRecord(record(kGasA, 288.15, 5e6));
   const double* gases[] = {kGasA, kGasB, kDemo, kGasA, kRich, kGasB};
@@ -105,68 +94,18 @@ TEST(EngineCache, AlternatingCompositionsWithAndWithoutForceFlag) {
         std::memcpy(r->adMixture, x, sizeof r->adMixture);
         r->bForceUpdate = pass;
       });
-      t.step("run", run);
-      // The characterization clears the heating values, also when it is restored.
-      t.step("heating values", [](Detail* d, Therm*, NGParSTRUCT* r, engine::Cache*) { Detail_dhvMol(d, r); });
+      t.step("run", detailOnly());
       t.edit([](NGParSTRUCT* r) { r->bForceUpdate = 1; });
-      t.step("forced repeat", run);
+      t.step("forced repeat", kSos);
     }
   }
-  // A NaN fraction never matches a cached characterization.
+  // A NaN fraction never matches a kept characterization.
   t.edit([](NGParSTRUCT* r) { r->adMixture[3] = std::numeric_limits<double>::quiet_NaN(); });
-  t.step("NaN fraction", run);
-  t.step("NaN fraction again", run);
+  t.step("NaN fraction", kSos);
+  t.step("NaN fraction again", kSos);
 }
 
-TEST(EngineCache, DirectCharacterizationOfAnotherMixtureBetweenRuns) {
-  Twins t;
-  t.setRecord(record(kDemo, 288.15, 1578100.0));
-  t.step("first run", run);
-  // Methane and carbon dioxide characterized directly into the object.
-  t.step("direct characterization", [](Detail* d, Therm*, NGParSTRUCT*, engine::Cache*) {
-    NGParSTRUCT scratch = record(kGasA, 300.0, 1e6);
-    d->iNCC = 2;
-    d->aiCID[0] = 0;
-    d->aiCID[1] = 2;
-    d->dXi[0] = 0.7;
-    d->dXi[1] = 0.3;
-    Detail_paramdl(d);
-    Detail_chardl(d, &scratch);
-  });
-  // Flag cleared, base pressure moved: the base state is solved with the object as it stands.
-  t.edit([](NGParSTRUCT* r) {
-    r->bForceUpdate = 0;
-    r->dPb = 101000.0;
-  });
-  t.step("base state with the direct characterization", run);
-  t.edit([](NGParSTRUCT* r) {
-    r->bForceUpdate = 1;
-    r->dPb = 101325.0;
-  });
-  t.step("forced run of the first gas again", run);
-}
-
-TEST(EngineCache, DirectTemperatureTermsBetweenRuns) {
-  Twins t;
-  t.setRecord(record(kDemo, 288.15, 1578100.0));
-  t.step("first run", run);
-  t.step("temperature terms at another temperature", [](Detail* d, Therm*, NGParSTRUCT*, engine::Cache*) {
-    d->dT = 350.0;
-    Detail_temp(d);
-  });
-  // Flag cleared and only the flowing pressure moved: the search uses the terms in the object.
-  t.edit([](NGParSTRUCT* r) {
-    r->bForceUpdate = 0;
-    r->dPf = 2e6;
-  });
-  t.step("flowing search with those terms", run);
-  t.edit([](NGParSTRUCT* r) { r->dPf = 1578100.0; });
-  t.step("back to the first pressure", run);
-  t.edit([](NGParSTRUCT* r) { r->bForceUpdate = 1; });
-  t.step("forced", run);
-}
-
-TEST(EngineCache, AlternatingBaseAndFlowingStatesAndFailedSearches) {
+TEST(GasStateMemo, AlternatingBaseAndFlowingStatesAndFailedSearches) {
   Twins t;
   t.setRecord(record(kDemo, 288.15, 1578100.0));
   struct State {
@@ -178,27 +117,31 @@ TEST(EngineCache, AlternatingBaseAndFlowingStatesAndFailedSearches) {
       {101325.0, 293.15, 1578100.0, 288.15}, {101325.0, 293.15, 1e9, 288.15},
       {101325.0, 293.15, 6e6, 250.0},        {101325.0, 293.15, 1578100.0, 288.15},
   };
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
     for (const State& s : states) {
       t.edit([&](NGParSTRUCT* r) {
         r->dPb = s.Pb;
         r->dTb = s.Tb;
         r->dPf = s.Pf;
         r->dTf = s.Tf;
-        r->bForceUpdate = 1;
+        r->bForceUpdate = pass == 2 ? 0 : 1;
         // The bracketing reads an entering 9006, so that entry is part of what recurs.
         if (pass == 1) r->lStatus = MAX_DENSITY_IN_BRAKET_EXCEEDED;
       });
-      t.step("state", run);
+      t.step("state", pass == 0 ? detailOnly() : kSos);
     }
   }
 }
 
-TEST(EngineCache, PropertiesAlternatingCompositionsAndTemperatures) {
+TEST(GasStateMemo, PropertiesAndCritAlternatingCompositionsAndTemperatures) {
   Twins t;
   t.setRecord(record(kDemo, 288.15, 1578100.0));
   const double* gases[] = {kDemo, kRich, kDemo, kGasA};
   const double temperatures[] = {288.15, 310.0, 288.15};
+  engine::Request exactCstar;
+  exactCstar.properties = PELORIX_PROPERTIES_EXACT;
+  exactCstar.cstar = PELORIX_CSTAR_EXACT;
+  exactCstar.heatingValues = true;
   for (const double* x : gases) {
     for (const double T : temperatures) {
       t.edit([&](NGParSTRUCT* r) {
@@ -206,29 +149,15 @@ TEST(EngineCache, PropertiesAlternatingCompositionsAndTemperatures) {
         r->dTf = T;
         r->bForceUpdate = 1;
       });
-      t.step("Therm_Run", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
-        layer::thermRun(th, r, d, c);
-      });
-      t.step("Therm_H", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
-        layer::thermH(th, r, d, c);
-      });
-      t.step("Therm_S", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
-        layer::thermS(th, r, d, c);
-      });
-      t.step("Therm_CpiMolar of another record", [](Detail*, Therm* th, NGParSTRUCT*, engine::Cache*) {
-        NGParSTRUCT other = record(kGasB, 400.0, 1e6);
-        Therm_CpiMolar(th, &other);
-      });
-      t.step("Therm_HS_Mode", [](Detail* d, Therm* th, NGParSTRUCT* r, engine::Cache* c) {
-        const double H = r->dH, S = r->dS;
-        r->dTf += 5.0;
-        layer::thermHSMode(th, r, d, H, S, 1, c);
-      });
+      t.step("SOS", kSos);
+      t.step("Crit", kCrit);
+      t.step("Crit again", kCrit);
+      t.step("exact properties and C*", exactCstar);
     }
   }
 }
 
-TEST(EngineCache, CritOfAlternatingGasesMatchesAFreshEngine) {
+TEST(GasStateMemo, CritOfAlternatingGasesMatchesAFreshEngine) {
   const double* gases[] = {kDemo, kRich, kDemo};
   for (const double* x : gases) {
     // The engine still holds the previous gas, then this one; a fresh engine holds nothing.
@@ -245,94 +174,97 @@ TEST(EngineCache, CritOfAlternatingGasesMatchesAFreshEngine) {
 }
 
 // A Crit call that repeats the previous one on an untouched engine takes the stored outcome; it
-// leaves the record and the engine exactly as a recomputation with an empty cache does.
-TEST(EngineCache, RepeatedCritEqualsRecomputation) {
+// leaves the record and the engine exactly as a recomputation on a new engine does (a following
+// run that depends on what the engine holds gives the same).
+TEST(GasStateMemo, RepeatedCritEqualsRecomputation) {
   NGCal_UnInit();
   const NGParSTRUCT entry = record(kRich, 300.0, 4e6);
   NGParSTRUCT first = entry, repeated = entry, recomputed = entry;
   Crit(&first, 0.0);
   Crit(&repeated, 0.0);
-  ASSERT_NE(pelorix::testing::engineDetail(), nullptr);
-  const Detail afterRepeat = *pelorix::testing::engineDetail();
-  engine::clear(engine::threadCache());
+  NGParSTRUCT nextAfterRepeat = repeated;
+  nextAfterRepeat.bForceUpdate = 0;
+  nextAfterRepeat.dPf += 0.0005;  // within the tolerance: nothing is recomputed
+  SOS(&nextAfterRepeat);
+  NGCal_UnInit();
   Crit(&recomputed, 0.0);
+  NGParSTRUCT nextAfterRecomputation = recomputed;
+  nextAfterRecomputation.bForceUpdate = 0;
+  nextAfterRecomputation.dPf += 0.0005;
+  SOS(&nextAfterRecomputation);
   EXPECT_TRUE(sameRecord(repeated, first));
   EXPECT_TRUE(sameRecord(repeated, recomputed));
-  EXPECT_EQ(std::memcmp(&afterRepeat, pelorix::testing::engineDetail(), kObservableDetail), 0);
+  EXPECT_TRUE(sameRecord(nextAfterRepeat, nextAfterRecomputation));
 }
 
-// Objects a caller passes reuse results through the thread's cache of the AGA 8 object. A persistent pair driven through the public functions must leave what a twin pair
-// driven through the layers without any cache leaves (record, every field of the Detail object,
-// the entropy fields of the Therm object), and, where the force flag is set, the record a
-// freshly made pair leaves for the same call.
+// A caller's objects hold everything they compute with: each call on them gives what the same
+// call gives on copies of their bytes in storage of their own size, whatever was written into
+// them directly between runs; where the force flag is set, also what freshly made objects give.
 using PublicCall = std::function<void(Detail*, Therm*, NGParSTRUCT*)>;
 struct CallerStep {
   const char* what;
-  PublicCall viaInterface;  // on the caller's objects, with their cache
-  Call uncached;            // the same through the layers, given a null cache
+  PublicCall call;
 };
 
 const CallerStep kCallerSteps[] = {
-    {"Detail_Run", [](Detail* d, Therm*, NGParSTRUCT* r) { Detail_Run(d, r); },
-     [](Detail* d, Therm*, NGParSTRUCT* r, engine::Cache* c) { layer::detailRun(d, r, c); }},
-    {"Therm_Run", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_Run(t, r, d); },
-     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) { layer::thermRun(t, r, d, c); }},
-    {"Therm_H", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_H(t, r, d); },
-     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) { layer::thermH(t, r, d, c); }},
-    {"Therm_S", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_S(t, r, d); },
-     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) { layer::thermS(t, r, d, c); }},
-    {"Therm_CprCvrHS", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_CprCvrHS(t, r, d); },
-     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) {
-       layer::thermCprCvrHS(t, r, d, c);
-     }},
+    {"Detail_Run", [](Detail* d, Therm*, NGParSTRUCT* r) { Detail_Run(d, r); }},
+    {"Therm_Run", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_Run(t, r, d); }},
+    {"Therm_H", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_H(t, r, d); }},
+    {"Therm_S", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_S(t, r, d); }},
+    {"Therm_CprCvrHS", [](Detail* d, Therm* t, NGParSTRUCT* r) { Therm_CprCvrHS(t, r, d); }},
     {"Therm_HS_Mode",
      [](Detail* d, Therm* t, NGParSTRUCT* r) {
        const double H = r->dH, S = r->dS;
        r->dTf += 4.0;
        Therm_HS_Mode(t, r, d, H, S, 1);
-     },
-     [](Detail* d, Therm* t, NGParSTRUCT* r, engine::Cache* c) {
-       const double H = r->dH, S = r->dS;
-       r->dTf += 4.0;
-       layer::thermHSMode(t, r, d, H, S, 1, c);
      }},
 };
 
-TEST(CallersObjects, AlternatingGasesAndStatesLeaveWhatObjectsWithoutReuseLeave) {
-  DetailPtr mine(Detail_Construct()), twin(Detail_Construct());
-  Therm thermMine, thermTwin;
+// The same call on the objects and on copies of their bytes; the objects then equal the copies.
+void expectSameAsCopies(const PublicCall& call, Detail* d, Therm* t, NGParSTRUCT* r) {
+  Detail* dc = static_cast<Detail*>(std::malloc(sizeof(Detail)));
+  Therm* tc = static_cast<Therm*>(std::malloc(sizeof(Therm)));
+  ASSERT_NE(dc, nullptr);
+  ASSERT_NE(tc, nullptr);
+  std::memcpy(dc, d, sizeof(Detail));
+  std::memcpy(tc, t, sizeof(Therm));
+  NGParSTRUCT rc = *r;
+  call(d, t, r);
+  call(dc, tc, &rc);
+  EXPECT_TRUE(sameRecord(*r, rc));
+  EXPECT_EQ(std::memcmp(d, dc, kObservableDetail), 0);
+  EXPECT_EQ(std::memcmp(&t->dSi, &tc->dSi, sizeof(double)), 0);
+  EXPECT_EQ(std::memcmp(&t->dTold, &tc->dTold, sizeof(double)), 0);
+  EXPECT_EQ(std::memcmp(&t->dMrxold, &tc->dMrxold, sizeof(double)), 0);
+  std::free(dc);
+  std::free(tc);
+}
+
+TEST(CallersObjects, AlternatingGasesAndStatesLeaveWhatCopiesLeave) {
+  DetailPtr mine(Detail_Construct());
+  Therm thermMine;
   Therm_Init(&thermMine);
-  Therm_Init(&thermTwin);
   struct Reading {
     const double* x;
     double Tf, Pf, Tb;
   };
-  // Gases and states in turn, each coming back, so that later passes find what earlier kept.
+  // Gases and states in turn, each coming back.
   const Reading readings[] = {
       {kDemo, 288.15, 1578100.0, 293.15}, {kRich, 300.0, 4e6, 293.15},
       {kDemo, 310.0, 1578100.0, 288.15},  {kGasA, 288.15, 6e6, 293.15},
       {kDemo, 288.15, 1578100.0, 293.15}, {kGasB, 288.15, 6e6, 293.15},
-      {kRich, 300.0, 4e6, 293.15},        {kDemo, 288.15, 3e6, 293.15},
   };
-  NGParSTRUCT rMine, rTwin;
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < 2; ++pass) {
     for (const Reading& g : readings) {
       for (const CallerStep& step : kCallerSteps) {
         for (int force = 1; force >= 0; --force) {
-          rMine = record(g.x, g.Tf, g.Pf);
+          NGParSTRUCT rMine = record(g.x, g.Tf, g.Pf);
           rMine.dTb = g.Tb;
           rMine.bForceUpdate = force;
-          rTwin = rMine;
           NGParSTRUCT rFresh = rMine;
-          step.viaInterface(mine.get(), &thermMine, &rMine);
-          step.uncached(twin.get(), &thermTwin, &rTwin, nullptr);
           SCOPED_TRACE(::testing::Message() << step.what << ", pass " << pass << ", force " << force
                                           << ", Tf " << g.Tf << ", Pf " << g.Pf);
-          ASSERT_TRUE(sameRecord(rMine, rTwin));
-          ASSERT_EQ(std::memcmp(mine.get(), twin.get(), kObservableDetail), 0);
-          ASSERT_EQ(std::memcmp(&thermMine.dSi, &thermTwin.dSi, sizeof(double)), 0);
-          ASSERT_EQ(std::memcmp(&thermMine.dTold, &thermTwin.dTold, sizeof(double)), 0);
-          ASSERT_EQ(std::memcmp(&thermMine.dMrxold, &thermTwin.dMrxold, sizeof(double)), 0);
+          expectSameAsCopies(step.call, mine.get(), &thermMine, &rMine);
           if (force == 1 && std::strcmp(step.what, "Detail_Run") == 0) {
             DetailPtr fresh(Detail_Construct());
             Detail_Run(fresh.get(), &rFresh);
@@ -349,6 +281,36 @@ TEST(CallersObjects, AlternatingGasesAndStatesLeaveWhatObjectsWithoutReuseLeave)
       }
     }
   }
+}
+
+TEST(CallersObjects, DirectCharacterizationAndTemperatureTermsBetweenRuns) {
+  DetailPtr d(Detail_Construct());
+  Therm t;
+  Therm_Init(&t);
+  NGParSTRUCT r = record(kDemo, 288.15, 1578100.0);
+  Detail_Run(d.get(), &r);
+  // Methane and carbon dioxide characterized directly into the object.
+  NGParSTRUCT scratch = record(kGasA, 300.0, 1e6);
+  d->iNCC = 2;
+  d->aiCID[0] = 0;
+  d->aiCID[1] = 2;
+  d->dXi[0] = 0.7;
+  d->dXi[1] = 0.3;
+  Detail_paramdl(d.get());
+  Detail_chardl(d.get(), &scratch);
+  // Flag cleared, base pressure moved: the base state is solved with the object as it stands.
+  r.bForceUpdate = 0;
+  r.dPb = 101000.0;
+  expectSameAsCopies(kCallerSteps[0].call, d.get(), &t, &r);
+  // Temperature terms at another temperature, then only the flowing pressure moved.
+  d->dT = 350.0;
+  Detail_temp(d.get());
+  r.bForceUpdate = 0;
+  r.dPf = 2e6;
+  expectSameAsCopies(kCallerSteps[1].call, d.get(), &t, &r);
+  r.bForceUpdate = 1;
+  r.dPb = 101325.0;
+  expectSameAsCopies(kCallerSteps[0].call, d.get(), &t, &r);
 }
 
 // Two AGA 10 objects with different tables and quadrature rules take turns on one AGA 8 object:
