@@ -103,18 +103,21 @@ bool coversStruct(const std::vector<Field>& fields, std::size_t structSize) {
   return end <= structSize && structSize - end < sizeof(double);
 }
 
+std::string text(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.17g", v);
+  return s;
+}
+
 std::string valueAt(const unsigned char* p, std::size_t element) {
-  char text[64];
   if (element == sizeof(double)) {
     double v;
     std::memcpy(&v, p, sizeof v);
-    std::snprintf(text, sizeof text, "%.17g", v);
-  } else {
-    int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(v));
+    return text(v);
   }
-  return text;
+  int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return std::to_string(v);
 }
 
 // Empty when every listed field is bitwise equal; else the first difference, named.
@@ -327,7 +330,7 @@ void expectCallsOnEditedObjects(const std::vector<EditCase>& edits,
       onNewThread([&] { c.call(unedited, &rUnedited); });
       onNewThread([&] { c.call(asEdited, &rAsEdited); });
       const double got = c.call(objects, &r);
-      EXPECT_TRUE(sameBits(got, expected)) << got << " vs " << expected << " on copies";
+      EXPECT_TRUE(sameBits(got, expected)) << text(got) << " vs " << text(expected) << " on copies";
       EXPECT_EQ(difference(objects, r, copy, rCopy), "") << "(caller vs copies)";
       const std::string fromUnedited = difference(asEdited, rAsEdited, unedited, rUnedited);
       if (edited == Edited::kOverwritten) {
@@ -471,9 +474,12 @@ TEST(CallerObjects, CallSequenceDependsOnlyOnTheObjectsAndTheRecord) {
          Therm_HS_Mode(o.t(), r, o.d(), H, S, 1);
          return r->dPf;
        }},
-      {"Detail_zdetail", [](const Objects& o, NGParSTRUCT* r) { return Detail_zdetail(o.d(), r->dDf); }},
-      {"Detail_dZdT", [](const Objects& o, NGParSTRUCT* r) { return Detail_dZdT(o.d(), r->dDf); }},
-      {"Detail_dZdD", [](const Objects& o, NGParSTRUCT* r) { return Detail_dZdD(o.d(), r->dDf); }},
+      {"Detail_zdetail",
+       [](const Objects& o, NGParSTRUCT* r) { return Detail_zdetail(o.d(), r->dDf); }},
+      {"Detail_dZdT",
+       [](const Objects& o, NGParSTRUCT* r) { return Detail_dZdT(o.d(), r->dDf); }},
+      {"Detail_dZdD",
+       [](const Objects& o, NGParSTRUCT* r) { return Detail_dZdD(o.d(), r->dDf); }},
       {"Detail_temp",
        [](const Objects& o, NGParSTRUCT* r) {
          o.d()->dT = r->dTf;
@@ -508,9 +514,9 @@ TEST(CallerObjects, CallSequenceDependsOnlyOnTheObjectsAndTheRecord) {
   std::mt19937 random(20250611u);
   const auto below = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
 
-  constexpr int kSteps = 400;
+  constexpr int kCalls = 300;
   int callsMade = 0, differing = 0;
-  for (int step = 0; step < kSteps; ++step) {
+  for (int step = 0; callsMade < kCalls; ++step) {
     Caller& c = callers[below(2)];
     Caller& other = &c == &callers[0] ? callers[1] : callers[0];
     switch (below(8)) {
@@ -541,20 +547,25 @@ TEST(CallerObjects, CallSequenceDependsOnlyOnTheObjectsAndTheRecord) {
 
     Objects copy = Objects::copyOf(c.objects);
     NGParSTRUCT rCopy = c.record;
-    double expected = 0.0;
+    double expected = 0.0, got = 0.0;
     onNewThread([&] { expected = call.call(copy, &rCopy); });
-    const double got = call.call(c.objects, &c.record);
+    // Now and then the caller makes the call on another thread, as a pool of workers would.
+    const bool elsewhere = below(8) == 0;
+    if (elsewhere)
+      onNewThread([&] { got = call.call(c.objects, &c.record); });
+    else
+      got = call.call(c.objects, &c.record);
     ++callsMade;
-    std::string diff = sameBits(got, expected)
-                           ? difference(c.objects, c.record, copy, rCopy)
-                           : "result: " + valueAt(reinterpret_cast<const unsigned char*>(&got), 8) +
-                                 " vs " +
-                                 valueAt(reinterpret_cast<const unsigned char*>(&expected), 8);
+    const std::string diff =
+        sameBits(got, expected)
+            ? difference(c.objects, c.record, copy, rCopy)
+            : "result: " + text(got) + " vs " + text(expected);
     if (!diff.empty() && ++differing <= 5)
-      ADD_FAILURE() << "step " << step << ", " << call.what << ": " << diff << " (caller vs copies)";
+      ADD_FAILURE() << "step " << step << ", " << call.what
+                    << (elsewhere ? " on another thread" : "") << ": " << diff
+                    << " (caller vs copies)";
   }
   EXPECT_EQ(differing, 0) << "of " << callsMade << " calls";
-  EXPECT_GT(callsMade, 250);
 }
 
 }  // namespace
