@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,8 @@ BENCHMARK(BM_SOS_KnownGasNewState);
 // Enthalpy and entropy alone at the state of a completed run (own AGA 8 and AGA 10 objects).
 class ThermAtState {
  public:
-  ThermAtState() : detail_(Detail_Construct()), gas_(demonstrationGas()) {
+  explicit ThermAtState(const NGParSTRUCT& in = demonstrationGas())
+      : detail_(Detail_Construct()), gas_(in) {
     Therm_Init(&therm_);
     Therm_Run(&therm_, &gas_, detail_);
   }
@@ -90,6 +92,89 @@ void BM_ThermS_Repeated(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Therm_S(s.therm(), s.gas(), s.detail()));
 }
 BENCHMARK(BM_ThermS_Repeated);
+
+// A caller's kCycle object pairs, each left by Therm_Run at its own input of a cycle: a call on
+// the next pair on every iteration meets objects and a record at a state that differs from
+// those of the last kCycle - 1 calls.
+class ThermAtStates {
+ public:
+  explicit ThermAtStates(const std::vector<NGParSTRUCT>& inputs) {
+    for (const NGParSTRUCT& in : inputs) pairs_.push_back(std::make_unique<ThermAtState>(in));
+  }
+  ThermAtState& next() {
+    ThermAtState& s = *pairs_[n_];
+    n_ = n_ + 1 == pairs_.size() ? 0 : n_ + 1;
+    return s;
+  }
+
+ private:
+  std::vector<std::unique_ptr<ThermAtState>> pairs_;
+  size_t n_ = 0;
+};
+
+void BM_ThermH_NewGasNewState(benchmark::State& state) {
+  ThermAtStates pairs(pelorix::bench::newGasesNewStates());
+  for (auto _ : state) {
+    ThermAtState& s = pairs.next();
+    benchmark::DoNotOptimize(Therm_H(s.therm(), s.gas(), s.detail()));
+  }
+}
+BENCHMARK(BM_ThermH_NewGasNewState);
+
+void BM_ThermH_KnownGasNewState(benchmark::State& state) {
+  ThermAtStates pairs(pelorix::bench::knownGasNewStates());
+  for (auto _ : state) {
+    ThermAtState& s = pairs.next();
+    benchmark::DoNotOptimize(Therm_H(s.therm(), s.gas(), s.detail()));
+  }
+}
+BENCHMARK(BM_ThermH_KnownGasNewState);
+
+void BM_ThermS_NewGasNewState(benchmark::State& state) {
+  ThermAtStates pairs(pelorix::bench::newGasesNewStates());
+  for (auto _ : state) {
+    ThermAtState& s = pairs.next();
+    benchmark::DoNotOptimize(Therm_S(s.therm(), s.gas(), s.detail()));
+  }
+}
+BENCHMARK(BM_ThermS_NewGasNewState);
+
+void BM_ThermS_KnownGasNewState(benchmark::State& state) {
+  ThermAtStates pairs(pelorix::bench::knownGasNewStates());
+  for (auto _ : state) {
+    ThermAtState& s = pairs.next();
+    benchmark::DoNotOptimize(Therm_S(s.therm(), s.gas(), s.detail()));
+  }
+}
+BENCHMARK(BM_ThermS_KnownGasNewState);
+
+// Therm_Run alone (forced) on one pair of a caller's objects.
+void runProperties(ThermAtState& s, const NGParSTRUCT& in) {
+  *s.gas() = in;
+  Therm_Run(s.therm(), s.gas(), s.detail());
+  benchmark::DoNotOptimize(s.gas()->dSOS);
+}
+
+void BM_ThermRun_Repeated(benchmark::State& state) {
+  ThermAtState s;
+  const NGParSTRUCT gas = demonstrationGas();
+  for (auto _ : state) runProperties(s, gas);
+}
+BENCHMARK(BM_ThermRun_Repeated);
+
+void BM_ThermRun_NewGasNewState(benchmark::State& state) {
+  ThermAtState s;
+  Cycle<NGParSTRUCT> inputs(pelorix::bench::newGasesNewStates());
+  for (auto _ : state) runProperties(s, inputs.next());
+}
+BENCHMARK(BM_ThermRun_NewGasNewState);
+
+void BM_ThermRun_KnownGasNewState(benchmark::State& state) {
+  ThermAtState s;
+  Cycle<NGParSTRUCT> inputs(pelorix::bench::knownGasNewStates());
+  for (auto _ : state) runProperties(s, inputs.next());
+}
+BENCHMARK(BM_ThermRun_KnownGasNewState);
 
 // Therm_Run, then Therm_H and Therm_S at the state it left, on a caller's objects: the
 // properties of one reading.
