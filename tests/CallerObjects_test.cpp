@@ -71,7 +71,8 @@ const std::vector<Field> kThermFields = {
     PELORIX_FIELD(Therm, dPdD), PELORIX_FIELD(Therm, dPdT), PELORIX_FIELD(Therm, dSi),
     PELORIX_FIELD(Therm, dTold), PELORIX_FIELD(Therm, dMrxold), PELORIX_FIELD(Therm, GK_points),
     PELORIX_FIELD(Therm, GK_root), PELORIX_FIELD(Therm, GK_weight),
-    PELORIX_FIELD(Therm, ThermConstants)};
+    PELORIX_FIELD(Therm, ThermConstants), PELORIX_FIELD(Therm, adSiMixture),
+    PELORIX_FIELD(Therm, bSiStandardTable)};
 
 const std::vector<Field> kRecordFields = {
     PELORIX_FIELD(NGParSTRUCT, lStatus), PELORIX_FIELD(NGParSTRUCT, bForceUpdate),
