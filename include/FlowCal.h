@@ -1,60 +1,11 @@
 #ifndef PELORIX_FLOWCAL_H
 #define PELORIX_FLOWCAL_H
 
-#include "NGCal.h"
+#include "PelorixRecords.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/*
- * Flow parameter record of an orifice meter run. The caller fills the inputs in MPa, kPa,
- * °C and mm (diameters at 20 °C); OFlowCal converts dPf, dDp, dTf to Pa, Pa, K and the
- * diameters to flowing temperature in place, and writes the results.
- */
-typedef struct tagFlowParSTRUCT {
-  int dCbtj;                               /* reference-condition code */
-  double dPb_M;                            /* metering base pressure [Pa] */
-  double dTb_M;                            /* metering base temperature [K] */
-  double dPb_E;                            /* energy base pressure (not used) */
-  double dTb_E;                            /* energy base temperature (not used) */
-  double dPatm;                            /* atmospheric pressure [MPa] */
-  double dNG_Compents[NUMBEROFCOMPONENTS]; /* composition [mole %] */
-  int dMeterType;                          /* meter type (not used) */
-  int dCoreType;                           /* core type (not used) */
-  int dPtmode;                             /* tappings: 0 flange, 1 corner, 2 D and D/2 */
-  int dPipeType;                           /* pipe type code 0..11 (roughness) */
-  double dPipeD;                           /* pipe diameter [mm], at 20 °C in, flowing T out */
-  int dPipeMaterial;                       /* pipe material code 0..14 */
-  double dOrificeD;                        /* bore diameter [mm], at 20 °C in, flowing T out */
-  int dOrificeMaterial;                    /* orifice material code 0..14 */
-  double dPf;                              /* static pressure [MPa] in, absolute [Pa] out */
-  int dPfType;                             /* 0 gauge, otherwise absolute */
-  double dTf;                              /* flowing temperature [°C] in, [K] out */
-  double dDp;                              /* differential pressure [kPa] in, [Pa] out */
-  double dMeterFactor;                     /* meter factor (not used) */
-  double dPulseNum;                        /* pulse count (not used) */
-  double dE;                               /* velocity of approach factor */
-  double dFG;                              /* relative density factor */
-  double dFT;                              /* flowing temperature factor */
-  double dDViscosity;                      /* dynamic viscosity [mPa·s] */
-  double dDExpCoefficient;                 /* expansibility factor */
-  double dRnPipe;                          /* pipe Reynolds number */
-  double dBk;                              /* bending coefficient (not written) */
-  double dRoughNessPipe;                   /* roughness correction factor */
-  double dCd;                              /* discharge coefficient with roughness correction */
-  double dCdCorrect;                       /* (not written) */
-  double dCdNozell;                        /* (not written) */
-  double dVFlowb;                          /* volume flow at base conditions [m³/s] */
-  double dVFlowf;                          /* volume flow at flowing conditions [m³/s] */
-  double dMFlowb;                          /* mass flow [kg/s] */
-  double dEFlowb;                          /* energy flow [MJ/s] */
-  double dVelocityFlow;                    /* mean pipe velocity [m/s] */
-  double dPressLost;                       /* (not written) */
-  double dBeta;                            /* diameter ratio */
-  double dKappa;                           /* isentropic exponent of the expansibility factor */
-  double dFpv;                             /* supercompressibility factor */
-} FlowParSTRUCT;
 
 /// Velocity of approach factor 1/sqrt(1 - beta⁴).
 double calculateE(double beta);

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-#include "NGCal.h"
-#include "PelorixMethods.h"
+#include "PelorixRecords.h"
 #include "../kernel/aga10.h"
 #include "../kernel/aga8.h"
 #include "../kernel/helmholtz.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "NGCal.h"
+#include "PelorixRecords.h"
 
 namespace pelorix::engine {
 

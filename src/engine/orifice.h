@@ -3,8 +3,7 @@
 #ifndef PELORIX_SRC_ENGINE_ORIFICE_H
 #define PELORIX_SRC_ENGINE_ORIFICE_H
 
-#include "FlowCal.h"
-#include "NGCal.h"
+#include "PelorixRecords.h"
 #include "gas_state.h"
 
 namespace pelorix::engine {

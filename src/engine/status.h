@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "NGCal.h"
+#include "PelorixRecords.h"
 
 namespace pelorix::engine {
 
