@@ -244,186 +244,22 @@ Ideal ideal(const Mixture& mix, double T) {
   return {cp * mix.calTh, tdcp * mix.calTh, h * mix.calTh, s * mix.calTh};
 }
 
-// Molar properties from α and the ideal gas (R = 8.31451 J/(mol·K), ρ in mol/m³ for p):
-//   p = Z ρ R T,  (∂p/∂ρ)_T = R T (1 + 2 A01 + A02),  (∂p/∂T)_ρ = ρ R (1 + A01 + A11)
-//   cv = cp° − R − R (2 A10 + A20),  cp = cv + R (1 + A01 + A11)² / (1 + 2 A01 + A02)
-//   h = h° + R T (A01 − A10),  s = s° − R (ln(ρ R T / p°) + A00 + A10)
-//   w² = (cp/cv) (∂p/∂ρ)_T / M,  μ_JT = ((1 + A01 + A11)/(1 + 2 A01 + A02) − 1) / (ρ cp)
+Residual Mixture::residual(double T, double rho) const {
+  return exact::residual(*this, temperatureTerms(*this, T), rho);
+}
+
+Ideal Mixture::ideal(double T) const { return exact::ideal(*this, T); }
+
 Properties properties(const Mixture& mix, double T, double rho) {
-  const TemperatureTerms tt = temperatureTerms(mix, T);
-  Properties pr{};
-  pr.T = T;
-  pr.rho = rho;
-  pr.a = residual(mix, tt, rho);
-  pr.id = ideal(mix, T);
-  const Residual& a = pr.a;
-  const double R = kernel::kR;
-  const double rhoSI = rho * kernel::kLitrePerCubicMetre;
-  pr.Z = 1.0 + a.A01;
-  pr.dZdrho = (a.A01 + a.A02) / rho;
-  pr.p = pr.Z * rhoSI * R * T;
-  pr.dpdrho = 1.0 + 2.0 * a.A01 + a.A02;
-  const double Q = 1.0 + a.A01 + a.A11;
-  pr.cpi = pr.id.cp;
-  pr.hi = pr.id.h;
-  pr.cv = pr.id.cp - R - R * (2.0 * a.A10 + a.A20);
-  pr.cp = pr.cv + R * Q * Q / pr.dpdrho;
-  pr.h = pr.id.h + R * T * (a.A01 - a.A10);
-  pr.s = pr.id.s - R * (std::log(rhoSI * R * T / kernel::kStandardAtmosphere_Pa) + a.A00 + a.A10);
-  pr.w2 = (pr.cp / pr.cv) * R * T * pr.dpdrho / (mix.M / 1000.0);
-  pr.jt = (Q / pr.dpdrho - 1.0) / (rhoSI * pr.cp);
-  return pr;
+  return properties<Mixture>(mix, T, rho);
 }
-
-namespace {
-
-bool physical(const Properties& pr) {
-  return std::isfinite(pr.h) && std::isfinite(pr.s) && std::isfinite(pr.w2) && pr.dpdrho > 0.0 &&
-         pr.cv > 0.0 && pr.w2 > 0.0;
-}
-
-}  // namespace
-
-// Residuals of the throat, scaled to be dimensionless,
-//   F1 = (s − s0)/R,  F2 = (h0 + M v²/2 − h − M w²/2)/(R T0),
-// and their derivatives T∂/∂T and ρ∂/∂ρ. With P = 1 + 2 A01 + A02, Q = 1 + A01 + A11 and
-// M w² = R T (P + R Q²/cv):
-//   T∂s/∂T = cv,  ρ∂s/∂ρ = −R Q,  T∂h/∂T = T (cv + R Q),  ρ∂h/∂ρ = R T (A01 + A02 − A11)
-//   T∂P/∂T = 2 A11 + A12,  ρ∂P/∂ρ = 2 A01 + 4 A02 + A03
-//   T∂Q/∂T = 2 A11 + A21,  ρ∂Q/∂ρ = A01 + A02 + A11 + A12
-//   T∂cv/∂T = T dcp°/dT − R (2 A10 + 4 A20 + A30),  ρ∂cv/∂ρ = −R (2 A11 + A21)
-namespace {
-
-struct ThroatEquations {
-  double F1, F2;
-  double J11, J12, J21, J22;  // ∂F/∂ln T, ∂F/∂ln ρ
-  double norm() const { return std::hypot(F1, F2); }
-};
-
-ThroatEquations throatEquations(const Properties& pr, double s0, double Htot, double T0) {
-  const double R = kernel::kR;
-  const Residual& a = pr.a;
-  const double T = pr.T;
-  const double P = pr.dpdrho;
-  const double Q = 1.0 + a.A01 + a.A11;
-  const double cv = pr.cv;
-  const double G = R * T * (P + R * Q * Q / cv);
-  const double Ts = cv, Rs = -R * Q;
-  const double Th = T * (cv + R * Q), Rh = R * T * (a.A01 + a.A02 - a.A11);
-  const double TP = 2.0 * a.A11 + a.A12, RP = 2.0 * a.A01 + 4.0 * a.A02 + a.A03;
-  const double TQ = 2.0 * a.A11 + a.A21, RQ = a.A01 + a.A02 + a.A11 + a.A12;
-  const double Tcv = pr.id.Tdcp - R * (2.0 * a.A10 + 4.0 * a.A20 + a.A30);
-  const double Rcv = -R * (2.0 * a.A11 + a.A21);
-  const double Tinner = TP + R * (2.0 * Q * TQ / cv - Q * Q * Tcv / (cv * cv));
-  const double Rinner = RP + R * (2.0 * Q * RQ / cv - Q * Q * Rcv / (cv * cv));
-  const double TG = G + R * T * Tinner, RG = R * T * Rinner;
-  ThroatEquations e{};
-  e.F1 = (pr.s - s0) / R;
-  e.F2 = (Htot - pr.h - 0.5 * G) / (R * T0);
-  e.J11 = Ts / R;
-  e.J12 = Rs / R;
-  e.J21 = -(Th + 0.5 * TG) / (R * T0);
-  e.J22 = -(Rh + 0.5 * RG) / (R * T0);
-  return e;
-}
-
-}  // namespace
 
 Throat throat(const Mixture& mix, const Properties& up, double v) {
-  constexpr int kMaxSteps = 60;
-  constexpr int kMaxHalvings = 40;
-  constexpr double kTolerance = 1e-12;
-  constexpr double kMaxRelativeStep = 0.25;
-  const double R = kernel::kR;
-  const double Mkg = mix.M / 1000.0;
-  const double T0 = up.T;
-  const double s0 = up.s;
-  const double Htot = up.h + 0.5 * Mkg * v * v;
-
-  Throat out{};
-  out.status = kernel::kIterationsExceeded;
-  out.T = out.rho = out.p = out.w = std::nan("");
-  if (!physical(up)) {
-    out.status = kernel::kNegativeDerivative;
-    return out;
-  }
-
-  // Start: the density of a perfect-gas throat with the upstream isentropic exponent κ, and the
-  // temperature on the isentrope to first order, ρ (∂T/∂ρ)_s = T R Q / cv (= (κ − 1) T for a
-  // perfect gas).
-  double kappa = Mkg * up.w2 * up.rho * kernel::kLitrePerCubicMetre / up.p;
-  if (!(kappa > 1.0) || !std::isfinite(kappa)) kappa = 1.3;
-  const double lnRatio = std::log(2.0 / (kappa + 1.0)) / (kappa - 1.0);
-  const double Q0 = 1.0 + up.a.A01 + up.a.A11;
-  const double stagnation = 1.0 + 0.5 * Mkg * v * v / (up.cp * T0);
-  double T = T0 * stagnation * std::exp(R * Q0 / up.cv * lnRatio);
-  double rho = up.rho * std::exp(lnRatio);
-  Properties pr = properties(mix, T, rho);
-  if (!physical(pr)) {
-    T = T0;
-    rho = up.rho;
-    pr = up;
-  }
-  ThroatEquations eq = throatEquations(pr, s0, Htot, T0);
-
-  // A Newton step that leaves the region and cannot be damped into a decrease of the residuals
-  // within it means that the isentrope meets the unstable region before the throat.
-  bool fullStepLeftRegion = false;
-  for (int step = 0; step < kMaxSteps; ++step) {
-    const double det = eq.J11 * eq.J22 - eq.J12 * eq.J21;
-    double dt = (-eq.F1 * eq.J22 + eq.F2 * eq.J12) / det;
-    double dr = (-eq.F2 * eq.J11 + eq.F1 * eq.J21) / det;
-    if (!std::isfinite(dt) || !std::isfinite(dr)) break;
-    const double largest = std::fmax(std::fabs(dt), std::fabs(dr));
-    if (largest > kMaxRelativeStep) {
-      dt *= kMaxRelativeStep / largest;
-      dr *= kMaxRelativeStep / largest;
-    }
-    // Damped step: halve while the trial state leaves the region where the equation is
-    // physical ((∂p/∂ρ)_T > 0, cv > 0) or the residuals do not decrease.
-    Properties trial{};
-    ThroatEquations trialEq{};
-    bool accepted = false;
-    const bool converging = largest <= kTolerance;
-    for (int h = 0; h < kMaxHalvings && !accepted; ++h, dt *= 0.5, dr *= 0.5) {
-      const double Tt = T * (1.0 + dt), rt = rho * (1.0 + dr);
-      trial = properties(mix, Tt, rt);
-      const bool inside = Tt > 0.0 && rt > 0.0 && physical(trial);
-      if (h == 0) fullStepLeftRegion = !inside;
-      if (!inside) continue;
-      trialEq = throatEquations(trial, s0, Htot, T0);
-      accepted = converging || trialEq.norm() < eq.norm();
-    }
-    out.steps = step + 1;
-    if (!accepted) break;
-    T = trial.T;
-    rho = trial.rho;
-    pr = trial;
-    eq = trialEq;
-    if (largest <= kTolerance) {
-      out.status = kernel::kNormal;
-      break;
-    }
-  }
-  if (out.status != kernel::kNormal) {
-    if (fullStepLeftRegion) out.status = kernel::kNegativeDerivative;
-    return out;
-  }
-  out.T = T;
-  out.rho = rho;
-  out.p = pr.p;
-  out.w = std::sqrt(pr.w2);
-  return out;
+  return throat<Mixture>(mix, up, v);
 }
 
 CriticalFlow criticalFlow(const Mixture& mix, const Upstream& up, double v) {
-  CriticalFlow c{};
-  c.throat = throat(mix, properties(mix, up.T, up.rho), v);
-  c.rhoMass = c.throat.rho * mix.M;  // mol/dm³ · g/mol = kg/m³
-  c.cstar = c.throat.status == kernel::kNormal
-                ? c.rhoMass * c.throat.w / std::sqrt(up.rhoMass * up.p * up.Z)
-                : std::nan("");
-  return c;
+  return criticalFlow<Mixture>(mix, up, v);
 }
 
 }  // namespace pelorix::exact
