@@ -4,23 +4,26 @@
 #include <cstring>
 #include <limits>
 
-#include "Detail.h"
+#include <memory>
+#include <new>
+
 #include "GasQuality.h"
 #include "PelorixMethods.h"
+#include "RangeCheck.h"
+#include "../engine/gas_state.h"
+#include "../kernel/constants.h"
+#include "../kernel/orifice.h"
 
 namespace {
+
+namespace kernel = pelorix::kernel;
+namespace orifice = pelorix::orifice;
+using pelorix::engine::GasState;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFlows = PELORIX_UNC_FLOW_COUNT;
 constexpr double kPi = 3.141592653589793;
-constexpr double kPa_MPa = 1e6;
-constexpr double kPa_kPa = 1e3;
-constexpr double kCelsiusToKelvin = 273.15;
-constexpr double kDiameterReference_K = 293.15;  // diameters are given at 20 °C
 constexpr double kMicro = 1e-6;
-constexpr double kStandardAtmosphere_Pa = 101325.0;
-constexpr double kBaseTemperature_K[] = {293.15, 288.15, 273.15};  // reference codes 0, 1, 2
-constexpr double kCombustion_C[] = {0.0, 15.0, 20.0};              // heating values of codes 0, 1, 2
 
 // Central differences: relative step of a reading, a dimension or a factor, and the step of a
 // mole fraction [mole %], at most half the fraction. The density search of AGA 8 ends at a
@@ -88,13 +91,30 @@ struct Evaluation {
 
 // Base conditions of a run: those of reference codes 0, 1, 2, otherwise the run's dPb_M, dTb_M.
 void baseConditions(const FlowParSTRUCT& f, double& Pb_Pa, double& Tb_K) {
-  if (f.dCbtj >= 0 && f.dCbtj <= 2) {
-    Pb_Pa = kStandardAtmosphere_Pa;
-    Tb_K = kBaseTemperature_K[f.dCbtj];
+  if (const kernel::ReferenceCondition* ref = kernel::referenceCondition(f.dCbtj)) {
+    Pb_Pa = ref->Pb_Pa;
+    Tb_K = ref->Tb_K;
   } else {
     Pb_Pa = f.dPb_M;
     Tb_K = f.dTb_M;
   }
+}
+
+// The gas record of a run: its composition, reference condition, base and flowing state, with
+// AGA 8 DETAIL and the molar heating values computed afresh on the gas state.
+bool runGas(GasState& state, const FlowParSTRUCT& f, double p1_Pa, double T1_K, NGParSTRUCT& g) {
+  std::memset(&g, 0, sizeof g);
+  for (int i = 0; i < kernel::kNumComponents; ++i) g.adMixture[i] = f.dNG_Compents[i] / 100.0;
+  g.dCbtj = f.dCbtj;
+  baseConditions(f, g.dPb, g.dTb);
+  g.dPf = p1_Pa;
+  g.dTf = T1_K;
+  g.bForceUpdate = 1;
+  pelorix::engine::Request aga8;
+  aga8.properties = pelorix::engine::kAga8Only;
+  aga8.heatingValues = true;
+  state.run(&g, aga8);
+  return g.lStatus == NORMAL;
 }
 
 // The orifice flow of a run in the units of FlowParSTRUCT, as OFlowCal computes it but without
@@ -105,53 +125,42 @@ void baseConditions(const FlowParSTRUCT& f, double& Pb_Pa, double& Tb_K) {
 // superior heating value. These equal OFlowCal's qv,b = qv,f·(Zb/Zf)·(p1/pb)·(Tb/T1),
 // qm = qv,b·ρb and qE = qv,b·ρn,b·Hs (ρn,b the molar density at base conditions), written so
 // that Z at base conditions enters the base volume alone.
-Evaluation evaluate(Detail* det, const FlowParSTRUCT& f, const Factors& k) {
+Evaluation evaluate(GasState& state, const FlowParSTRUCT& f, const Factors& k) {
   Evaluation e;
   for (double& q : e.q) q = kNaN;
   e.C = e.epsilon = kNaN;
-  const double p1_Pa = (f.dPfType == 0 ? f.dPatm + f.dPf : f.dPf) * kPa_MPa;
-  const double dp_Pa = f.dDp * kPa_kPa;
-  const double T1_K = f.dTf + kCelsiusToKelvin;
-  double Pb_Pa = 0.0, Tb_K = 0.0;
-  baseConditions(f, Pb_Pa, Tb_K);
-
+  const double p1_Pa =
+      kernel::absolutePressure(f.dPf, f.dPfType == 0, f.dPatm) * kernel::kPaPerMPa;
+  const double dp_Pa = f.dDp * kernel::kPaPerkPa;
+  const double T1_K = f.dTf + kernel::kCelsiusZero_K;
   NGParSTRUCT& g = e.gas;
-  std::memset(&g, 0, sizeof g);
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) g.adMixture[i] = f.dNG_Compents[i] / 100.0;
-  g.dCbtj = f.dCbtj;
-  g.dPb = Pb_Pa;
-  g.dTb = Tb_K;
-  g.dPf = p1_Pa;
-  g.dTf = T1_K;
-  g.bForceUpdate = 1;
-  Detail_Run(det, &g);
-  if (g.lStatus != NORMAL) return e;
-  g.dHhvMol = g.dLhvMol = 0.0;
-  Detail_dhvMol(det, &g);
-  if (!(f.dPtmode >= 0 && f.dPtmode <= 2)) return e;
+  if (!runGas(state, f, p1_Pa, T1_K, g)) return e;
+  orifice::Tappings tappings;
+  if (!orifice::tappings(f.dPtmode, 1.0, &tappings)) return e;
 
   const double Zf = g.dZf * k.Zf;
   const double rhof = g.dRhof / k.Zf;   // [kg/m³]
   const double rhob = g.dRhob / k.Zb;   // [kg/m³]
   const double Hs = g.dHhvMol * k.Hs;   // [kJ/mol]
 
-  const double dT_K = T1_K - kDiameterReference_K;
-  const double d_mm = (CaiLiaoPzxs(f.dOrificeMaterial) * kMicro * dT_K + 1.0) * f.dOrificeD;
-  const double D_mm = (CaiLiaoPzxs(f.dPipeMaterial) * kMicro * dT_K + 1.0) * f.dPipeD;
+  const double dT_K = T1_K - orifice::kDiameterReference_K;
+  const double d_mm = (orifice::expansionCoefficient(f.dOrificeMaterial) * kMicro * dT_K + 1.0) * f.dOrificeD;
+  const double D_mm = (orifice::expansionCoefficient(f.dPipeMaterial) * kMicro * dT_K + 1.0) * f.dPipeD;
   const double d_m = d_mm / 1000.0;
   const double D_m = D_mm / 1000.0;
   const double beta = d_mm / D_mm;
-  const double kappa = calculateKappa(Zf);
-  const double mu_mPas = Dlndjs(p1_Pa / kPa_MPa, T1_K);
-  const double epsilon = calculateEpsilon(p1_Pa, dp_Pa, beta, kappa) * k.epsilon;
+  const double kappa = orifice::kappaOfZ(Zf);
+  const double mu_mPas = orifice::viscosity(p1_Pa / kernel::kPaPerMPa, T1_K);
+  const double epsilon = orifice::expansibility(p1_Pa, dp_Pa, beta, kappa) * k.epsilon;
+  orifice::tappings(f.dPtmode, D_mm, &tappings);
   const double root = std::sqrt(2.0 * dp_Pa / ((1.0 - std::pow(beta, 4)) * rhof));
 
   double C = 0.6;
   double qvf = root * d_m * d_m * epsilon * C * kPi / 4.0;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    const double ReD = calculateReD(qvf, D_m, rhof, mu_mPas);
+    const double ReD = orifice::reynolds(qvf, D_m, rhof, mu_mPas);
     const double previous = C;
-    C = calculateCd(beta, ReD, D_mm, f.dPtmode) * k.C;
+    C = orifice::dischargeCoefficient(beta, ReD, D_mm, tappings) * k.C;
     qvf = root * d_m * d_m * epsilon * C * kPi / 4.0;
     if (!(std::fabs(C - previous) > kTolerance * C)) break;
   }
@@ -188,11 +197,13 @@ bool validUncertainty(double u) { return std::isfinite(u) && u >= 0.0; }
 // Relative standard uncertainty of the molar heating value from the ISO 6976:2016 table
 // values, at the combustion temperature of the reference-condition code.
 double tableUncertaintyOfHs(const FlowParSTRUCT& f) {
-  if (!(f.dCbtj >= 0 && f.dCbtj <= 2)) return kNaN;
-  double x[NUMBEROFCOMPONENTS];
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) x[i] = f.dNG_Compents[i] / 100.0;
+  const kernel::ReferenceCondition* ref = kernel::referenceCondition(f.dCbtj);
+  if (ref == nullptr) return kNaN;
+  double x[kernel::kNumComponents];
+  for (int i = 0; i < kernel::kNumComponents; ++i) x[i] = f.dNG_Compents[i] / 100.0;
   PelorixGasQuality q;
-  if (GasQuality_Calculate(x, nullptr, kCombustion_C[f.dCbtj], 15.0, 101.325,
+  if (GasQuality_Calculate(x, nullptr, ref->combustion_C, 15.0,
+                           kernel::kStandardAtmosphere_Pa / kernel::kPaPerkPa,
                            PELORIX_QUALITY_SUM_NORMALIZE, &q) != PELORIX_QUALITY_OK)
     return kNaN;
   return q.u.dHcG / q.value.dHcG;
@@ -248,15 +259,9 @@ const char* FlowUncertainty_StatusCode(int iStatus) {
   return kStatusCodes[iStatus];
 }
 
-int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUncertaintyInput* ptInput,
-                            PelorixFlowUncertainty* ptResult) {
-  if (ptResult == nullptr) return PELORIX_UNC_NULL_ARGUMENT;
-  PelorixFlowUncertainty& r = *ptResult;
-  fillNaN(r);
-  if (ptFlowPar == nullptr || ptInput == nullptr) return finish(r, PELORIX_UNC_NULL_ARGUMENT);
-  const FlowParSTRUCT& in = *ptFlowPar;
-  const PelorixFlowUncertaintyInput& u = *ptInput;
+namespace {
 
+bool validInput(const PelorixFlowUncertaintyInput& u) {
   bool valid = validUncertainty(u.dU_Dp) && validUncertainty(u.dU_Pf) && validUncertainty(u.dU_Tf) &&
                validUncertainty(u.dU_OrificeD) && validUncertainty(u.dU_PipeD);
   for (double uc : u.adU_Compents) valid = valid && validUncertainty(uc);
@@ -266,10 +271,13 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
     valid = valid && (std::isnan(u.dU_Zf_pct) || validUncertainty(u.dU_Zf_pct)) &&
             (std::isnan(u.dU_Zb_pct) || validUncertainty(u.dU_Zb_pct));
   if (u.iHsMode == PELORIX_UNC_GIVEN) valid = valid && validUncertainty(u.dU_Hs_pct);
-  if (!valid) return finish(r, PELORIX_UNC_INPUT_INVALID);
+  return valid;
+}
 
-  // The flows as the library reports them: those of OFlowCal, bit for bit, without the critical
-  // flow function that they do not need.
+// The flows as the library reports them: those of OrificeCal with exact properties and no C*,
+// with the range flags, the uncertainties of C and ε and the Z bands of the run. False when
+// there is no flow to take relative uncertainties of.
+bool reportedFlows(const FlowParSTRUCT& in, PelorixFlowUncertainty& r) {
   FlowParSTRUCT flow = in;
   NGParSTRUCT gas;
   std::memset(&gas, 0, sizeof gas);
@@ -288,87 +296,76 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
   r.iZfBand = FlowUncertainty_ZBand(flow.dPf, flow.dTf);
   r.iZbBand = FlowUncertainty_ZBand(flow.dPb_M, flow.dTb_M);
   // Relative uncertainties need a flow: none without a differential pressure.
-  if ((status != NORMAL && !pipeTypeOnly) || !(std::isfinite(flow.dMFlowb) && flow.dMFlowb > 0.0))
-    return finish(r, PELORIX_UNC_CALCULATION_FAILED);
+  return (status == NORMAL || pipeTypeOnly) && std::isfinite(flow.dMFlowb) && flow.dMFlowb > 0.0;
+}
 
-  Detail* det = Detail_Construct();
-  if (det == nullptr) return finish(r, PELORIX_UNC_MEMORY);
+// The budget lines: relative sensitivities of the flows to each input by central differences
+// of the unrounded flow equation on a gas state of its own.
+class Budget {
+ public:
+  Budget(GasState& state, const FlowParSTRUCT& in, const Evaluation& nominal, PelorixFlowUncertainty& r)
+      : state_(state), in_(in), nominal_(nominal), r_(r) {}
 
-  const Evaluation nominal = evaluate(det, in, Factors{});
-  if (!(std::isfinite(nominal.q[PELORIX_UNC_MASS_FLOW]) && nominal.q[PELORIX_UNC_MASS_FLOW] > 0.0)) {
-    Detail_Destroy(det);
-    return finish(r, PELORIX_UNC_CALCULATION_FAILED);
-  }
-
-  // Relative sensitivities of the flows to one input by central differences: the run and the
-  // factors of the two evaluations, and the relative step of the input between them.
-  auto sensitivity = [&](PelorixBudgetLine& line, const FlowParSTRUCT& up, const Factors& kUp,
-                         const FlowParSTRUCT& down, const Factors& kDown, double relativeStep) {
-    const Evaluation a = evaluate(det, up, kUp);
-    const Evaluation b = evaluate(det, down, kDown);
-    for (int k = 0; k < kFlows; ++k)
-      line.adSensitivity[k] = (a.q[k] - b.q[k]) / (2.0 * relativeStep * nominal.q[k]);
-  };
-  auto factorLine = [&](int source, double value, double uRel, double Factors::*member) {
-    PelorixBudgetLine& line = r.aBudget[source];
+  // A quantity with an uncertainty of its own, as a multiplier of the flow equation.
+  void factorLine(int source, double value, double uRel, double Factors::*member) {
+    PelorixBudgetLine& line = r_.aBudget[source];
     line.dValue = value;
     line.dURel_pct = uRel * 100.0;
     line.dU = uRel * value;
     Factors up, down;
     up.*member = 1.0 + kStep;
     down.*member = 1.0 - kStep;
-    sensitivity(line, in, up, in, down, kStep);
-  };
-  // A reading or a dimension: the field of the run, its value, its scale for the relative
-  // step (the absolute pressure and temperature) and its standard uncertainty.
-  auto readingLine = [&](int source, double FlowParSTRUCT::*field, double value, double uAbs) {
-    PelorixBudgetLine& line = r.aBudget[source];
+    sensitivity(line, in_, up, in_, down, kStep);
+  }
+
+  // A reading or a dimension: the field of the run, its value, its scale for the relative step
+  // (the absolute pressure and temperature) and its standard uncertainty.
+  void readingLine(int source, double FlowParSTRUCT::*field, double value, double uAbs) {
+    PelorixBudgetLine& line = r_.aBudget[source];
     line.dValue = value;
     line.dU = uAbs;
     line.dURel_pct = uAbs / value * 100.0;
-    FlowParSTRUCT up = in, down = in;
+    FlowParSTRUCT up = in_, down = in_;
     up.*field += kStep * value;
     down.*field -= kStep * value;
     sensitivity(line, up, Factors{}, down, Factors{}, kStep);
-  };
+  }
 
-  factorLine(PELORIX_UNC_DISCHARGE_COEFFICIENT, nominal.C, r.dU95_C_pct / 2.0 / 100.0, &Factors::C);
-  factorLine(PELORIX_UNC_EXPANSIBILITY, nominal.epsilon, r.dU95_Epsilon_pct / 2.0 / 100.0, &Factors::epsilon);
-  readingLine(PELORIX_UNC_DIFFERENTIAL_PRESSURE, &FlowParSTRUCT::dDp, in.dDp, u.dU_Dp);
-  readingLine(PELORIX_UNC_PRESSURE, &FlowParSTRUCT::dPf, in.dPfType == 0 ? in.dPatm + in.dPf : in.dPf, u.dU_Pf);
-  readingLine(PELORIX_UNC_TEMPERATURE, &FlowParSTRUCT::dTf, in.dTf + kCelsiusToKelvin, u.dU_Tf);
-  readingLine(PELORIX_UNC_BORE, &FlowParSTRUCT::dOrificeD, in.dOrificeD, u.dU_OrificeD);
-  readingLine(PELORIX_UNC_PIPE, &FlowParSTRUCT::dPipeD, in.dPipeD, u.dU_PipeD);
-
-  // A given uncertainty of Z replaces the band of its state; NaN leaves that state to its band.
-  const bool givenZf = u.iZMode == PELORIX_UNC_GIVEN && !std::isnan(u.dU_Zf_pct);
-  const bool givenZb = u.iZMode == PELORIX_UNC_GIVEN && !std::isnan(u.dU_Zb_pct);
-  const double uZf = givenZf ? u.dU_Zf_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZfBand) / 2.0 / 100.0;
-  const double uZb = givenZb ? u.dU_Zb_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZbBand) / 2.0 / 100.0;
-  factorLine(PELORIX_UNC_Z_FLOWING, nominal.gas.dZf, uZf, &Factors::Zf);
-  factorLine(PELORIX_UNC_Z_BASE, nominal.gas.dZb, uZb, &Factors::Zb);
-  const double uHs = u.iHsMode == PELORIX_UNC_GIVEN ? u.dU_Hs_pct / 100.0 : tableUncertaintyOfHs(in);
-  factorLine(PELORIX_UNC_CALORIFIC_VALUE, nominal.gas.dHhvMol, uHs, &Factors::Hs);
-
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
-    PelorixBudgetLine& line = r.aBudget[PELORIX_UNC_COMPONENT + i];
-    const double x_pct = in.dNG_Compents[i];
+  // A mole fraction; an absent component has no line of its own.
+  void componentLine(int i, double uAbs_pct) {
+    PelorixBudgetLine& line = r_.aBudget[PELORIX_UNC_COMPONENT + i];
+    const double x_pct = in_.dNG_Compents[i];
     line.dValue = x_pct;
-    line.dU = u.adU_Compents[i];
-    line.dURel_pct = x_pct > 0.0 ? u.adU_Compents[i] / x_pct * 100.0 : 0.0;
-    if (!(x_pct > 0.0)) {  // an absent component has no line of its own
+    line.dU = uAbs_pct;
+    line.dURel_pct = x_pct > 0.0 ? uAbs_pct / x_pct * 100.0 : 0.0;
+    if (!(x_pct > 0.0)) {
       for (int k = 0; k < kFlows; ++k) line.adSensitivity[k] = 0.0;
-      continue;
+      return;
     }
     const double step_pct = std::fmin(kStepComponent_pct, 0.5 * x_pct);
-    FlowParSTRUCT up = in, down = in;
+    FlowParSTRUCT up = in_, down = in_;
     up.dNG_Compents[i] += step_pct;
     down.dNG_Compents[i] -= step_pct;
     sensitivity(line, up, Factors{}, down, Factors{}, step_pct / x_pct);
   }
-  Detail_Destroy(det);
 
-  // Contributions, combined and expanded uncertainties, shares.
+ private:
+  void sensitivity(PelorixBudgetLine& line, const FlowParSTRUCT& up, const Factors& kUp,
+                   const FlowParSTRUCT& down, const Factors& kDown, double relativeStep) {
+    const Evaluation a = evaluate(state_, up, kUp);
+    const Evaluation b = evaluate(state_, down, kDown);
+    for (int k = 0; k < kFlows; ++k)
+      line.adSensitivity[k] = (a.q[k] - b.q[k]) / (2.0 * relativeStep * nominal_.q[k]);
+  }
+
+  GasState& state_;
+  const FlowParSTRUCT& in_;
+  const Evaluation& nominal_;
+  PelorixFlowUncertainty& r_;
+};
+
+// Contributions, combined and expanded uncertainties, shares.
+void combine(PelorixFlowUncertainty& r) {
   for (int k = 0; k < kFlows; ++k) {
     double variance = 0.0;
     for (PelorixBudgetLine& line : r.aBudget) {
@@ -382,5 +379,49 @@ int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUnc
     for (PelorixBudgetLine& line : r.aBudget)
       line.adShare[k] = line.adContribution_pct[k] * line.adContribution_pct[k] / variance;
   }
+}
+
+}  // namespace
+
+int FlowUncertainty_Orifice(const FlowParSTRUCT* ptFlowPar, const PelorixFlowUncertaintyInput* ptInput,
+                            PelorixFlowUncertainty* ptResult) {
+  if (ptResult == nullptr) return PELORIX_UNC_NULL_ARGUMENT;
+  PelorixFlowUncertainty& r = *ptResult;
+  fillNaN(r);
+  if (ptFlowPar == nullptr || ptInput == nullptr) return finish(r, PELORIX_UNC_NULL_ARGUMENT);
+  const FlowParSTRUCT& in = *ptFlowPar;
+  const PelorixFlowUncertaintyInput& u = *ptInput;
+  if (!validInput(u)) return finish(r, PELORIX_UNC_INPUT_INVALID);
+  if (!reportedFlows(in, r)) return finish(r, PELORIX_UNC_CALCULATION_FAILED);
+
+  std::unique_ptr<GasState> state(new (std::nothrow) GasState());
+  if (state == nullptr) return finish(r, PELORIX_UNC_MEMORY);
+  const Evaluation nominal = evaluate(*state, in, Factors{});
+  if (!(std::isfinite(nominal.q[PELORIX_UNC_MASS_FLOW]) && nominal.q[PELORIX_UNC_MASS_FLOW] > 0.0))
+    return finish(r, PELORIX_UNC_CALCULATION_FAILED);
+
+  Budget budget(*state, in, nominal, r);
+  budget.factorLine(PELORIX_UNC_DISCHARGE_COEFFICIENT, nominal.C, r.dU95_C_pct / 2.0 / 100.0, &Factors::C);
+  budget.factorLine(PELORIX_UNC_EXPANSIBILITY, nominal.epsilon, r.dU95_Epsilon_pct / 2.0 / 100.0,
+                    &Factors::epsilon);
+  budget.readingLine(PELORIX_UNC_DIFFERENTIAL_PRESSURE, &FlowParSTRUCT::dDp, in.dDp, u.dU_Dp);
+  budget.readingLine(PELORIX_UNC_PRESSURE, &FlowParSTRUCT::dPf,
+                     kernel::absolutePressure(in.dPf, in.dPfType == 0, in.dPatm), u.dU_Pf);
+  budget.readingLine(PELORIX_UNC_TEMPERATURE, &FlowParSTRUCT::dTf, in.dTf + kernel::kCelsiusZero_K, u.dU_Tf);
+  budget.readingLine(PELORIX_UNC_BORE, &FlowParSTRUCT::dOrificeD, in.dOrificeD, u.dU_OrificeD);
+  budget.readingLine(PELORIX_UNC_PIPE, &FlowParSTRUCT::dPipeD, in.dPipeD, u.dU_PipeD);
+
+  // A given uncertainty of Z replaces the band of its state; NaN leaves that state to its band.
+  const bool givenZf = u.iZMode == PELORIX_UNC_GIVEN && !std::isnan(u.dU_Zf_pct);
+  const bool givenZb = u.iZMode == PELORIX_UNC_GIVEN && !std::isnan(u.dU_Zb_pct);
+  const double uZf = givenZf ? u.dU_Zf_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZfBand) / 2.0 / 100.0;
+  const double uZb = givenZb ? u.dU_Zb_pct / 100.0 : FlowUncertainty_ZBandUncertainty(r.iZbBand) / 2.0 / 100.0;
+  budget.factorLine(PELORIX_UNC_Z_FLOWING, nominal.gas.dZf, uZf, &Factors::Zf);
+  budget.factorLine(PELORIX_UNC_Z_BASE, nominal.gas.dZb, uZb, &Factors::Zb);
+  const double uHs = u.iHsMode == PELORIX_UNC_GIVEN ? u.dU_Hs_pct / 100.0 : tableUncertaintyOfHs(in);
+  budget.factorLine(PELORIX_UNC_CALORIFIC_VALUE, nominal.gas.dHhvMol, uHs, &Factors::Hs);
+  for (int i = 0; i < kernel::kNumComponents; ++i) budget.componentLine(i, u.adU_Compents[i]);
+
+  combine(r);
   return finish(r, PELORIX_UNC_OK);
 }

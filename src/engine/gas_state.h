@@ -14,6 +14,10 @@
 
 namespace pelorix::engine {
 
+// The property method of a run that computes AGA 8 DETAIL alone (and the heating values when
+// asked), without the status rule of the AGA 10 results.
+inline constexpr int kAga8Only = -1;
+
 // What a run computes: the property method and the C* method of PelorixMethods.h, the plenum
 // velocity [m/s], and whether the molar heating values are summed.
 struct Request {

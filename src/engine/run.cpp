@@ -73,7 +73,7 @@ int32_t GasState::run(NGParSTRUCT* record, const Request& r) {
     withoutSearch(g, r);
     *record = g;
   }
-  reportUnsoundGasResults(record, r.heatingValues);
+  if (r.properties != kAga8Only) reportUnsoundGasResults(record, r.heatingValues);
   return record->lStatus;
 }
 
