@@ -225,7 +225,7 @@ void Detail_paramdl(Detail* pDetail) {
     pDetail->dGi[p] = kAga8Table5[c].G;
     pDetail->dEi[p] = kAga8Table5[c].E;
     pDetail->dQi[p] = pDetail->adTable5Qi[c];
-    pDetail->dFi[p] = (c == 7) ? 1.0 : 0.0;  // hydrogen
+    pDetail->dFi[p] = (c == pelorix::kernel::kHydrogen) ? 1.0 : 0.0;
     pDetail->dSi[p] = pDetail->adTable5Si[c];
     pDetail->dWi[p] = pDetail->adTable5Wi[c];
   }

@@ -4,17 +4,19 @@
 #include <cstddef>
 #include <limits>
 
+#include "../kernel/constants.h"
+
 namespace {
 
-constexpr int kN = NUMBEROFCOMPONENTS;
+constexpr int kN = pelorix::kernel::kNumComponents;
 constexpr int kWater = 5;  // component index of water
 
 // ISO 6976:2016 constants.
 constexpr double kR = 8.3144621;             // molar gas constant of the standard [J/(mol·K)]
-constexpr double kP0_kPa = 101.325;          // reference pressure of the summation factors
+constexpr double kP0_kPa = pelorix::kernel::kStandardAtmosphere_Pa / pelorix::kernel::kPaPerkPa;  // reference pressure of the summation factors [kPa]
 constexpr double kMAir = 28.96546;           // molar mass of dry air [kg/kmol]
 constexpr double kUZAir = 0.000015;          // standard uncertainty of Z of air at p0
-constexpr double kCelsiusToKelvin = 273.15;
+constexpr double kCelsiusToKelvin = pelorix::kernel::kCelsiusZero_K;
 constexpr double kT60F_K = (60.0 + 459.67) / 1.8;  // the 15.55 °C reference is 60 °F exactly
 constexpr double kTemperatureMatch_K = 0.01;       // a reference temperature matches within this
 constexpr double kSumTolerance = 1e-4;             // refused sum: |Σx − 1| above this

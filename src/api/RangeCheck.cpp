@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "../kernel/aga8.h"
+#include "../kernel/constants.h"
+
 namespace {
 
 struct FlagText {
@@ -98,12 +101,6 @@ constexpr double kBetaMin = 0.1;
 constexpr double kBetaMax = 0.75;
 constexpr double kPressureRatioMin = 0.75;
 
-// Second virial coefficient of air and the molar gas constant of the relative density.
-constexpr double kAirB0 = -0.12527;    // [dm³/mol]
-constexpr double kAirB1 = 0.000591;    // [dm³/(mol·K)]
-constexpr double kAirB2 = -6.62e-7;    // [dm³/(mol·K²)]
-constexpr double kRGas_MPa = RGASKJ;   // [MPa·dm³/(mol·K)]
-
 constexpr PelorixRangeFlags bit(int flag) { return PELORIX_RANGE_BIT(flag); }
 
 // True when lo <= x <= hi; false for a value that is not a number.
@@ -116,7 +113,7 @@ PelorixRangeFlags compositionFlags(const double* x, double whole) {
   PelorixRangeFlags flags = 0;
   const double perPct = 100.0 / whole;
   double sum = 0.0;
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
+  for (int i = 0; i < pelorix::kernel::kNumComponents; ++i) {
     if (!(std::isfinite(x[i]) && x[i] >= 0.0)) flags |= bit(PELORIX_RANGE_COMPOSITION_INVALID);
     sum += x[i];
   }
@@ -150,9 +147,7 @@ PelorixRangeFlags baseFlags(double p_Pa, double T_K) {
   PelorixRangeFlags flags = 0;
   if (!(p_Pa > P_MIN && p_Pa <= P_MAX)) flags |= bit(PELORIX_RANGE_BASE_PRESSURE);
   if (!within(T_K, T_MIN, T_MAX)) flags |= bit(PELORIX_RANGE_BASE_TEMPERATURE);
-  const double p_MPa = p_Pa * 1e-6;
-  const double B = kAirB0 + kAirB1 * T_K + kAirB2 * T_K * T_K;
-  const double Zair = 1.0 + p_MPa * B / (kRGas_MPa * T_K);
+  const double Zair = pelorix::aga8::airCompressibility(T_K, p_Pa / pelorix::kernel::kPaPerMPa);
   if (!(Zair > 0.0) || !std::isfinite(Zair)) flags |= bit(PELORIX_RANGE_BASE_AIR_COMPRESSIBILITY);
   return flags;
 }

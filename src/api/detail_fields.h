@@ -39,15 +39,7 @@ inline ComponentView objectComponents(const Detail* pDetail) {
 
 // Selects the components present (fraction > 0) into the compacted position list.
 inline void selectComponents(Detail* pDetail, const NGParSTRUCT* ptNGPar) {
-  int n = 0;
-  for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
-    if (ptNGPar->adMixture[c] > 0.0) {
-      pDetail->aiCID[n] = c;
-      pDetail->dXi[n] = ptNGPar->adMixture[c];
-      ++n;
-    }
-  }
-  pDetail->iNCC = n;
+  pDetail->iNCC = aga8::presentComponents(ptNGPar->adMixture, pDetail->aiCID, pDetail->dXi);
 }
 
 // What Detail_chardl leaves in the object and the record for a characterization m.

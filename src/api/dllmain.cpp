@@ -9,9 +9,11 @@
 
 // The report texts are written in UTF-8 and compiled to GBK bytes.
 
+#include "../kernel/constants.h"
+
 namespace {
 
-constexpr double kMPa_Pa = 1e6;
+constexpr double kMPa_Pa = pelorix::kernel::kPaPerMPa;
 constexpr double kTonne_kg = 1000.0;
 
 // Demonstration meter run: an orifice plate with flange tappings on a 21-component gas.

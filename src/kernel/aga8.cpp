@@ -414,22 +414,30 @@ ComponentView ComponentTable::view() const {
   return {n, x, M, E, K, G, Q, F, S, W, Eij, Uij, Kij, Gij};
 }
 
-void selectComponents(const double adMixture[kNumComponents], ComponentTable* out) {
+int presentComponents(const double adMixture[kNumComponents], int* cid, double* x) {
   int n = 0;
   for (int c = 0; c < kNumComponents; ++c) {
     if (!(adMixture[c] > 0.0)) continue;
-    out->cid[n] = c;
-    out->x[n] = adMixture[c];
-    const Table5Row& t = kAga8Table5[c];
-    out->M[n] = t.M;
-    out->K[n] = t.K;
-    out->G[n] = t.G;
-    out->E[n] = t.E;
-    out->Q[n] = t.Q;
-    out->F[n] = (c == 7) ? 1.0 : 0.0;  // hydrogen
-    out->S[n] = t.S;
-    out->W[n] = t.W;
+    cid[n] = c;
+    x[n] = adMixture[c];
     ++n;
+  }
+  return n;
+}
+
+void selectComponents(const double adMixture[kNumComponents], ComponentTable* out) {
+  const int n = presentComponents(adMixture, out->cid, out->x);
+  for (int p = 0; p < n; ++p) {
+    const int c = out->cid[p];
+    const Table5Row& t = kAga8Table5[c];
+    out->M[p] = t.M;
+    out->K[p] = t.K;
+    out->G[p] = t.G;
+    out->E[p] = t.E;
+    out->Q[p] = t.Q;
+    out->F[p] = (c == kernel::kHydrogen) ? 1.0 : 0.0;
+    out->S[p] = t.S;
+    out->W[p] = t.W;
   }
   out->n = n;
   for (int p = 0; p < n; ++p) {
@@ -872,10 +880,14 @@ DensitySearch searchDensity(const Coefficients& t, double U, double P, LimitMode
   return s;
 }
 
+double airCompressibility(double T, double P) {
+  const double dBX = T * 0.000591 - 0.12527 - T * 6.62e-7 * T;
+  return 1.0 + P * dBX / (T * kernel::kRkJ);
+}
+
 RelativeDensity relativeDensity(double M, double Zb, double T, double P) {
   constexpr double dMWair = 28.96256;  // molar mass of air [g/mol]
-  const double dBX = T * 0.000591 - 0.12527 - T * 6.62e-7 * T;
-  const double dZa = 1.0 + P * dBX / (T * kernel::kRkJ);
+  const double dZa = airCompressibility(T, P);
   const double ideal = M / dMWair;
   return {ideal, ideal * (dZa / Zb)};
 }

@@ -41,6 +41,9 @@ struct ComponentTable {
 // Selects the components with a fraction above 0 (zero, negative and not-a-number fractions
 // leave a component out) and looks up their parameters in Tables 5 and 6.
 void selectComponents(const double adMixture[kNumComponents], ComponentTable* out);
+// The components with a fraction above 0, in component order: their indices in cid and their
+// fractions in x; returns their number.
+int presentComponents(const double adMixture[kNumComponents], int* cid, double* x);
 
 // Mixture parameters and second-virial composition factors of a characterization.
 struct Mixture {
@@ -170,6 +173,8 @@ struct RelativeDensity {
   double ideal, real;
 };
 RelativeDensity relativeDensity(double M, double Zb, double T, double P);
+// Z_air of the relative density at T [K] and P [MPa].
+double airCompressibility(double T, double P);
 
 }  // namespace pelorix::aga8
 
