@@ -36,15 +36,16 @@ typedef struct tagPelorixFieldError {
 
 /// Checks a flow record as OFlowCal takes it (MPa, kPa, °C, mm at 20 °C, mole percent):
 /// the codes (dCbtj 0 to 3, dPtmode 0 to 2, dPipeType 0 to 11, the materials 0 to 14), every
-/// value the calculation reads a finite number (dPb_M and dTb_M for a code other than 0 to 2,
-/// dPatm for a gauge static pressure, dPfType 0), the temperature above absolute zero, the
+/// value the calculation reads a finite number (dPb_M and dTb_M for code 3, dPatm for a gauge
+/// static pressure, dPfType 0), the temperature above absolute zero, the
 /// absolute static pressure and the differential pressure above zero with dDp below the
 /// static pressure, the bore smaller than the pipe after thermal expansion, no component
 /// negative and the composition summing to 100 % within 0.01 %.
 int InputCheck_Flow(const FlowParSTRUCT* ptFlowPar, PelorixFieldError* ptErrors, int nCapacity);
 
 /// Checks a gas record as GasCal, SOS and Crit take it: the reference code (0 to 3), the
-/// base state (that of the code for 0 to 2; above zero for 3), the flowing pressure [Pa] and
+/// base state (that of the code for 0 to 2; above zero for 3; not judged beside a refused
+/// code), the flowing pressure [Pa] and
 /// temperature [K] above zero, no mole fraction negative and their sum 1 within 0.0001. The
 /// components are named adMixture.<component>; their sum is judged in mole percent.
 int InputCheck_Gas(const NGParSTRUCT* ptNGPar, PelorixFieldError* ptErrors, int nCapacity);

@@ -443,7 +443,9 @@ FieldErrors Checker::finish() {
 
 FieldErrors checkFlowRecord(const FlowParSTRUCT& flow) {
   Checker c(RecordKind::MeterRun);
-  const bool fixedBase = baseConditions(flow.dCbtj, nullptr, nullptr);
+  // The base state is read for code 3 only: codes 0 to 2 fix it, and beside a code that is
+  // refused it would be judged against no code at all.
+  const bool baseRead = flow.dCbtj == 3;
   for (int k = 0; k < kFlowInputCount; ++k) {
     const FlowInput f = static_cast<FlowInput>(k);
     switch (f) {
@@ -455,7 +457,7 @@ FieldErrors checkFlowRecord(const FlowParSTRUCT& flow) {
       case FlowInput::dPulseNum: continue;
       case FlowInput::dPb_M:
       case FlowInput::dTb_M:
-        if (fixedBase) continue;  // written by the calculation from the code
+        if (!baseRead) continue;
         break;
       case FlowInput::dPatm:
         if (flow.dPfType != 0) continue;  // read for a gauge static pressure only
@@ -472,9 +474,13 @@ FieldErrors checkFlowRecord(const FlowParSTRUCT& flow) {
 
 FieldErrors checkGasRecord(const NGParSTRUCT& gas) {
   Checker c(RecordKind::GasState);
+  // The base state is judged against a known code only (the code's own fault is told).
+  const bool codeKnown = gas.dCbtj >= 0 && gas.dCbtj <= 3;
   for (int k = 0; k < kGasInputCount; ++k) {
+    const GasInput f = static_cast<GasInput>(k);
+    if (!codeKnown && (f == GasInput::dPb || f == GasInput::dTb)) continue;
     const Member<NGParSTRUCT>& m = kGasMembers[k];
-    c.set(static_cast<GasInput>(k), m.d ? gas.*m.d : static_cast<double>(gas.*m.i));
+    c.set(f, m.d ? gas.*m.d : static_cast<double>(gas.*m.i));
   }
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i)
     c.setComponent(i, gas.adMixture[i] * 100.0, std::string("adMixture.") + kComponents[i].name);

@@ -180,8 +180,8 @@ class Checker {
 };
 
 // The checks of a whole flow record as OrificeCal and OFlowCal take it: every field that the
-// calculation reads is given (dPb_M and dTb_M only for a code other than 0, 1, 2; dPatm only
-// for a gauge static pressure), the composition in mole percent is checked as given, not
+// calculation reads is given (dPb_M and dTb_M only for code 3; dPatm only for a gauge static
+// pressure), the composition in mole percent is checked as given, not
 // scaled.
 FieldErrors checkFlowRecord(const FlowParSTRUCT& flow);
 // The checks of a gas record as GasCal, SOS and Crit take it: reference code, base and
