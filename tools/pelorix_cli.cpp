@@ -90,12 +90,9 @@ bool needsUnit(const std::string& text, const char* option, const char* example,
   return true;
 }
 
-int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUnits& units, bool asJson) {
-  std::vector<FieldError> errors;
-  InputOptions io = inputOptions;
-  KeyLines lines;
-  std::string source;
-  Composition comp;
+// The composition of --gas or --gas-file into `comp`; true when some of it could not be read.
+bool readGasComposition(const GasOptions& o, Composition& comp, std::vector<FieldError>& errors, KeyLines& lines,
+                        std::string& source) {
   const std::size_t errorsBefore = errors.size();
   if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors);
   if (!o.gasFile.empty()) {
@@ -122,8 +119,11 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
     }
   }
   if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
-  const bool compositionFailed = errors.size() != errorsBefore;
+  return errors.size() != errorsBefore;
+}
 
+// The units the state options must carry, and the atmospheric pressure into `io`.
+void readStateOptions(const GasOptions& o, InputOptions& io, std::vector<FieldError>& errors) {
   needsUnit(o.pressure, "--pressure", "1.5781MPa, 228.9psia, 15.781bar", errors);
   needsUnit(o.temperature, "--temperature", "15C, 59F, 288.15K, 518.67R", errors);
   if (!o.basePressure.empty()) needsUnit(o.basePressure, "--base-pressure", "14.73psia, 101.325kPa", errors);
@@ -137,6 +137,33 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
     else
       io.atmospheric_Pa = p.value;
   }
+}
+
+// Standard uncertainties of the components, for the ISO 6976 values: name=value,...
+void setGasUncertainties(const std::string& list, InputBuilder& in, std::vector<FieldError>& errors) {
+  for (std::string_view rest = list; !trim(rest).empty();) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const std::size_t eq = item.find('=');
+    Target t;
+    if (eq != std::string_view::npos) t.uncertainty = findUncertaintyKey(item.substr(0, eq));
+    if (eq == std::string_view::npos || t.uncertainty < kUncertaintyComponent) {
+      errors.push_back({"--gas-uncertainty", shown(item) + " is not component=value"});
+      continue;
+    }
+    in.set(t, "u." + std::string(trim(item.substr(0, eq))), item.substr(eq + 1));
+  }
+}
+
+int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUnits& units, bool asJson) {
+  std::vector<FieldError> errors;
+  InputOptions io = inputOptions;
+  KeyLines lines;
+  std::string source;
+  Composition comp;
+  const bool compositionFailed = readGasComposition(o, comp, errors, lines, source);
+  readStateOptions(o, io, errors);
   const Parsed plenum = parseValue(o.plenumVelocity, Kind::Velocity);
   if (!plenum.ok()) errors.push_back({"--plenum-velocity", plenum.error});
 
@@ -153,20 +180,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
   set("dCbtj", o.reference);
   set("dPb", o.basePressure);
   set("dTb", o.baseTemperature);
-  // Standard uncertainties of the components, for the ISO 6976 values: name=value,...
-  for (std::string_view rest = o.gasUncertainty; !trim(rest).empty();) {
-    const std::size_t comma = rest.find(',');
-    const std::string_view item = trim(rest.substr(0, comma));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    const std::size_t eq = item.find('=');
-    Target t;
-    if (eq != std::string_view::npos) t.uncertainty = findUncertaintyKey(item.substr(0, eq));
-    if (eq == std::string_view::npos || t.uncertainty < kUncertaintyComponent) {
-      errors.push_back({"--gas-uncertainty", shown(item) + " is not component=value"});
-      continue;
-    }
-    in.set(t, "u." + std::string(trim(item.substr(0, eq))), item.substr(eq + 1));
-  }
+  setGasUncertainties(o.gasUncertainty, in, errors);
   std::vector<FieldError> all = in.finish();
   // Name the options rather than the record fields.
   const std::map<std::string, std::string> option = {{"dPf", "--pressure"}, {"dTf", "--temperature"},
