@@ -1,7 +1,7 @@
 # Installation rules and package files.
 #
 #   include/pelorix/            public headers (NGCal.h, Detail.h, Therm.h, FlowCal.h, dll.h, RangeCheck.h,
-#                               GasQuality.h, FlowUncertainty.h)
+#                               GasQuality.h, FlowUncertainty.h, InputCheck.h)
 #   lib/libpelorix_core.a       every function of the headers          -> Pelorix::core
 #   lib/libPelorix.so.*         shared library, exports PelorixCal, Test -> Pelorix::Pelorix
 #   lib/libpelorix_api.so.*     shared library, exports every function  -> Pelorix::api

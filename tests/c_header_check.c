@@ -3,6 +3,7 @@
 #include "FlowCal.h"
 #include "FlowUncertainty.h"
 #include "GasQuality.h"
+#include "InputCheck.h"
 #include "NGCal.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"

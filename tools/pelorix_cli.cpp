@@ -90,12 +90,9 @@ bool needsUnit(const std::string& text, const char* option, const char* example,
   return true;
 }
 
-int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUnits& units, bool asJson) {
-  std::vector<FieldError> errors;
-  InputOptions io = inputOptions;
-  KeyLines lines;
-  std::string source;
-  Composition comp;
+// The composition of --gas or --gas-file into `comp`; true when some of it could not be read.
+bool readGasComposition(const GasOptions& o, Composition& comp, std::vector<FieldError>& errors, KeyLines& lines,
+                        std::string& source) {
   const std::size_t errorsBefore = errors.size();
   if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors);
   if (!o.gasFile.empty()) {
@@ -122,8 +119,11 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
     }
   }
   if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
-  const bool compositionFailed = errors.size() != errorsBefore;
+  return errors.size() != errorsBefore;
+}
 
+// The units the state options must carry, and the atmospheric pressure into `io`.
+void readStateOptions(const GasOptions& o, InputOptions& io, std::vector<FieldError>& errors) {
   needsUnit(o.pressure, "--pressure", "1.5781MPa, 228.9psia, 15.781bar", errors);
   needsUnit(o.temperature, "--temperature", "15C, 59F, 288.15K, 518.67R", errors);
   if (!o.basePressure.empty()) needsUnit(o.basePressure, "--base-pressure", "14.73psia, 101.325kPa", errors);
@@ -137,6 +137,33 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
     else
       io.atmospheric_Pa = p.value;
   }
+}
+
+// Standard uncertainties of the components, for the ISO 6976 values: name=value,...
+void setGasUncertainties(const std::string& list, InputBuilder& in, std::vector<FieldError>& errors) {
+  for (std::string_view rest = list; !trim(rest).empty();) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    const std::size_t eq = item.find('=');
+    Target t;
+    if (eq != std::string_view::npos) t.uncertainty = findUncertaintyKey(item.substr(0, eq));
+    if (eq == std::string_view::npos || t.uncertainty < kUncertaintyComponent) {
+      errors.push_back({"--gas-uncertainty", shown(item) + " is not component=value"});
+      continue;
+    }
+    in.set(t, "u." + std::string(trim(item.substr(0, eq))), item.substr(eq + 1));
+  }
+}
+
+int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUnits& units, bool asJson) {
+  std::vector<FieldError> errors;
+  InputOptions io = inputOptions;
+  KeyLines lines;
+  std::string source;
+  Composition comp;
+  const bool compositionFailed = readGasComposition(o, comp, errors, lines, source);
+  readStateOptions(o, io, errors);
   const Parsed plenum = parseValue(o.plenumVelocity, Kind::Velocity);
   if (!plenum.ok()) errors.push_back({"--plenum-velocity", plenum.error});
 
@@ -153,20 +180,7 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
   set("dCbtj", o.reference);
   set("dPb", o.basePressure);
   set("dTb", o.baseTemperature);
-  // Standard uncertainties of the components, for the ISO 6976 values: name=value,...
-  for (std::string_view rest = o.gasUncertainty; !trim(rest).empty();) {
-    const std::size_t comma = rest.find(',');
-    const std::string_view item = trim(rest.substr(0, comma));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    const std::size_t eq = item.find('=');
-    Target t;
-    if (eq != std::string_view::npos) t.uncertainty = findUncertaintyKey(item.substr(0, eq));
-    if (eq == std::string_view::npos || t.uncertainty < kUncertaintyComponent) {
-      errors.push_back({"--gas-uncertainty", shown(item) + " is not component=value"});
-      continue;
-    }
-    in.set(t, "u." + std::string(trim(item.substr(0, eq))), item.substr(eq + 1));
-  }
+  setGasUncertainties(o.gasUncertainty, in, errors);
   std::vector<FieldError> all = in.finish();
   // Name the options rather than the record fields.
   const std::map<std::string, std::string> option = {{"dPf", "--pressure"}, {"dTf", "--temperature"},
@@ -301,47 +315,52 @@ std::string versionText() {
   return s;
 }
 
-}  // namespace
+// --- the command line ----------------------------------------------------------------------
 
-int main(int argc, char** argv) try {
-  CLI::App app{"pelorix: natural-gas properties (AGA 8 DETAIL, AGA 10, heating values) and orifice flow "
-               "(ISO 5167-2).\nValues carry a unit (1.48MPa, 214.7psia, 200psig, 12.5inH2O, 15C, 59F, 518.67R, "
-               "10.21in). On the command line a pressure or temperature without a unit is refused; in run files "
-               "and CSV files a bare number is in the unit of its record field (see the subcommands' --help).\n"
-               "Exit codes: 0 success, 1 calculated but doubtful (failure status, range flag or a value not a "
-               "finite number), 2 bad input."};
-  app.require_subcommand(0, 1);
-  app.fallthrough();  // the options of every command may follow the command name
-  app.footer(unitsHelp());
+// Every option of the program, as parsed.
+struct Options {
   bool asJson = false, version = false;
   std::string system = "record";
   std::vector<std::string> unitChoices;
   InputOptions inputOptions;
-  app.add_flag("--version", version, "library version, build and method editions");
-  app.add_flag("--json", asJson, "machine-readable output (keys are the record field names)");
-  app.add_option("--units", system, "unit system of the output: record, si, us")->capture_default_str();
-  app.add_option("--unit", unitChoices, "output unit of one quantity, QUANTITY=UNIT (repeatable), e.g. base_flow=MSCF/d");
   std::string methods = "exact";
-  app.add_option("--methods", methods, "exact: properties from the closed-form Helmholtz energy and the exact "
-                                       "critical flow function; aga10: the quadrature and the isentropic "
-                                       "search of SOS and Crit")
+  std::string combustion, metering, meteringPressure;
+  GasOptions gas;
+  std::string orificeInput;
+  BatchOptions batch;
+  bool batchCstar = false;
+};
+
+// The options before the command (or after it: the app falls through).
+void addCommonOptions(CLI::App& app, Options& o) {
+  app.require_subcommand(0, 1);
+  app.fallthrough();  // the options of every command may follow the command name
+  app.footer(unitsHelp());
+  app.add_flag("--version", o.version, "library version, build and method editions");
+  app.add_flag("--json", o.asJson, "machine-readable output (keys are the record field names)");
+  app.add_option("--units", o.system, "unit system of the output: record, si, us")->capture_default_str();
+  app.add_option("--unit", o.unitChoices, "output unit of one quantity, QUANTITY=UNIT (repeatable), e.g. base_flow=MSCF/d");
+  app.add_option("--methods", o.methods, "exact: properties from the closed-form Helmholtz energy and the exact "
+                                         "critical flow function; aga10: the quadrature and the isentropic "
+                                         "search of SOS and Crit")
       ->check(CLI::IsMember({"exact", "aga10"}))
       ->capture_default_str();
-  app.add_flag("--normalize", inputOptions.normalize,
+  app.add_flag("--normalize", o.inputOptions.normalize,
                "scale a composition whose sum differs from 100 % by more than 0.01 % (otherwise refused)");
-  std::string combustion, metering, meteringPressure;
-  app.add_flag("--iso6976", inputOptions.quality.enabled,
+  app.add_flag("--iso6976", o.inputOptions.quality.enabled,
                "add the ISO 6976:2016 gas quality (calorific values, densities, Wobbe indices, their uncertainties) "
                "and, for meter runs, the energy flow from the calorific value per volume");
-  app.add_option("--combustion", combustion, "ISO 6976 combustion reference: 0C, 15C, 15.55C (60F), 20C, 25C "
-                                             "(default: that of the heating values of the reference condition, "
-                                             "60F for 60 \xC2\xB0" "F base conditions, else 15C); implies --iso6976");
-  app.add_option("--metering", metering, "ISO 6976 metering reference: 0C, 15C, 15.55C (60F), 20C (default: the "
-                                         "base temperature); implies --iso6976");
-  app.add_option("--metering-pressure", meteringPressure, "ISO 6976 metering pressure, 90 to 110 kPa (default: the "
-                                                          "base pressure); implies --iso6976");
+  app.add_option("--combustion", o.combustion, "ISO 6976 combustion reference: 0C, 15C, 15.55C (60F), 20C, 25C "
+                                               "(default: that of the heating values of the reference condition, "
+                                               "60F for 60 \xC2\xB0" "F base conditions, else 15C); implies --iso6976");
+  app.add_option("--metering", o.metering, "ISO 6976 metering reference: 0C, 15C, 15.55C (60F), 20C (default: the "
+                                           "base temperature); implies --iso6976");
+  app.add_option("--metering-pressure", o.meteringPressure, "ISO 6976 metering pressure, 90 to 110 kPa (default: the "
+                                                            "base pressure); implies --iso6976");
+}
 
-  GasOptions g;
+CLI::App* addGasCommand(CLI::App& app, Options& o) {
+  GasOptions& g = o.gas;
   CLI::App* gas = app.add_subcommand("gas", "properties of a gas at one state");
   auto* gasList = gas->add_option("-g,--gas", g.gas, "composition in mole percent: methane=88.36,nitrogen=0.68,...");
   gas->add_option("--gas-uncertainty", g.gasUncertainty, "standard uncertainties of the components for the ISO 6976 "
@@ -359,19 +378,24 @@ int main(int argc, char** argv) try {
   gas->add_option("--atmospheric-pressure", g.atmosphericPressure, "atmospheric pressure for a gauge --pressure");
   gas->add_option("--plenum-velocity", g.plenumVelocity, "gas velocity upstream of the nozzle (bare number: m/s)")
       ->capture_default_str();
-  gas->add_flag("--json", asJson, "machine-readable output");
+  gas->add_flag("--json", o.asJson, "machine-readable output");
   gas->footer(codesHelp());
+  return gas;
+}
 
-  std::string orificeInput;
+CLI::App* addOrificeCommand(CLI::App& app, Options& o) {
   CLI::App* orifice = app.add_subcommand("orifice", "one orifice meter run from a JSON file");
-  orifice->add_option("-i,--input", orificeInput, "JSON object keyed by the flow record's input fields ('-': stdin)")
+  orifice->add_option("-i,--input", o.orificeInput, "JSON object keyed by the flow record's input fields ('-': stdin)")
       ->required();
-  orifice->add_flag("--json", asJson, "machine-readable output");
+  orifice->add_flag("--json", o.asJson, "machine-readable output");
   orifice->footer("Keys of the run file (bare numbers in the unit shown), and the composition as dNG_Compents "
                   "{\"methane\": 88.36, ...} in mole percent or components as keys:\n" +
                   fieldHelp(kFlowInputs) + codesHelp() + uncertaintyHelp());
+  return orifice;
+}
 
-  BatchOptions b;
+CLI::App* addBatchCommand(CLI::App& app, Options& o) {
+  BatchOptions& b = o.batch;
   CLI::App* batch = app.add_subcommand("batch", "one meter run or gas state per CSV row");
   batch->add_option("-i,--input", b.input, "CSV file, header naming input fields and components ('-': stdin)")
       ->required();
@@ -385,79 +409,106 @@ int main(int argc, char** argv) try {
                                                 "comma is read and written")->capture_default_str();
   batch->add_flag("--spreadsheet", b.spreadsheet, "write a UTF-8 byte-order mark and CR LF line ends, so that "
                                                   "spreadsheet programs keep the units' characters");
-  batch->add_option("--atmospheric-pressure", g.atmosphericPressure, "gas rows: atmospheric pressure for gauge dPf");
-  bool batchCstar = false;
-  batch->add_flag("--cstar", batchCstar, "compute the critical flow function (column gas.dCstar, empty "
-                                         "without it); the flows never need it");
-  batch->add_flag("--json", asJson, "summary as JSON");
+  batch->add_option("--atmospheric-pressure", o.gas.atmosphericPressure,
+                    "gas rows: atmospheric pressure for gauge dPf");
+  batch->add_flag("--cstar", o.batchCstar, "compute the critical flow function (column gas.dCstar, empty "
+                                           "without it); the flows never need it");
+  batch->add_flag("--json", o.asJson, "summary as JSON");
   batch->footer("Columns of meter runs (bare numbers in the unit shown) and one column per component, mole percent:\n" +
                 fieldHelp(kFlowInputs) + "Columns of gas states:\n" + fieldHelp(kGasInputs) + codesHelp() +
                 uncertaintyHelp() + "Gas states take u.<component> columns for the ISO 6976 uncertainties.\n");
+  return batch;
+}
 
+// The ISO 6976 references of the options; false with the message told.
+bool readQualityOptions(Options& o) {
+  std::string error;
+  QualityOptions& q = o.inputOptions.quality;
+  if (!o.combustion.empty() && !parseQualityTemperature(o.combustion, true, q.combustion_C, error)) {
+    std::cerr << "pelorix: --combustion: " << error << '\n';
+    return false;
+  }
+  if (!o.metering.empty() && !parseQualityTemperature(o.metering, false, q.metering_C, error)) {
+    std::cerr << "pelorix: --metering: " << error << '\n';
+    return false;
+  }
+  if (!o.meteringPressure.empty() && !parseQualityPressure(o.meteringPressure, q.metering_kPa, error)) {
+    std::cerr << "pelorix: --metering-pressure: " << error << '\n';
+    return false;
+  }
+  q.enabled = q.enabled || !o.combustion.empty() || !o.metering.empty() || !o.meteringPressure.empty();
+  return true;
+}
+
+// The output units of --units and --unit; false with the message told.
+bool readOutputUnits(const Options& o, OutputUnits& units) {
+  if (!unitSystem(o.system, units)) {
+    std::cerr << "pelorix: --units: " << shown(o.system) << " is none of record, si, us\n";
+    return false;
+  }
+  for (const std::string& u : o.unitChoices) {
+    std::string error;
+    if (!setOutputUnit(u, units, error)) {
+      std::cerr << "pelorix: --unit: " << error << '\n';
+      return false;
+    }
+  }
+  return true;
+}
+
+int runBatchCommand(Options& o, const OutputUnits& units) {
+  BatchOptions& b = o.batch;
+  b.json = o.asJson;
+  b.units = units;
+  b.input_options = o.inputOptions;
+  const std::string& atmospheric = o.gas.atmosphericPressure;
+  if (!atmospheric.empty()) {
+    const Parsed p = parseValue(atmospheric, Kind::PaAbsolute);
+    if (!p.ok() || p.gauge == 1 || !(p.value > 0.0) || !p.unit) {
+      std::cerr << "pelorix: --atmospheric-pressure: " << (p.ok() ? "must be an absolute pressure with its unit"
+                                                                  : p.error) << '\n';
+      return kExitBadInput;
+    }
+    b.input_options.atmospheric_Pa = p.value;
+  }
+  return runBatch(b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  CLI::App app{"pelorix: natural-gas properties (AGA 8 DETAIL, AGA 10, heating values) and orifice flow "
+               "(ISO 5167-2).\nValues carry a unit (1.48MPa, 214.7psia, 200psig, 12.5inH2O, 15C, 59F, 518.67R, "
+               "10.21in). On the command line a pressure or temperature without a unit is refused; in run files "
+               "and CSV files a bare number is in the unit of its record field (see the subcommands' --help).\n"
+               "Exit codes: 0 success, 1 calculated but doubtful (failure status, range flag or a value not a "
+               "finite number), 2 bad input."};
+  Options o;
+  addCommonOptions(app, o);
+  CLI::App* gas = addGasCommand(app, o);
+  CLI::App* orifice = addOrificeCommand(app, o);
+  CLI::App* batch = addBatchCommand(app, o);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : kExitBadInput;
   }
-  if (version) {
+  if (o.version) {
     std::cout << versionText();
     return 0;
   }
-
-  {
-    std::string error;
-    QualityOptions& q = inputOptions.quality;
-    if (!combustion.empty() && !parseQualityTemperature(combustion, true, q.combustion_C, error)) {
-      std::cerr << "pelorix: --combustion: " << error << '\n';
-      return kExitBadInput;
-    }
-    if (!metering.empty() && !parseQualityTemperature(metering, false, q.metering_C, error)) {
-      std::cerr << "pelorix: --metering: " << error << '\n';
-      return kExitBadInput;
-    }
-    if (!meteringPressure.empty() && !parseQualityPressure(meteringPressure, q.metering_kPa, error)) {
-      std::cerr << "pelorix: --metering-pressure: " << error << '\n';
-      return kExitBadInput;
-    }
-    q.enabled = q.enabled || !combustion.empty() || !metering.empty() || !meteringPressure.empty();
-  }
-
   OutputUnits units;
-  if (!unitSystem(system, units)) {
-    std::cerr << "pelorix: --units: " << shown(system) << " is none of record, si, us\n";
-    return kExitBadInput;
-  }
-  for (const std::string& u : unitChoices) {
-    std::string error;
-    if (!setOutputUnit(u, units, error)) {
-      std::cerr << "pelorix: --unit: " << error << '\n';
-      return kExitBadInput;
-    }
-  }
+  if (!readQualityOptions(o) || !readOutputUnits(o, units)) return kExitBadInput;
 
-  const bool aga10 = methods == "aga10";
-  inputOptions.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-                          aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
-  if (*batch && !batchCstar) inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
+  const bool aga10 = o.methods == "aga10";
+  o.inputOptions.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
+                            aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+  if (*batch && !o.batchCstar) o.inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
 
-  if (*gas) return runGas(g, inputOptions, units, asJson);
-  if (*orifice) return runOrifice(orificeInput, inputOptions, units, asJson);
-  if (*batch) {
-    b.json = asJson;
-    b.units = units;
-    b.input_options = inputOptions;
-    if (!g.atmosphericPressure.empty()) {
-      const Parsed p = parseValue(g.atmosphericPressure, Kind::PaAbsolute);
-      if (!p.ok() || p.gauge == 1 || !(p.value > 0.0) || !p.unit) {
-        std::cerr << "pelorix: --atmospheric-pressure: " << (p.ok() ? "must be an absolute pressure with its unit"
-                                                                    : p.error) << '\n';
-        return kExitBadInput;
-      }
-      b.input_options.atmospheric_Pa = p.value;
-    }
-    return runBatch(b);
-  }
+  if (*gas) return runGas(o.gas, o.inputOptions, units, o.asJson);
+  if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson);
+  if (*batch) return runBatchCommand(o, units);
   std::cerr << "pelorix: a command is needed: gas, orifice or batch (see --help)\n";
   return kExitBadInput;
 } catch (const std::exception& e) {

@@ -3,24 +3,19 @@
 // pure-Python layer broadcasts them), releases the interpreter lock, calculates the rows on the
 // requested number of threads (each thread has its own engine) and returns one array a result
 // column. Every row goes through the same input checks and calculation as a row of the command
-// line (InputBuilder, compute, processRow), so the values are the same bit for bit.
+// line (InputBuilder over the library's checks, compute, processRow), so the values are the
+// same bit for bit; numbers reach the checks as the doubles they are, never as text.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "FlowCal.h"
@@ -31,6 +26,7 @@
 #include "cli/row.hpp"
 #include "cli/run.hpp"
 #include "cli/units.hpp"
+#include "row_pool.h"
 
 namespace py = pybind11;
 using namespace pelorix::cli;
@@ -42,56 +38,14 @@ using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecas
 // Rows handed to a thread at a time: small enough to balance rows of unequal cost.
 constexpr std::size_t kChunkRows = 16;
 
-unsigned threadCount(std::size_t rows, int threads) {
-  unsigned n = threads > 0 ? static_cast<unsigned>(threads) : std::thread::hardware_concurrency();
-  if (n == 0) n = 1;
-  if (n > rows) n = rows ? static_cast<unsigned>(rows) : 1;
-  return n;
-}
-
 // Calls body(row) for every row in [0, rows) on `threads` threads (0: one per core), the calling
-// thread among them, without the interpreter lock. The body must not touch Python objects. An
-// exception of a row (out of memory) stops the rows and is raised once all threads are done.
+// thread among them, without the interpreter lock: the rows' pool of the library's callers. The
+// body must not touch Python objects. An exception of a row (out of memory) stops the rows and
+// is raised once all threads are done.
 template <class Body>
 void forEachRow(std::size_t rows, int threads, const Body& body) {
-  const unsigned n = threadCount(rows, threads);
   py::gil_scoped_release release;
-  if (n <= 1) {
-    for (std::size_t i = 0; i < rows; ++i) body(i);
-    return;
-  }
-  std::atomic<std::size_t> next{0};
-  std::mutex failedMutex;
-  std::exception_ptr failed;
-  auto work = [&] {
-    try {
-      for (;;) {
-        const std::size_t begin = next.fetch_add(kChunkRows);
-        if (begin >= rows) break;
-        const std::size_t end = std::min(rows, begin + kChunkRows);
-        for (std::size_t i = begin; i < end; ++i) body(i);
-      }
-    } catch (...) {
-      next.store(rows);
-      std::lock_guard<std::mutex> lock(failedMutex);
-      if (!failed) failed = std::current_exception();
-    }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(n - 1);
-  for (unsigned t = 1; t < n; ++t) {
-    try {
-      pool.emplace_back([&] {
-        work();
-        NGCal_UnInit();  // this thread's engine
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer threads than asked: the others take the rows
-    }
-  }
-  work();
-  for (std::thread& t : pool) t.join();
-  if (failed) std::rethrow_exception(failed);
+  pelorix::inputs::forEachRow(rows, threads > 0 ? static_cast<unsigned>(threads) : 0u, kChunkRows, body);
 }
 
 // The output columns of doubles as one block, a column a row of it (a DataFrame takes the
@@ -206,26 +160,18 @@ InputOptions inputOptions(bool normalize, const std::string& methods, bool cstar
   return o;
 }
 
-// Rows of a gas state or a meter run from numbers: each input field holds one value a row, or
-// one value for all `rows`, in the record's input unit; the composition in mole percent, with
-// the components named (`named`, one flag a component). Every row goes through the command
-// line's input checks (the numbers as their shortest text, which reads back as the same
-// double) and its calculation. `rename` names the arguments of the Python function in the
-// reasons of refused rows.
-py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dict& fields, const DoubleArray& percent,
-                    const std::vector<bool>& named, const DoubleArray& plenum, bool normalize,
-                    const std::string& methods, bool cstar, const std::map<std::string, std::string>& rename,
-                    int threads) {
-  const RowKind kind = kindName == "gas" ? RowKind::Gas : RowKind::Orifice;
-  struct Input {
-    std::string name;
-    Target target;
-    DoubleArray array;
-    Rows rows;
-  };
-  std::vector<Input> inputs;
+// An input field of record rows: one value a row, or one for all rows.
+struct RecordInput {
+  std::string name;
+  Target target;
+  DoubleArray array;
+  Rows rows;
+};
+
+std::vector<RecordInput> recordInputs(RowKind kind, std::size_t rows, const py::dict& fields) {
+  std::vector<RecordInput> inputs;
   for (const auto& item : fields) {
-    Input in;
+    RecordInput in;
     in.name = py::cast<std::string>(item.first);
     if (kind == RowKind::Gas)
       in.target.gas = findGasInput(in.name);
@@ -237,6 +183,32 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
     in.rows = rowsOf(in.array, rows, 1, in.name.c_str());
     inputs.push_back(std::move(in));
   }
+  return inputs;
+}
+
+// The reasons a row was refused, the fields named as the Python function's arguments.
+std::string refusal(std::vector<FieldError>& errors, const std::map<std::string, std::string>& rename) {
+  std::string text;
+  for (FieldError& e : errors) {
+    const auto it = rename.find(e.field);
+    if (it != rename.end()) e.field = it->second;
+    if (!text.empty()) text += "; ";
+    text += e.text();
+  }
+  return text;
+}
+
+// Rows of a gas state or a meter run from numbers: each input field holds one value a row, or
+// one value for all `rows`, in the record's input unit; the composition in mole percent, with
+// the components named (`named`, one flag a component). Every row goes through the command
+// line's input checks, the numbers as they are, and its calculation. `rename` names the
+// arguments of the Python function in the reasons of refused rows.
+py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dict& fields, const DoubleArray& percent,
+                    const std::vector<bool>& named, const DoubleArray& plenum, bool normalize,
+                    const std::string& methods, bool cstar, const std::map<std::string, std::string>& rename,
+                    int threads) {
+  const RowKind kind = kindName == "gas" ? RowKind::Gas : RowKind::Orifice;
+  const std::vector<RecordInput> inputs = recordInputs(kind, rows, fields);
   if (named.size() != NUMBEROFCOMPONENTS) throw py::value_error("named: one flag a component expected");
   const Rows pct = rowsOf(percent, rows, NUMBEROFCOMPONENTS, "composition");
   const Rows velocity = rowsOf(plenum, rows, 1, "plenum_velocity");
@@ -252,43 +224,84 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
     }
     builder.setComposition(composition, false);  // the Python layer refuses negative and non-finite values
     if (kind == RowKind::Gas) builder.setPlenumVelocity(velocity.at(i));
-    for (const Input& in : inputs) {
-      // The shortest text of the number, as formatShortest writes it, without a heap string.
-      char text[32];
-      const auto written = std::to_chars(text, text + sizeof text, in.rows.at(i));
-      builder.set(in.target, in.name, std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
-    }
+    for (const RecordInput& in : inputs) builder.set(in.target, in.name, in.rows.at(i));
     std::vector<FieldError> errors = builder.finish();
-    if (errors.empty()) {
-      out.store(i, RowOutcome{true, std::string(), compute(builder.inputs())}, nullptr, nullptr);
-      return;
-    }
     RowOutcome row;
-    for (FieldError& e : errors) {
-      const auto it = rename.find(e.field);
-      if (it != rename.end()) e.field = it->second;
-      if (!row.error.empty()) row.error += "; ";
-      row.error += e.text();
+    if (errors.empty()) {
+      row.calculated = true;
+      row.result = compute(builder.inputs());
+    } else {
+      row.error = refusal(errors, rename);
     }
     out.store(i, std::move(row), nullptr, nullptr);
   });
 
   std::vector<std::string> names;
-  for (const OutputColumn& c : out.columns) names.push_back(kind == RowKind::Gas ? c.name : (std::string(c.record) + "." + c.name));
+  for (const OutputColumn& c : out.columns)
+    names.push_back(kind == RowKind::Gas ? c.name : (std::string(c.record) + "." + c.name));
   return out.result(names);
 }
 
-// A batch column: text cells, or numbers that are written as their shortest text (NaN: an
-// empty cell), which reads back as the same double.
+// A batch column: numbers, which reach the checks as they are (NaN: an empty cell), or cells
+// of any kind, each a text or a number.
 struct BatchColumn {
-  std::vector<std::string> text;
   DoubleArray numbers;
   const double* number = nullptr;
-  std::string cell(std::size_t i) const {
-    if (!number) return text[i];
-    return std::isnan(number[i]) ? std::string() : formatShortest(number[i]);
+  std::vector<std::string> text;
+  std::vector<double> value;  // NaN where the cell is a text
+  std::vector<bool> numeric;
+  Cell cell(std::size_t i) const {
+    if (number) return {std::string_view(), number[i], true};
+    if (numeric[i]) return {std::string_view(), value[i], true};
+    return {text[i]};
   }
 };
+
+// Cells of any kind: a text as it stands, None an empty cell, a float as the number it holds
+// (NaN: empty), anything else as its str().
+std::size_t readObjectCells(const py::object& column, BatchColumn& c) {
+  const py::sequence items = py::reinterpret_borrow<py::sequence>(column);
+  const std::size_t n = static_cast<std::size_t>(py::len(items));
+  c.text.resize(n);
+  c.value.assign(n, std::nan(""));
+  c.numeric.assign(n, false);
+  std::size_t k = 0;
+  for (const py::handle item : items) {
+    if (PyUnicode_Check(item.ptr())) {
+      c.text[k] = item.cast<std::string>();
+    } else if (PyFloat_Check(item.ptr())) {
+      c.value[k] = PyFloat_AsDouble(item.ptr());
+      c.numeric[k] = true;
+    } else if (!item.is_none()) {
+      c.text[k] = py::str(item).cast<std::string>();
+    }
+    ++k;
+  }
+  return n;
+}
+
+// The columns of a batch, all of one length; returns the number of rows.
+std::size_t readBatchColumns(const std::vector<std::string>& names, const py::list& cells,
+                             std::vector<BatchColumn>& columns) {
+  columns.assign(names.size(), BatchColumn());
+  std::size_t rows = 0;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    BatchColumn& c = columns[k];
+    py::object column = cells[k];
+    std::size_t n;
+    if (py::isinstance<py::array>(column) && py::array(column).dtype().kind() != 'O') {
+      c.numbers = DoubleArray::ensure(column);
+      if (!c.numbers) throw py::value_error("column '" + names[k] + "': not numbers");
+      c.number = c.numbers.data();
+      n = static_cast<std::size_t>(c.numbers.size());
+    } else {
+      n = readObjectCells(column, c);
+    }
+    if (k > 0 && n != rows) throw py::value_error("column '" + names[k] + "': length differs");
+    rows = n;
+  }
+  return rows;
+}
 
 // Output units of the command line: a system ("record", "si", "us") and single quantities.
 OutputUnits outputUnits(const std::string& system, const std::vector<std::string>& unit) {
@@ -301,27 +314,9 @@ OutputUnits outputUnits(const std::string& system, const std::vector<std::string
   return units;
 }
 
-// The rows of a `pelorix batch` file, given as columns under the header's names, calculated by
-// the command line's row layer. A bad header raises ValueError with every bad column.
-py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, const std::string& kindName,
-                   bool normalize, const std::string& methods, bool cstar, const std::string& atmospheric,
-                   const std::string& system, const std::vector<std::string>& unit, const py::dict& quality,
-                   int threads) {
-  if (names.size() != static_cast<std::size_t>(py::len(cells))) throw py::value_error("one column a name expected");
-  if (kindName != "auto" && kindName != "orifice" && kindName != "gas")
-    throw py::value_error("kind: '" + kindName + "' is none of auto, orifice, gas");
-  RowSchema schema;
-  std::vector<std::string> problems;
-  if (!RowSchema::fromHeader(names, kindName == "gas" ? RowKind::Gas : RowKind::Orifice, kindName == "auto", schema,
-                             problems)) {
-    std::string text;
-    for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
-    throw py::value_error(text);
-  }
-  const OutputUnits units = outputUnits(system, unit);
-  InputOptions options = inputOptions(normalize, methods, cstar);
-  // ISO 6976 gas quality, as --iso6976, --combustion, --metering and --metering-pressure.
-  QualityOptions& q = options.quality;
+// ISO 6976 gas quality, as --iso6976, --combustion, --metering and --metering-pressure.
+QualityOptions qualityOptions(const py::dict& quality) {
+  QualityOptions q;
   q.enabled = quality.contains("iso6976") && py::cast<bool>(quality["iso6976"]);
   const auto optionText = [&](const char* key, std::string& into) {
     if (!quality.contains(key) || quality[key].is_none()) return false;
@@ -341,57 +336,54 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
     if (!parseQualityPressure(value, q.metering_kPa, error)) throw py::value_error("metering_pressure: " + error);
     q.enabled = true;
   }
-  schema.setQuality(q.enabled);
-  if (!atmospheric.empty()) {
-    // As the command line reads --atmospheric-pressure; a bare number is in Pa.
-    const Parsed p = parseValue(atmospheric, Kind::PaAbsolute);
-    if (!p.ok()) throw py::value_error("atmospheric_pressure: " + p.error);
-    if (p.gauge == 1 || !(p.value > 0.0))
-      throw py::value_error("atmospheric_pressure: must be an absolute pressure above zero");
-    options.atmospheric_Pa = p.value;
-  }
+  return q;
+}
 
-  std::vector<BatchColumn> columns(names.size());
-  std::size_t rows = 0;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    BatchColumn& c = columns[k];
-    py::object column = cells[k];
-    std::size_t n;
-    if (py::isinstance<py::array>(column) && py::array(column).dtype().kind() != 'O') {
-      c.numbers = DoubleArray::ensure(column);
-      if (!c.numbers) throw py::value_error("column '" + names[k] + "': not numbers");
-      c.number = c.numbers.data();
-      n = static_cast<std::size_t>(c.numbers.size());
-    } else {
-      // Cells of any kind: a text as it stands, None an empty cell, a float as its shortest
-      // text (NaN: empty), anything else as its str().
-      const py::sequence items = py::reinterpret_borrow<py::sequence>(column);
-      n = static_cast<std::size_t>(py::len(items));
-      c.text.reserve(n);
-      for (const py::handle item : items) {
-        if (PyUnicode_Check(item.ptr())) {
-          c.text.push_back(item.cast<std::string>());
-        } else if (item.is_none()) {
-          c.text.emplace_back();
-        } else if (PyFloat_Check(item.ptr())) {
-          const double v = PyFloat_AsDouble(item.ptr());
-          c.text.push_back(std::isnan(v) ? std::string() : formatShortest(v));
-        } else {
-          c.text.push_back(py::str(item).cast<std::string>());
-        }
-      }
-    }
-    if (k > 0 && n != rows) throw py::value_error("column '" + names[k] + "': length differs");
-    rows = n;
-  }
+// As the command line reads --atmospheric-pressure; a bare number is in Pa.
+double atmosphericPressure(const std::string& text) {
+  const Parsed p = parseValue(text, Kind::PaAbsolute);
+  if (!p.ok()) throw py::value_error("atmospheric_pressure: " + p.error);
+  if (p.gauge == 1 || !(p.value > 0.0))
+    throw py::value_error("atmospheric_pressure: must be an absolute pressure above zero");
+  return p.value;
+}
 
+RowSchema batchSchema(const std::vector<std::string>& names, const std::string& kindName) {
+  if (kindName != "auto" && kindName != "orifice" && kindName != "gas")
+    throw py::value_error("kind: '" + kindName + "' is none of auto, orifice, gas");
+  RowSchema schema;
+  std::vector<std::string> problems;
+  if (!RowSchema::fromHeader(names, kindName == "gas" ? RowKind::Gas : RowKind::Orifice, kindName == "auto", schema,
+                             problems)) {
+    std::string text;
+    for (const std::string& p : problems) text += (text.empty() ? "" : "; ") + p;
+    throw py::value_error(text);
+  }
+  return schema;
+}
+
+// The rows of a `pelorix batch` file, given as columns under the header's names, calculated by
+// the command line's row layer. A bad header raises ValueError with every bad column.
+py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, const std::string& kindName,
+                   bool normalize, const std::string& methods, bool cstar, const std::string& atmospheric,
+                   const std::string& system, const std::vector<std::string>& unit, const py::dict& quality,
+                   int threads) {
+  if (names.size() != static_cast<std::size_t>(py::len(cells))) throw py::value_error("one column a name expected");
+  RowSchema schema = batchSchema(names, kindName);
+  const OutputUnits units = outputUnits(system, unit);
+  InputOptions options = inputOptions(normalize, methods, cstar);
+  options.quality = qualityOptions(quality);
+  schema.setQuality(options.quality.enabled);
+  if (!atmospheric.empty()) options.atmospheric_Pa = atmosphericPressure(atmospheric);
+
+  std::vector<BatchColumn> columns;
+  const std::size_t rows = readBatchColumns(names, cells, columns);
   Outcomes out(schema.results(), rows);
   forEachRow(rows, threads, [&](std::size_t i) {
-    std::vector<std::string> text;
-    text.reserve(columns.size());
-    for (const BatchColumn& c : columns) text.push_back(c.cell(i));
-    const std::vector<std::string_view> views(text.begin(), text.end());
-    out.store(i, processRow(schema, views, options), &units, &schema);
+    std::vector<Cell> row;
+    row.reserve(columns.size());
+    for (const BatchColumn& c : columns) row.push_back(c.cell(i));
+    out.store(i, processRow(schema, row, options), &units, &schema);
   });
 
   py::dict result = out.result(schema.resultHeader(units));

@@ -13,7 +13,6 @@ namespace pelorix::engine {
 
 namespace {
 
-constexpr double kMicro = 1e-6;
 
 // Discharge coefficient of the road: a tapping mode outside the table reports itself and gives
 // FLOW_CALC_ERROR as the coefficient.
@@ -47,19 +46,11 @@ void convertInputs(FlowParSTRUCT& flow, NGParSTRUCT& gas) {
   for (int i = 0; i < kernel::kNumComponents; ++i) gas.adMixture[i] = flow.dNG_Compents[i] / 100;
 }
 
-// A bore at the flowing temperature: d = (1 + α (T − 293.15 K)) d20, to 0.01 mm.
-double boreAtFlowingTemperature(double d20_mm, int material, double T_K) {
-  return orifice::roundToDecimals(
-      (orifice::expansionCoefficient(material) * kMicro * (T_K - orifice::kDiameterReference_K) + 1) *
-          d20_mm,
-      2);
-}
-
 // The coefficients of the flow equation, each rounded as the record reports it.
 void coefficients(FlowParSTRUCT& flow, const NGParSTRUCT& gas) {
   flow.dFpv = orifice::roundToDecimals(gas.dFpv, 4);
-  flow.dOrificeD = boreAtFlowingTemperature(flow.dOrificeD, flow.dOrificeMaterial, flow.dTf);
-  flow.dPipeD = boreAtFlowingTemperature(flow.dPipeD, flow.dPipeMaterial, flow.dTf);
+  flow.dOrificeD = orifice::boreAtTemperature(flow.dOrificeD, flow.dOrificeMaterial, flow.dTf);
+  flow.dPipeD = orifice::boreAtTemperature(flow.dPipeD, flow.dPipeMaterial, flow.dTf);
   flow.dBeta = orifice::roundToDecimals(flow.dOrificeD / flow.dPipeD, 4);
   flow.dE = orifice::roundToDecimals(orifice::velocityOfApproach(flow.dBeta), 4);
   flow.dFG = orifice::roundToDecimals(orifice::relativeDensityFactor(gas.dRD_Real), 4);

@@ -43,6 +43,9 @@ bool knownMaterial(int material);
 double viscosity(double p_MPa, double T_K);
 // value rounded to digits decimals (1 … kMaxDecimals) through its fixed-point text.
 double roundToDecimals(double value, int digits);
+// A bore or pipe diameter at the flowing temperature T_K from its value at 20 °C, to 0.01 mm:
+//   d = (1 + α (T − 293.15 K)) d20,  α the linear expansion coefficient of the material
+double boreAtTemperature(double d20_mm, int material, double T_K);
 // Mean pipe velocity [m/s] of a volume flow qv [m³/s] in a pipe of D_mm.
 double meanVelocity(double qv, double D_mm);
 // Permanent pressure loss of a restriction (type 0 … 2; 0 otherwise), in the unit of Δp.

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "FlowCal.h"
+#include "InputCheck.h"
 #include "NGCal.h"
 #include "cli/csv.hpp"
+#include "cli/fields.hpp"
 #include "cli/json_reader.hpp"
 #include "cli/row.hpp"
 #include "cli/run.hpp"
@@ -343,5 +345,74 @@ TEST(CliRow, RecordedResultsUnchanged) {
     const std::string want = readText(fixture);
     ASSERT_FALSE(want.empty()) << fixture;
     EXPECT_TRUE(got == want) << "results differ from " << fixture << ":\n" << got;
+  }
+}
+
+namespace {
+
+// The fields of a flow record that the C check reads, as the texts of a run file.
+std::vector<FieldError> builderFaults(const FlowParSTRUCT& f) {
+  InputBuilder b(RowKind::Orifice, InputOptions{});
+  for (const FlowField& field : kFlowInputs) {
+    const std::string name = field.name;
+    if (name == "dPb_E" || name == "dTb_E" || name == "dMeterType" || name == "dCoreType" ||
+        name == "dMeterFactor" || name == "dPulseNum" || ((name == "dPb_M" || name == "dTb_M") && f.dCbtj != 3) ||
+        (name == "dPatm" && f.dPfType != 0))
+      continue;
+    Target t;
+    t.flow = &field;
+    b.set(t, name, formatShortest(field.get(f)));
+  }
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
+    Target t;
+    t.component = i;
+    b.set(t, std::string("dNG_Compents.") + kComponents[i].name, formatShortest(f.dNG_Compents[i]));
+  }
+  return b.finish();
+}
+
+}  // namespace
+
+// The input fields of the command line are those of the library's checks, in their order.
+TEST(CliInputs, FieldTablesFollowTheChecks) {
+  ASSERT_EQ(kFlowInputs.size(), static_cast<std::size_t>(pelorix::inputs::kFlowInputCount));
+  for (std::size_t k = 0; k < kFlowInputs.size(); ++k) {
+    const auto f = static_cast<pelorix::inputs::FlowInput>(k);
+    EXPECT_STREQ(kFlowInputs[k].name, pelorix::inputs::fieldName(f));
+    EXPECT_EQ(kFlowInputs[k].i != nullptr, pelorix::inputs::isCode(f)) << kFlowInputs[k].name;
+  }
+  ASSERT_EQ(kGasInputs.size(), static_cast<std::size_t>(pelorix::inputs::kGasInputCount));
+  for (std::size_t k = 0; k < kGasInputs.size(); ++k)
+    EXPECT_STREQ(kGasInputs[k].name, pelorix::inputs::fieldName(static_cast<pelorix::inputs::GasInput>(k)));
+}
+
+// A bad record refused by the C check gets the faults that a run file of its values gets.
+TEST(CliInputs, CCheckTellsWhatARunFileIsRefusedFor) {
+  const struct {
+    const char* what;
+    void (*change)(FlowParSTRUCT&);
+  } cases[] = {
+      {"pipe type", [](FlowParSTRUCT& f) { f.dPipeType = 12; }},
+      {"tapping mode and material", [](FlowParSTRUCT& f) { f.dPtmode = 5; f.dPipeMaterial = 15; }},
+      {"differential above the static pressure", [](FlowParSTRUCT& f) { f.dDp = 2000.0; }},
+      {"bore wider than the pipe", [](FlowParSTRUCT& f) { f.dOrificeD = 300.0; }},
+      {"temperature below absolute zero", [](FlowParSTRUCT& f) { f.dTf = -300.0; }},
+      {"absolute pressure zero", [](FlowParSTRUCT& f) { f.dPfType = 1; f.dPf = 0.0; }},
+      {"base state of code 3", [](FlowParSTRUCT& f) { f.dCbtj = 3; f.dPb_M = -1.0; f.dTb_M = 0.0; }},
+      {"composition off", [](FlowParSTRUCT& f) { f.dNG_Compents[0] += 10.0; }},
+      {"negative component", [](FlowParSTRUCT& f) { f.dNG_Compents[3] = -1.0; }},
+      {"diameters zero", [](FlowParSTRUCT& f) { f.dPipeD = f.dOrificeD = 0.0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowParSTRUCT f = pelorix::sample::demonstrationRun();
+    c.change(f);
+    std::vector<std::string> fromText, fromC;
+    for (const FieldError& e : builderFaults(f)) fromText.push_back(e.text());
+    PelorixFieldError errors[8];
+    const int n = InputCheck_Flow(&f, errors, 8);
+    for (int k = 0; k < n && k < 8; ++k) fromC.push_back(std::string(errors[k].szField) + ": " + errors[k].szMessage);
+    EXPECT_FALSE(fromC.empty());
+    EXPECT_EQ(fromC, fromText);
   }
 }

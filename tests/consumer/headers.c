@@ -4,6 +4,7 @@
 #include <pelorix/FlowCal.h>
 #include <pelorix/FlowUncertainty.h>
 #include <pelorix/GasQuality.h>
+#include <pelorix/InputCheck.h>
 #include <pelorix/NGCal.h>
 #include <pelorix/RangeCheck.h>
 #include <pelorix/Therm.h>

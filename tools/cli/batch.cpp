@@ -2,18 +2,14 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <mutex>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +18,7 @@
 #include "csv.hpp"
 #include "report.hpp"
 #include "row.hpp"
+#include "row_pool.h"
 #include "text.hpp"
 
 namespace pelorix::cli {
@@ -30,7 +27,7 @@ namespace {
 constexpr std::size_t kProgressMinRows = 500;  // smaller batches show no progress bar
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
-// The outcome of one row, filled by a worker and written by the main thread.
+// The outcome of one row, filled by the thread that computes it and written by the main thread.
 struct Slot {
   std::string line;   // the output record, newline included
   std::string error;  // "" for a calculated row
@@ -104,59 +101,151 @@ bool readWholeFile(const std::string& path, std::string& content, std::string& e
   return true;
 }
 
+namespace {
+
+// The delimiter asked for (auto: found in the text); false with a message when unknown.
+bool chooseDelimiter(const BatchOptions& options, const std::string& text, char& delimiter) {
+  const std::string name = lower(options.delimiter);
+  if (name == "auto")
+    delimiter = detectDelimiter(text);
+  else if (name == ";" || name == "semicolon")
+    delimiter = ';';
+  else if (name == "tab" || name == "\t" || name == "\\t")
+    delimiter = '\t';
+  else if (name == "," || name == "comma")
+    delimiter = ',';
+  else {
+    std::cerr << "pelorix: --delimiter: " << shown(options.delimiter) << " is none of auto, comma, semicolon, tab\n";
+    return false;
+  }
+  return true;
+}
+
+// The columns of the header line; false with every fault of the header told.
+bool readHeader(const std::vector<CsvRecord>& records, const BatchOptions& options, const std::string& file,
+                RowSchema& schema) {
+  std::vector<std::string> names(records.front().fields.begin(), records.front().fields.end()), errors;
+  const std::string kind = lower(options.kind);
+  if (kind != "auto" && kind != "orifice" && kind != "gas") {
+    std::cerr << "pelorix: --kind: " << shown(options.kind) << " is none of auto, orifice, gas\n";
+    return false;
+  }
+  if (!records.front().error.empty()) errors.push_back(records.front().error);
+  if (RowSchema::fromHeader(names, kind == "gas" ? RowKind::Gas : RowKind::Orifice, kind == "auto", schema, errors) &&
+      errors.empty())
+    return true;
+  constexpr std::size_t kShown = 20;  // a binary file's header names no thousand columns on the terminal
+  for (std::size_t k = 0; k < errors.size() && k < kShown; ++k)
+    std::cerr << "pelorix: " << file << ":" << records.front().line << ": " << errors[k] << '\n';
+  if (errors.size() > kShown)
+    std::cerr << "pelorix: " << file << ":" << records.front().line << ": and " << errors.size() - kShown
+              << " more faults of the header\n";
+  return false;
+}
+
+// The rows of a batch and where they go.
+struct BatchRun {
+  const BatchOptions& options;  // with the decimal comma of the delimiter
+  const std::string& file;
+  const std::vector<CsvRecord>& records;  // header first
+  const RowSchema& schema;
+  char delimiter;
+  const char* lineEnd;
+  std::FILE* out;
+};
+
+struct BatchCounts {
+  std::size_t bad = 0, doubtful = 0;
+  bool writeFailed = false;
+};
+
+void writeHeader(const BatchRun& b) {
+  std::string line = b.options.spreadsheet ? "\xEF\xBB\xBF" : "";
+  std::vector<std::string> cells(b.records.front().fields.begin(), b.records.front().fields.end());
+  for (std::string& h : b.schema.resultHeader(b.options.units)) cells.push_back(std::move(h));
+  appendCsvRecord(line, cells, b.delimiter, b.lineEnd);
+  std::fwrite(line.data(), 1, line.size(), b.out);
+}
+
+// Calculates the rows on `jobs` threads and writes them in input order as they are done.
+BatchCounts writeRows(const BatchRun& b, unsigned jobs) {
+  const std::size_t rows = b.records.size() - 1;
+  std::vector<Slot> slots(rows);
+  Progress progress(rows, rows > kProgressMinRows && isatty(fileno(stderr)));
+  BatchCounts counts;
+  const auto compute = [&](std::size_t i) {
+    processRecord(b.records[i + 1], b.schema, b.options, b.delimiter, b.lineEnd, slots[i]);
+  };
+  const auto write = [&](std::size_t i) {
+    Slot& s = slots[i];
+    if (std::fwrite(s.line.data(), 1, s.line.size(), b.out) != s.line.size()) counts.writeFailed = true;
+    if (!s.error.empty()) {
+      ++counts.bad;
+      progress.clear();
+      std::cerr << "pelorix: " << b.file << ":" << b.records[i + 1].line << ": " << s.error << '\n';
+    } else if (s.doubtful) {
+      ++counts.doubtful;
+    }
+    std::string().swap(s.line);
+    progress.update(i + 1);
+  };
+  // One row at a time: a row costs more than handing it out.
+  inputs::forEachRowInOrder(rows, jobs, 1, compute, write);
+  NGCal_UnInit();  // this thread's engine
+  progress.update(rows, true);
+  progress.clear();
+  return counts;
+}
+
+void printSummary(const BatchOptions& options, std::size_t rows, const BatchCounts& c, unsigned jobs,
+                  double seconds) {
+  const double rate = seconds > 0 ? rows / seconds : 0.0;
+  std::ostream& summary = options.output == "-" ? std::cerr : std::cout;
+  if (options.json) {
+    summary << nlohmann::ordered_json{{"rows", rows},
+                                      {"ok", rows - c.bad - c.doubtful},
+                                      {"doubtful", c.doubtful},
+                                      {"errors", c.bad},
+                                      {"jobs", jobs},
+                                      {"seconds", seconds},
+                                      {"rows_per_second", rate},
+                                      {"methods", methodsJson(options.input_options.methods)},
+                                      {"provenance", provenanceJson()}}
+                   .dump(2)
+            << '\n';
+    return;
+  }
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "rows      %zu\nok        %zu\ndoubtful  %zu\nerrors    %zu\njobs      %u\nseconds   %.3f s\n"
+                "rate      %.0f rows/s\n",
+                rows, rows - c.bad - c.doubtful, c.doubtful, c.bad, jobs, seconds, rate);
+  summary << buf;
+}
+
+}  // namespace
+
 int runBatch(const BatchOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   const std::string file = options.input == "-" ? "<stdin>" : options.input;
-
   std::string text, error;
   if (!readWholeFile(options.input, text, error)) {
     std::cerr << "pelorix: --input: " << error << '\n';
     return 2;
   }
   char delimiter = ',';
-  const std::string delimiterName = lower(options.delimiter);
-  if (delimiterName == "auto")
-    delimiter = detectDelimiter(text);
-  else if (delimiterName == ";" || delimiterName == "semicolon")
-    delimiter = ';';
-  else if (delimiterName == "tab" || delimiterName == "\t" || delimiterName == "\\t")
-    delimiter = '\t';
-  else if (delimiterName == "," || delimiterName == "comma")
-    delimiter = ',';
-  else {
-    std::cerr << "pelorix: --delimiter: " << shown(options.delimiter) << " is none of auto, comma, semicolon, tab\n";
-    return 2;
-  }
+  if (!chooseDelimiter(options, text, delimiter)) return 2;
   // Spreadsheets that separate by semicolons or tabs write a decimal comma.
   BatchOptions o = options;
   o.input_options.decimalComma = delimiter != ',';
-  const char* lineEnd = options.spreadsheet ? "\r\n" : "\n";
 
-  std::vector<CsvRecord> records = parseCsv(text, delimiter);
+  const std::vector<CsvRecord> records = parseCsv(text, delimiter);
   if (records.empty()) {
     std::cerr << "pelorix: " << file << ": no header line\n";
     return 2;
   }
   RowSchema schema;
-  {
-    std::vector<std::string> names(records.front().fields.begin(), records.front().fields.end()), errors;
-    const std::string kind = lower(options.kind);
-    if (kind != "auto" && kind != "orifice" && kind != "gas") {
-      std::cerr << "pelorix: --kind: " << shown(options.kind) << " is none of auto, orifice, gas\n";
-      return 2;
-    }
-    if (!records.front().error.empty()) errors.push_back(records.front().error);
-    if (!RowSchema::fromHeader(names, kind == "gas" ? RowKind::Gas : RowKind::Orifice, kind == "auto", schema, errors) ||
-        !errors.empty()) {
-      constexpr std::size_t kShown = 20;  // a binary file's header names no thousand columns on the terminal
-      for (std::size_t k = 0; k < errors.size() && k < kShown; ++k)
-        std::cerr << "pelorix: " << file << ":" << records.front().line << ": " << errors[k] << '\n';
-      if (errors.size() > kShown)
-        std::cerr << "pelorix: " << file << ":" << records.front().line << ": and " << errors.size() - kShown
-                  << " more faults of the header\n";
-      return 2;
-    }
-  }
+  if (!readHeader(records, options, file, schema)) return 2;
   schema.setQuality(options.input_options.quality.enabled);
 
   std::FILE* out = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
@@ -164,106 +253,21 @@ int runBatch(const BatchOptions& options) {
     std::cerr << "pelorix: --output: cannot open " << shown(options.output) << ": " << std::strerror(errno) << '\n';
     return 2;
   }
-
   const std::size_t rows = records.size() - 1;
-  unsigned jobs = options.jobs ? options.jobs : std::thread::hardware_concurrency();
-  if (jobs == 0) jobs = 1;
-  if (jobs > rows) jobs = rows ? static_cast<unsigned>(rows) : 1;
-
-  std::string headerLine = options.spreadsheet ? "\xEF\xBB\xBF" : "";
-  {
-    std::vector<std::string> cells(records.front().fields.begin(), records.front().fields.end());
-    for (std::string& h : schema.resultHeader(options.units)) cells.push_back(std::move(h));
-    appendCsvRecord(headerLine, cells, delimiter, lineEnd);
-  }
-  std::fwrite(headerLine.data(), 1, headerLine.size(), out);
-
-  std::vector<Slot> slots(rows);
-  std::vector<std::atomic<bool>> done(rows);
-  for (auto& d : done) d.store(false, std::memory_order_relaxed);
-  std::atomic<std::size_t> next{0};
-  std::mutex mutex;
-  std::condition_variable ready;
-
-  auto worker = [&] {
-    for (;;) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= rows) break;
-      processRecord(records[i + 1], schema, o, delimiter, lineEnd, slots[i]);
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        done[i].store(true, std::memory_order_release);
-      }
-      ready.notify_one();
-    }
-    NGCal_UnInit();  // this thread's engine
-  };
-  // One job runs in this thread: handing every row to a worker costs more than the row.
-  const bool here = jobs == 1;
-  std::vector<std::thread> threads;
-  if (!here)
-    for (unsigned t = 0; t < jobs; ++t) threads.emplace_back(worker);
-
-  Progress progress(rows, rows > kProgressMinRows && isatty(fileno(stderr)));
-  std::size_t bad = 0, doubtfulRows = 0;
-  bool writeFailed = false;
-  for (std::size_t i = 0; i < rows; ++i) {
-    if (here) {
-      processRecord(records[i + 1], schema, o, delimiter, lineEnd, slots[i]);
-    } else if (!done[i].load(std::memory_order_acquire)) {
-      std::unique_lock<std::mutex> lock(mutex);
-      while (!done[i].load(std::memory_order_acquire))
-        ready.wait_for(lock, kProgressInterval, [&] { return done[i].load(std::memory_order_acquire); });
-    }
-    Slot& s = slots[i];
-    if (std::fwrite(s.line.data(), 1, s.line.size(), out) != s.line.size()) writeFailed = true;
-    if (!s.error.empty()) {
-      ++bad;
-      progress.clear();
-      std::cerr << "pelorix: " << file << ":" << records[i + 1].line << ": " << s.error << '\n';
-    } else if (s.doubtful) {
-      ++doubtfulRows;
-    }
-    std::string().swap(s.line);
-    progress.update(i + 1);
-  }
-  for (std::thread& t : threads) t.join();
-  if (here) NGCal_UnInit();
-  progress.update(rows, true);
-  progress.clear();
-
-  if (std::fflush(out) != 0 || std::ferror(out)) writeFailed = true;
-  if (out != stdout && std::fclose(out) != 0) writeFailed = true;
-  if (writeFailed) {
+  const unsigned jobs = inputs::rowThreads(rows, options.jobs);
+  const BatchRun run{o, file, records, schema, delimiter, options.spreadsheet ? "\r\n" : "\n", out};
+  writeHeader(run);
+  BatchCounts counts = writeRows(run, jobs);
+  if (std::fflush(out) != 0 || std::ferror(out)) counts.writeFailed = true;
+  if (out != stdout && std::fclose(out) != 0) counts.writeFailed = true;
+  if (counts.writeFailed) {
     std::cerr << "pelorix: --output: cannot write " << shown(options.output) << "\n";
     return 2;
   }
-
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double rate = seconds > 0 ? rows / seconds : 0.0;
-  std::ostream& summary = options.output == "-" ? std::cerr : std::cout;
-  if (options.json) {
-    summary << nlohmann::ordered_json{{"rows", rows},
-                              {"ok", rows - bad - doubtfulRows},
-                              {"doubtful", doubtfulRows},
-                              {"errors", bad},
-                              {"jobs", jobs},
-                              {"seconds", seconds},
-                              {"rows_per_second", rate},
-                              {"methods", methodsJson(options.input_options.methods)},
-                              {"provenance", provenanceJson()}}
-                   .dump(2)
-            << '\n';
-  } else {
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "rows      %zu\nok        %zu\ndoubtful  %zu\nerrors    %zu\njobs      %u\nseconds   %.3f s\n"
-                  "rate      %.0f rows/s\n",
-                  rows, rows - bad - doubtfulRows, doubtfulRows, bad, jobs, seconds, rate);
-    summary << buf;
-  }
-  if (bad) return 2;
-  return doubtfulRows ? 1 : 0;
+  printSummary(options, rows, counts, jobs, seconds);
+  if (counts.bad) return 2;
+  return counts.doubtful ? 1 : 0;
 }
 
 }  // namespace pelorix::cli

@@ -8,15 +8,6 @@
 
 namespace pelorix::cli {
 
-const ComponentName kComponents[NUMBEROFCOMPONENTS] = {
-    {"methane", "CH4"},          {"nitrogen", "N2"},      {"carbon dioxide", "CO2"}, {"ethane", "C2H6"},
-    {"propane", "C3H8"},         {"water", "H2O"},        {"hydrogen sulfide", "H2S"}, {"hydrogen", "H2"},
-    {"carbon monoxide", "CO"},   {"oxygen", "O2"},        {"isobutane", "C4H10"},    {"n-butane", "C4H10"},
-    {"isopentane", "C5H12"},     {"n-pentane", "C5H12"},  {"n-hexane", "C6H14"},     {"n-heptane", "C7H16"},
-    {"n-octane", "C8H18"},       {"n-nonane", "C9H20"},   {"n-decane", "C10H22"},    {"helium", "He"},
-    {"argon", "Ar"},
-};
-
 namespace {
 
 // Short names of gas analyses: C1 … C10, iC4, nC4, iC5, nC5, and the n-alkanes without "n-".
@@ -176,20 +167,6 @@ const std::vector<CodeName> kTappingNames = {
     {"flange", 0}, {"corner", 1}, {"D and D/2", 2}, {"D-D/2", 2}, {"DD/2", 2}, {"radius", 2},
 };
 const std::vector<CodeName> kPressureTypeNames = {{"gauge", 0}, {"absolute", 1}};
-
-constexpr double kPaPerPsi = 6894.757293168361;
-constexpr double k60F_K = (60.0 + 459.67) * 5.0 / 9.0;
-
-// clang-format off
-const std::vector<ReferenceName> kReferenceNames = {
-    {"20C", 0, 101325.0, 293.15, "20 \xC2\xB0" "C, 101.325 kPa; heating values at 0 \xC2\xB0" "C combustion"},
-    {"15C", 1, 101325.0, 288.15, "15 \xC2\xB0" "C, 101.325 kPa; heating values at 15 \xC2\xB0" "C combustion"},
-    {"0C",  2, 101325.0, 273.15, "0 \xC2\xB0" "C, 101.325 kPa; heating values at 20 \xC2\xB0" "C combustion"},
-    {"60F", 3, 14.73 * kPaPerPsi, k60F_K, "60 \xC2\xB0" "F, 14.73 psia; no heating values"},
-    {"60F-14.73psia", 3, 14.73 * kPaPerPsi, k60F_K, "60 \xC2\xB0" "F, 14.73 psia; no heating values"},
-    {"60F-14.696psia", 3, 14.696 * kPaPerPsi, k60F_K, "60 \xC2\xB0" "F, 14.696 psia; no heating values"},
-};
-// clang-format on
 
 // "60 °F / 14.73 psia" -> "60f14.73psia": lower case without degree signs, "deg", blanks, '-', '_', '/'.
 std::string referenceKey(std::string_view text) {

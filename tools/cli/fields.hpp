@@ -7,16 +7,14 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "input_checks.h"
 #include "units.hpp"
 
 namespace pelorix::cli {
 
-// The 21 components in the order of the composition arrays.
-struct ComponentName {
-  const char* name;     // "carbon dioxide"
-  const char* formula;  // "CO2"
-};
-extern const ComponentName kComponents[NUMBEROFCOMPONENTS];
+// The 21 components in the order of the composition arrays (name, formula): the library's.
+using inputs::ComponentName;
+using inputs::kComponents;
 
 // Index of a component by name or formula, case-insensitive, spaces, '-' and '_' ignored.
 // Returns -1 for an unknown name; sets `ambiguous` to the candidates for a formula shared by
@@ -63,14 +61,9 @@ struct CodeName {
 extern const std::vector<CodeName> kTappingNames;
 extern const std::vector<CodeName> kPressureTypeNames;
 
-// A named reference condition: the code and, for code 3, the base state it sets.
-struct ReferenceName {
-  const char* name;
-  int code;
-  double pb_Pa, tb_K;
-  const char* meaning;
-};
-extern const std::vector<ReferenceName> kReferenceNames;
+// The named reference conditions: the code and, for code 3, the base state it sets.
+using inputs::ReferenceName;
+using inputs::kReferenceNames;
 // Reference condition by name or code number text; nullptr if none.
 const ReferenceName* findReference(std::string_view text);
 // Code by name or whole number; false if neither.

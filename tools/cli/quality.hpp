@@ -10,12 +10,13 @@
 
 #include "FlowUncertainty.h"
 #include "GasQuality.h"
+#include "input_checks.h"
 
 namespace pelorix::cli {
 
 struct Inputs;
 struct Result;
-struct FieldError;
+using inputs::FieldError;
 struct OutputColumn;
 enum class RowKind;
 

@@ -161,8 +161,18 @@ std::string RowOutcome::flags() const {
 
 namespace {
 
-template <class Cell>
-RowOutcome processCells(const RowSchema& schema, const std::vector<Cell>& cells, const InputOptions& options,
+void put(InputBuilder& input, const RowColumn& column, std::string_view text) {
+  input.set(column.target, column.name, text);
+}
+void put(InputBuilder& input, const RowColumn& column, const Cell& cell) {
+  if (cell.numeric)
+    input.set(column.target, column.name, cell.number);
+  else
+    input.set(column.target, column.name, cell.text);
+}
+
+template <class CellType>
+RowOutcome processCells(const RowSchema& schema, const std::vector<CellType>& cells, const InputOptions& options,
                         std::string_view recordError) {
   RowOutcome row;
   const auto& columns = schema.columns();
@@ -175,7 +185,7 @@ RowOutcome processCells(const RowSchema& schema, const std::vector<Cell>& cells,
     return row;
   }
   InputBuilder input(schema.kind(), options);
-  for (std::size_t k = 0; k < columns.size(); ++k) input.set(columns[k].target, columns[k].name, cells[k]);
+  for (std::size_t k = 0; k < columns.size(); ++k) put(input, columns[k], cells[k]);
   const std::vector<FieldError> errors = input.finish();
   if (!errors.empty()) {
     row.error = joinErrors(errors);
@@ -194,6 +204,11 @@ RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_vie
 }
 
 RowOutcome processRow(const RowSchema& schema, const std::vector<std::string>& cells, const InputOptions& options,
+                      std::string_view recordError) {
+  return processCells(schema, cells, options, recordError);
+}
+
+RowOutcome processRow(const RowSchema& schema, const std::vector<Cell>& cells, const InputOptions& options,
                       std::string_view recordError) {
   return processCells(schema, cells, options, recordError);
 }

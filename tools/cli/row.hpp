@@ -62,12 +62,22 @@ struct RowOutcome {
   std::string flags() const;
 };
 
+// A cell of a row: its text as read, or a number in the unit of the column's record field
+// (components in mole percent; NaN: an empty cell), which is checked as it is.
+struct Cell {
+  std::string_view text;
+  double number = 0.0;
+  bool numeric = false;
+};
+
 // Computes one row from its cells (one per schema column; a missing cell counts as empty).
 // `recordError` is a fault found when the row was read (e.g. an unterminated quote).
 RowOutcome processRow(const RowSchema& schema, const std::vector<std::string_view>& cells,
                       const InputOptions& options, std::string_view recordError = {});
 RowOutcome processRow(const RowSchema& schema, const std::vector<std::string>& cells,
                       const InputOptions& options, std::string_view recordError = {});
+RowOutcome processRow(const RowSchema& schema, const std::vector<Cell>& cells, const InputOptions& options,
+                      std::string_view recordError = {});
 
 // Appends the result cells of a row (values, gas.lStatus, status, flags, outcome, error);
 // with `decimalComma` the numbers are written with a comma.

@@ -11,42 +11,10 @@
 namespace pelorix::cli {
 namespace {
 
-constexpr int kPipeTypes = 12;      // codes 0 to 11 of the roughness table
-constexpr int kMaterials = 15;      // codes 0 to 14 of the expansion table
-constexpr int kReferenceCodes = 4;  // 0, 1, 2 and 3 (base state given)
-
-std::string number(double v) { return formatShortest(v); }
-
-// A value for a message, to 10 significant digits ("11.64", not "11.639999999999999").
-std::string approx(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
-
 // Index of a field in its table, for the mark of the fields given.
 template <class F>
 int indexIn(const std::vector<F>& table, const F* f) {
   return static_cast<int>(f - table.data());
-}
-
-// Sum of percent values as the library adds the fractions, p/100, in component order.
-double fractionSum(const std::array<double, NUMBEROFCOMPONENTS>& v, double divisor) {
-  double s = 0.0;
-  for (double x : v) s += x / divisor;
-  return s;
-}
-
-// Scales the values so that their fractions (v / divisor) sum to exactly 1 in component order.
-void scaleToOne(std::array<double, NUMBEROFCOMPONENTS>& v, double divisor) {
-  const double sum = fractionSum(v, divisor);
-  for (double& x : v) x /= sum;  // percent over the fraction sum is percent of the new whole
-  const std::size_t largest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
-  for (int pass = 0; pass < 8; ++pass) {
-    const double s = fractionSum(v, divisor);
-    if (s == 1.0) break;
-    v[largest] += (1.0 - s) * divisor;
-  }
 }
 
 double hhvPerVolume(double hhvMol_kJPerMol, double pb_Pa, double tb_K) {
@@ -91,25 +59,18 @@ Target resolveKey(RowKind kind, std::string_view key, std::string* reason) {
   return t;
 }
 
-bool Composition::any() const { return std::find(given.begin(), given.end(), true) != given.end(); }
-
 void setComponent(int index, std::string_view key, std::string_view text, Composition& out,
                   std::vector<FieldError>& errors, bool decimalComma) {
-  if (out.given[index]) {
-    errors.push_back({std::string(key), std::string("given twice (as ") + kComponents[index].name + ")"});
-    return;
+  double pct = 0.0;
+  if (!out.given[index]) {  // a second value is refused as such, whatever its text
+    const Parsed p = parseValue(text, Kind::Percent, decimalComma);
+    if (!p.ok()) {
+      errors.push_back({std::string(key), p.error});
+      return;
+    }
+    pct = p.value;
   }
-  const Parsed p = parseValue(text, Kind::Percent, decimalComma);
-  if (!p.ok()) {
-    errors.push_back({std::string(key), p.error});
-    return;
-  }
-  if (p.value < 0.0) {
-    errors.push_back({std::string(key), "a mole fraction must not be negative"});
-    return;
-  }
-  out.pct[index] = p.value;
-  out.given[index] = true;
+  inputs::addComponent(out, index, pct, std::string(key), errors);
 }
 
 void parseCompositionList(std::string_view list, const std::string& option, Composition& out,
@@ -141,7 +102,11 @@ void parseCompositionList(std::string_view list, const std::string& option, Comp
   if (!anyItem) errors.push_back({option, "no component given"});
 }
 
-InputBuilder::InputBuilder(RowKind kind, const InputOptions& options) : kind_(kind), options_(options) {
+InputBuilder::InputBuilder(RowKind kind, const InputOptions& options)
+    : kind_(kind),
+      options_(options),
+      checker_(kind == RowKind::Orifice ? inputs::RecordKind::MeterRun : inputs::RecordKind::GasState,
+               inputs::Options{options.normalize, options.atmospheric_Pa}) {
   inputs_.kind = kind;
   inputs_.methods = options.methods;
 }
@@ -158,297 +123,132 @@ const char* cstarMethodName(int iCstar) {
   }
 }
 
-bool InputBuilder::given(const char* name) const {
-  // `name` is a field's own spelling: an exact comparison suffices.
-  if (kind_ == RowKind::Orifice) {
-    for (std::size_t k = 0; k < kFlowInputs.size(); ++k)
-      if (std::strcmp(kFlowInputs[k].name, name) == 0) return given_ >> k & 1u;
+bool InputBuilder::take(const Target& target, const char*& name) {
+  name = target.fieldName();
+  const int index = target.flow ? indexIn(kFlowInputs, target.flow) : indexIn(kGasInputs, target.gas);
+  if (checker_.given(index)) {
+    addError({name, "given twice"});
     return false;
   }
-  for (std::size_t k = 0; k < kGasInputs.size(); ++k)
-    if (std::strcmp(kGasInputs[k].name, name) == 0) return given_ >> k & 1u;
-  return false;
+  checker_.markGiven(index);
+  return true;
 }
 
-bool InputBuilder::failed(const std::vector<FieldError>& errors, const char* name) const {
-  for (const FieldError& e : errors)
-    if (e.field == name) return true;
-  return false;
+// An uncertainty is kept as text until the run's values are known (a relative one needs them).
+bool InputBuilder::setUncertainty(const Target& target, std::string_view key, std::string_view text) {
+  if (target.uncertainty < 0) return false;
+  for (const UncertaintyText& u : uncertaintyTexts_)
+    if (u.index == target.uncertainty) {
+      addError({uncertaintyKeyName(target.uncertainty), "given twice"});
+      return true;
+    }
+  uncertaintyTexts_.push_back({target.uncertainty, std::string(key), std::string(text)});
+  return true;
 }
 
-void InputBuilder::setReference(std::string_view key, std::string_view text) {
-  int code = 0;
+void InputBuilder::setNumber(const Target& target, double value, const std::string& shown) {
+  if (target.flow)
+    checker_.set(static_cast<inputs::FlowInput>(indexIn(kFlowInputs, target.flow)), value, shown);
+  else
+    checker_.set(static_cast<inputs::GasInput>(indexIn(kGasInputs, target.gas)), value, shown);
+}
+
+// The reference condition by name (a name of code 3 also fixes the base state) or by code.
+void InputBuilder::setReference(const char* name, std::string_view text) {
+  const std::string quoted = shown(trim(text));
+  double code = 0.0;
   if (const ReferenceName* r = findReference(text)) {
-    namedReference_ = r;
+    checker_.setNamedReference(r);
     code = r->code;
   } else {
     const Parsed p = parseValue(text, Kind::Code);
-    if (!p.ok() || p.value < 0 || p.value >= kReferenceCodes) {
-      std::string names;
-      for (const ReferenceName& n : kReferenceNames) names += (names.empty() ? "" : ", ") + std::string(n.name);
-      errors_.push_back({std::string(key), shown(trim(text)) + " is no reference condition (codes 0, 1, 2, 3; names " +
-                                               names + ")"});
+    if (!p.ok()) {
+      addError({name, inputs::unknownCode(name, quoted)});
       return;
     }
-    code = static_cast<int>(p.value);
+    code = p.value;
   }
   if (kind_ == RowKind::Orifice)
-    inputs_.flow.dCbtj = code;
+    checker_.set(inputs::FlowInput::dCbtj, code, quoted);
   else
-    inputs_.gas.dCbtj = code;
+    checker_.set(inputs::GasInput::dCbtj, code, quoted);
 }
 
 void InputBuilder::set(const Target& target, std::string_view key, std::string_view text) {
-  if (trim(text).empty()) return;
-  if (target.uncertainty >= 0) {
-    for (const UncertaintyText& u : uncertaintyTexts_)
-      if (u.index == target.uncertainty) {
-        errors_.push_back({uncertaintyKeyName(target.uncertainty), "given twice"});
+  if (trim(text).empty() || setUncertainty(target, key, text)) return;
+  if (target.component >= 0) {
+    double pct = 0.0;
+    if (!checker_.composition().given[target.component]) {  // a second value is refused as such
+      const Parsed p = parseValue(text, Kind::Percent, options_.decimalComma);
+      if (!p.ok()) {
+        addError({std::string(key), p.error});
+        checker_.markCompositionFailed();
         return;
       }
-    uncertaintyTexts_.push_back({target.uncertainty, std::string(key), std::string(text)});
+      pct = p.value;
+    }
+    checker_.setComponent(target.component, pct, std::string(key));
     return;
   }
-  if (target.component >= 0) {
-    const std::size_t before = errors_.size();
-    setComponent(target.component, key, text, composition_, errors_, options_.decimalComma);
-    componentFailed_ |= errors_.size() != before;
-    return;
-  }
-  const char* name = target.fieldName();
-  const Kind kind = target.flow ? target.flow->kind : target.gas->kind;
-  const int index = target.flow ? indexIn(kFlowInputs, target.flow) : indexIn(kGasInputs, target.gas);
-  if (given_ >> index & 1u) {
-    errors_.push_back({name, "given twice"});
-    return;
-  }
-  given_ |= 1u << index;
+  const char* name = nullptr;
+  if (!take(target, name)) return;
   const std::string_view field(name);
+  const Kind kind = target.flow ? target.flow->kind : target.gas->kind;
+  const std::string quoted = shown(trim(text));
   // Only codes are named; only the static or flowing pressure may be gauge.
-  const bool isCode = kind == Kind::Code;
-  if (isCode && field == "dCbtj") {
+  if (kind == Kind::Code && field == "dCbtj") {
     setReference(name, text);
     return;
   }
-  if (isCode && (field == "dPtmode" || field == "dPfType")) {
+  if (kind == Kind::Code && (field == "dPtmode" || field == "dPfType")) {
     int code = 0;
-    const bool tapping = field == "dPtmode";
-    if (!findCode(tapping ? kTappingNames : kPressureTypeNames, text, code) || (tapping && (code < 0 || code > 2))) {
-      errors_.push_back({name, shown(trim(text)) + (tapping ? " is no tapping mode (0 flange, 1 corner, 2 D and D/2)"
-                                                            : " is no pressure type (0 gauge, 1 absolute)")});
-      return;
-    }
-    inputs_.flow.*(target.flow->i) = code;
+    if (!findCode(field == "dPtmode" ? kTappingNames : kPressureTypeNames, text, code))
+      addError({name, inputs::unknownCode(field, quoted)});
+    else
+      setNumber(target, code, quoted);
     return;
   }
   const Parsed p = parseValue(text, kind, options_.decimalComma);
   if (!p.ok()) {
-    errors_.push_back({name, p.error});
+    addError({name, p.error});
     return;
-  }
-  if (kind == Kind::Code) {
-    const int code = static_cast<int>(p.value);
-    if (field == "dPipeType" && (code < 0 || code >= kPipeTypes)) {
-      errors_.push_back({name, shown(trim(text)) + " is no pipe type (0 to 11, see --help)"});
-      return;
-    }
-    if ((field == "dPipeMaterial" || field == "dOrificeMaterial") && (code < 0 || code >= kMaterials)) {
-      errors_.push_back({name, shown(trim(text)) + " is no material (0 to 14, see --help)"});
-      return;
-    }
   }
   const bool statik = (kind == Kind::MPaStatic || (target.gas && field == "dPf"));  // static or flowing pressure
   if (p.gauge == 1 && !statik) {
-    errors_.push_back({name, shown(trim(text)) + " is a gauge pressure; this value is absolute"});
+    addError({name, quoted + " is a gauge pressure; this value is absolute"});
     return;
   }
-  if (statik) pressureGauge_ = p.gauge;
-  if (target.flow) {
-    if (target.flow->d)
-      inputs_.flow.*(target.flow->d) = p.value;
-    else
-      inputs_.flow.*(target.flow->i) = static_cast<int>(p.value);
-  } else {
-    if (target.gas->d)
-      inputs_.gas.*(target.gas->d) = p.value;
-    else
-      inputs_.gas.*(target.gas->i) = static_cast<int>(p.value);
-  }
+  if (statik) checker_.setPressureGauge(p.gauge);
+  setNumber(target, p.value, quoted);
 }
 
-void InputBuilder::finishComposition(std::vector<FieldError>& errors) {
-  const char* name = kind_ == RowKind::Orifice ? "dNG_Compents" : "composition";
-  if (componentFailed_) return;  // the sum of the others says nothing
-  if (!composition_.any()) {
-    errors.push_back({name, "no component given"});
+void InputBuilder::set(const Target& target, std::string_view key, double value) {
+  if (std::isnan(value)) return;  // as an empty text
+  if (target.uncertainty >= 0) {
+    setUncertainty(target, key, formatShortest(value));
     return;
   }
-  std::array<double, NUMBEROFCOMPONENTS> pct = composition_.pct;
-  double sum = 0.0;
-  for (double x : pct) sum += x;
-  inputs_.givenSumPercent = sum;
-  const double off = std::fabs(fractionSum(pct, 100.0) - 1.0);
-  if (off > kSumRounding) {
-    if (!(sum > 0.0)) {
-      errors.push_back({name, "the components sum to 0"});
-      return;
-    }
-    if (off > kSumTolerance && !options_.normalize) {
-      std::string reason = "the components sum to " + approx(sum) + " %, not 100 % (--normalize scales them)";
-      if (std::fabs(sum - 1.0) <= 0.01)
-        reason = "the components sum to " + approx(sum) +
-                 " %: these look like mole fractions, but mole percent is expected (multiply by 100)";
-      errors.push_back({name, reason});
-      return;
-    }
-    scaleToOne(pct, 100.0);
-    inputs_.normalized = true;
+  if (target.component >= 0) {
+    checker_.setComponent(target.component, value, std::string(key));
+    return;
   }
-  if (kind_ == RowKind::Orifice) {
-    std::copy(pct.begin(), pct.end(), inputs_.flow.dNG_Compents);
-  } else {
-    for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) inputs_.gas.adMixture[i] = pct[i] / 100.0;
-    // The fractions themselves sum to exactly 1 when scaled.
-    if (inputs_.normalized) {
-      std::array<double, NUMBEROFCOMPONENTS> x;
-      std::copy(inputs_.gas.adMixture, inputs_.gas.adMixture + NUMBEROFCOMPONENTS, x.begin());
-      scaleToOne(x, 1.0);
-      std::copy(x.begin(), x.end(), inputs_.gas.adMixture);
-    }
-  }
-}
-
-void InputBuilder::fixBase(std::vector<FieldError>& errors, const char* name, double value, double& field) const {
-  if (given(name) && field != value)
-    errors.push_back({name, std::string("the reference condition ") + namedReference_->name + " fixes it"});
-  field = value;
-}
-
-bool InputBuilder::finishBase(std::vector<FieldError>& errors, int code, const char* pName, const char* tName,
-                              double& p, double& t) const {
-  if (namedReference_ && namedReference_->code == 3) {
-    fixBase(errors, pName, namedReference_->pb_Pa, p);
-    fixBase(errors, tName, namedReference_->tb_K, t);
-  }
-  double pb = 0.0, tb = 0.0;
-  if (baseConditions(code, &pb, &tb)) {
-    if (given(pName) && p != pb)
-      errors.push_back({pName, "reference condition " + std::to_string(code) + " fixes the base pressure at " +
-                                   number(pb) + " Pa"});
-    if (given(tName) && t != tb)
-      errors.push_back({tName, "reference condition " + std::to_string(code) + " fixes the base temperature at " +
-                                   number(tb) + " K"});
-    return true;
-  }
-  if (!failed(errors, "dCbtj")) {
-    for (const char* name : {pName, tName})
-      if (!given(name) && !namedReference_ && !failed(errors, name))
-        errors.push_back({name, "missing: needed for reference condition " + std::to_string(code)});
-    if (given(pName) && !(p > 0.0)) errors.push_back({pName, "must be above zero"});
-    if (given(tName) && !(t > 0.0)) errors.push_back({tName, "must be above zero"});
-  }
-  return false;
-}
-
-void InputBuilder::finishOrifice(std::vector<FieldError>& errors) {
-  FlowParSTRUCT& f = inputs_.flow;
-  for (const char* name : {"dPf", "dTf", "dDp", "dPipeD", "dOrificeD"})
-    if (!given(name) && !failed(errors, name)) errors.push_back({name, "missing"});
-
-  // Gauge or absolute: the unit of dPf may say it; dPfType must then agree.
-  if (pressureGauge_ >= 0) {
-    const int type = pressureGauge_ == 1 ? 0 : 1;
-    if (given("dPfType") && (f.dPfType == 0) != (type == 0))
-      errors.push_back({"dPfType", std::string("disagrees with the unit of dPf, which says ") +
-                                       (type == 0 ? "gauge" : "absolute")});
-    else if (!given("dPfType"))
-      f.dPfType = type;
-  }
-  const bool gauge = f.dPfType == 0;
-  if (gauge && !given("dPatm") && !failed(errors, "dPatm"))
-    errors.push_back({"dPatm", "missing: needed for a gauge static pressure (dPfType 0, psig, barg)"});
-
-  // Reference condition and base state.
-  finishBase(errors, f.dCbtj, "dPb_M", "dTb_M", f.dPb_M, f.dTb_M);
-
-  // The state.
-  if (given("dTf") && !(f.dTf > -273.15)) errors.push_back({"dTf", "must be above absolute zero"});
-  double absolute_Pa = 0.0;
-  if (given("dPf") && !failed(errors, "dPatm") && !failed(errors, "dPf")) {
-    absolute_Pa = (gauge ? f.dPf + f.dPatm : f.dPf) * 1e6;
-    if (!(absolute_Pa > 0.0))
-      errors.push_back({"dPf", gauge ? "absolute pressure dPf + dPatm must be above zero"
-                                     : "absolute pressure must be above zero"});
-  }
-  if (given("dDp") && !failed(errors, "dDp")) {
-    if (!(f.dDp > 0.0))
-      errors.push_back({"dDp", "must be above zero"});
-    else if (absolute_Pa > 0.0 && !(f.dDp * 1000.0 < absolute_Pa))
-      errors.push_back({"dDp", "must be below the absolute static pressure (" + number(absolute_Pa) + " Pa)"});
-  }
-
-  // The meter: both diameters above zero and the bore smaller than the pipe, after the
-  // thermal expansion and rounding of the calculation.
-  const bool dOk = given("dOrificeD") && !failed(errors, "dOrificeD");
-  const bool DOk = given("dPipeD") && !failed(errors, "dPipeD");
-  if (dOk && !(f.dOrificeD > 0.0)) errors.push_back({"dOrificeD", "must be above zero"});
-  if (DOk && !(f.dPipeD > 0.0)) errors.push_back({"dPipeD", "must be above zero"});
-  if (dOk && DOk && f.dOrificeD > 0.0 && f.dPipeD > 0.0 && !failed(errors, "dTf") && given("dTf") &&
-      !failed(errors, "dPipeMaterial") && !failed(errors, "dOrificeMaterial")) {
-    const double tf_K = f.dTf + 273.15;
-    const double d = format_double((CaiLiaoPzxs(f.dOrificeMaterial) * 1e-6 * (tf_K - 293.15) + 1) * f.dOrificeD, 2);
-    const double D = format_double((CaiLiaoPzxs(f.dPipeMaterial) * 1e-6 * (tf_K - 293.15) + 1) * f.dPipeD, 2);
-    if (!(d > 0.0))
-      errors.push_back({"dOrificeD", "rounds to 0 mm (the calculation keeps 2 decimals)"});
-    else if (!(D > 0.0))
-      errors.push_back({"dPipeD", "rounds to 0 mm (the calculation keeps 2 decimals)"});
-    else if (!(format_double(d / D, 4) < 1.0))
-      errors.push_back({"dOrificeD", "the bore (" + number(f.dOrificeD) + " mm) is not smaller than the pipe (" +
-                                         number(f.dPipeD) + " mm)"});
-  }
-}
-
-void InputBuilder::finishGas(std::vector<FieldError>& errors) {
-  NGParSTRUCT& g = inputs_.gas;
-  for (const char* name : {"dPf", "dTf"})
-    if (!given(name) && !failed(errors, name)) errors.push_back({name, "missing"});
-  if (pressureGauge_ == 1 && !failed(errors, "dPf")) {
-    if (std::isfinite(options_.atmospheric_Pa))
-      g.dPf += options_.atmospheric_Pa;
-    else
-      errors.push_back({"dPf", "a gauge pressure needs the atmospheric pressure (--atmospheric-pressure)"});
-  }
-  if (given("dPf") && !failed(errors, "dPf") && !(g.dPf > 0.0)) errors.push_back({"dPf", "must be above zero"});
-  if (given("dTf") && !failed(errors, "dTf") && !(g.dTf > 0.0)) errors.push_back({"dTf", "must be above absolute zero"});
-
-  if (finishBase(errors, g.dCbtj, "dPb", "dTb", g.dPb, g.dTb)) baseConditions(g.dCbtj, &g.dPb, &g.dTb);
-  if (!std::isfinite(inputs_.plenumVelocity)) errors.push_back({"--plenum-velocity", "must be a finite number"});
+  const char* name = nullptr;
+  if (take(target, name)) setNumber(target, value, std::string());
 }
 
 std::vector<FieldError> InputBuilder::finish() {
-  std::vector<FieldError> errors = errors_;
-  if (kind_ == RowKind::Orifice)
-    finishOrifice(errors);
-  else
-    finishGas(errors);
-  finishComposition(errors);
+  std::vector<FieldError> errors = checker_.finishRecord();
+  if (kind_ == RowKind::Gas && !std::isfinite(inputs_.plenumVelocity))
+    errors.push_back({"--plenum-velocity", "must be a finite number"});
+  checker_.finishComposition(errors);
+  inputs_.flow = checker_.flow();
+  inputs_.gas = checker_.gas();
+  inputs_.givenSumPercent = checker_.givenSumPercent();
+  inputs_.normalized = checker_.normalized();
   inputs_.quality = options_.quality;
   if (errors.empty() && !uncertaintyTexts_.empty())
     finishUncertainty(inputs_, uncertaintyTexts_, options_.decimalComma, errors);
   return errors;
-}
-
-bool baseConditions(int code, double* p_Pa, double* T_K) {
-  double T = 0.0;
-  switch (code) {
-    case 0: T = 293.15; break;
-    case 1: T = 288.15; break;
-    case 2: T = 273.15; break;
-    default: return false;
-  }
-  if (p_Pa) *p_Pa = 101325.0;
-  if (T_K) *T_K = T;
-  return true;
 }
 
 Result compute(const Inputs& inputs) {

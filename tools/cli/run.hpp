@@ -22,11 +22,7 @@ namespace pelorix::cli {
 enum class RowKind { Orifice, Gas };
 
 // A value that could not be used: the field (or component, option, key) and the reason.
-struct FieldError {
-  std::string field;
-  std::string reason;
-  std::string text() const { return field + ": " + reason; }
-};
+using inputs::FieldError;
 
 // What a key of a run file or a CSV column names: an input field or a component.
 struct Target {
@@ -41,11 +37,7 @@ struct Target {
 Target resolveKey(RowKind kind, std::string_view key, std::string* reason);
 
 // Composition in mole percent, by component index, with a mark for each component given.
-struct Composition {
-  std::array<double, NUMBEROFCOMPONENTS> pct{};
-  std::array<bool, NUMBEROFCOMPONENTS> given{};
-  bool any() const;
-};
+using inputs::Composition;
 
 // Parses "methane=88.36,nitrogen=0.68,..." (mole percent, units % and ppm accepted).
 void parseCompositionList(std::string_view list, const std::string& option, Composition& out,
@@ -70,11 +62,9 @@ struct InputOptions {
 const char* propertiesMethodName(int iProperties);  // "exact" or "quadrature"
 const char* cstarMethodName(int iCstar);            // "exact", "search" or "none"
 
-// Largest difference of a composition's sum from 100 % that is scaled without --normalize,
-// as a fraction of the whole (0.01 %); sums closer to 100 % than kSumRounding are rounding
-// of the addition itself and are left as they are.
-constexpr double kSumTolerance = 1e-4;
-constexpr double kSumRounding = 1e-12;
+// The tolerances of a composition's sum (see input_checks.h).
+using inputs::kSumRounding;
+using inputs::kSumTolerance;
 
 // Checked inputs of one calculation.
 struct Inputs {
@@ -91,48 +81,38 @@ struct Inputs {
   Inputs();
 };
 
-// Gathers the named values of one calculation, then checks them together.
+// Gathers the named values of one calculation, as texts (read with their units) or as
+// numbers in the record's units, then checks them together by the library's input checks.
 class InputBuilder {
  public:
   InputBuilder(RowKind kind, const InputOptions& options);
   // Stores the value of a field or component from its text; an empty text leaves it unset.
   void set(const Target& target, std::string_view key, std::string_view text);
+  // Stores a number in the unit of the record field (components in mole percent); NaN leaves
+  // it unset, as an empty text. An uncertainty (u.*) is read as the number's shortest text:
+  // a bare number in the unit of the field.
+  void set(const Target& target, std::string_view key, double value);
   // A composition read elsewhere; `failed`: some of it could not be read (its sum is not judged).
-  void setComposition(const Composition& c, bool failed) {
-    composition_ = c;
-    componentFailed_ = failed;
-  }
+  void setComposition(const Composition& c, bool failed) { checker_.setComposition(c, failed); }
   void setPlenumVelocity(double v) { inputs_.plenumVelocity = v; }
-  void addError(FieldError e) { errors_.push_back(std::move(e)); }
+  void addError(FieldError e) { checker_.addError(std::move(e)); }
   // Checks that every required value is present and that the calculation can use them;
   // returns every problem found (empty: `inputs()` is ready).
   std::vector<FieldError> finish();
   const Inputs& inputs() const { return inputs_; }
 
  private:
-  bool given(const char* name) const;
-  bool failed(const std::vector<FieldError>& errors, const char* name) const;
-  void finishComposition(std::vector<FieldError>& errors);
-  void finishOrifice(std::vector<FieldError>& errors);
-  void finishGas(std::vector<FieldError>& errors);
-  void setReference(std::string_view key, std::string_view text);
-  // Sets a base value that a named reference condition fixes; a different value given is an error.
-  void fixBase(std::vector<FieldError>& errors, const char* name, double value, double& field) const;
-  // Checks the base state `p`, `t` (fields `pName`, `tName`) of reference condition `code`:
-  // true when the code fixes it (codes 0 to 2), otherwise it must be given and above zero.
-  bool finishBase(std::vector<FieldError>& errors, int code, const char* pName, const char* tName, double& p,
-                  double& t) const;
+  // Marks the field of `target` given; false (with the error) when it was given before.
+  bool take(const Target& target, const char*& name);
+  bool setUncertainty(const Target& target, std::string_view key, std::string_view text);
+  void setReference(const char* name, std::string_view text);
+  void setNumber(const Target& target, double value, const std::string& shown);
 
   RowKind kind_;
   InputOptions options_;
   Inputs inputs_;
-  std::uint32_t given_ = 0;  // bit per index of the kind's input table
-  int pressureGauge_ = -1;   // what the unit of the static or flowing pressure said
-  const ReferenceName* namedReference_ = nullptr;
-  bool componentFailed_ = false;
-  Composition composition_;
+  inputs::Checker checker_;
   std::vector<UncertaintyText> uncertaintyTexts_;
-  std::vector<FieldError> errors_;
 };
 
 struct OutputColumn;
@@ -159,7 +139,7 @@ Result compute(const Inputs& inputs);
 bool doubtful(PelorixRangeFlags flags, long lStatus);
 
 // Base conditions of reference-condition codes 0, 1, 2 (false for any other code).
-bool baseConditions(int code, double* p_Pa, double* T_K);
+using inputs::baseConditions;
 
 // One output value of a calculation: a field of the flow or gas record, or a value derived
 // from them.

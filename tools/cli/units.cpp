@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "input_checks.h"
 #include "text.hpp"
 
 namespace pelorix::cli {
@@ -257,14 +258,7 @@ Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   return p;
 }
 
-std::string formatShortest(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  char buf[64];
-  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc()) return "nan";
-  return std::string(buf, ptr);
-}
+std::string formatShortest(double value) { return inputs::formatShortest(value); }
 
 // --- output units ---------------------------------------------------------------------------
 
