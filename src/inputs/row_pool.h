@@ -2,10 +2,10 @@
 // (the batch command of the pelorix program, the Python package).
 //
 // It lives beside the input checks rather than with one front end because what it must get
-// right is the library's: each thread has its own calculation engine, which a worker releases
-// (NGCal_UnInit) before it ends, and the rows' values must not depend on the threads. It is a
-// header of templates over the standard library (std::thread), compiled into its callers; the
-// library's objects do not contain it.
+// right is the library's: each thread has its own calculation engine (released when the thread
+// ends), and the rows' values must not depend on the threads. It is a header of templates over
+// the standard library (std::thread), compiled into its callers; the library's objects do not
+// contain it.
 //
 //   forEachRow(rows, threads, chunk, [&](std::size_t i) { ... row i ... });
 //   forEachRowInOrder(rows, threads, chunk, compute, [&](std::size_t i) { ... write row i ... });
@@ -21,8 +21,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include "NGCal.h"
 
 namespace pelorix::inputs {
 
@@ -110,7 +108,6 @@ std::vector<std::thread> startWorkers(unsigned count, RowShare& share, const Bod
       workers.emplace_back([&share, &body] {
         while (share.work(body)) {
         }
-        NGCal_UnInit();  // this thread's engine
       });
     } catch (const std::system_error&) {
       break;
