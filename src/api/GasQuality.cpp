@@ -239,7 +239,40 @@ int finish(PelorixGasQuality* r, int status) {
   return status;
 }
 
+// First-order propagation, every input uncorrelated: u(y)² = Σ (∂y/∂v · u(v))², each partial
+// derivative from one forward-mode evaluation with that input seeded.
+PelorixQualityValues standardUncertainties(const Inputs<double>& in, const double* ux, const double* us,
+                                           const double* uHs, double dP2_kPa, double T2_K) {
+  Inputs<Dual> din;
+  for (int j = 0; j < kN; ++j) {
+    din.x[j] = {in.x[j], 0.0};
+    din.s[j] = {in.s[j], 0.0};
+    din.Hs[j] = {in.Hs[j], 0.0};
+  }
+  din.ZAir0 = {in.ZAir0, 0.0};
+  double variance[kQuantityCount] = {};
+  auto addSeeded = [&](Dual& input, double u) {
+    if (!(u > 0.0)) return;
+    input.d = u;
+    Dual partial[kQuantityCount];
+    toList(evaluate(din, dP2_kPa, T2_K), partial);
+    input.d = 0.0;
+    for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i].d * partial[i].d;
+  };
+  for (int j = 0; j < kN; ++j) {
+    addSeeded(din.x[j], ux[j]);
+    // A table value of an absent component has no effect, except L° (the water entry),
+    // which enters every net value.
+    if (in.x[j] > 0.0) addSeeded(din.s[j], us[j]);
+    if (in.x[j] > 0.0 || j == kWater) addSeeded(din.Hs[j], uHs[j]);
+  }
+  addSeeded(din.ZAir0, kUZAir);
+  for (double& v : variance) v = std::sqrt(v);
+  return fromList(variance);
+}
+
 }  // namespace
+
 
 int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, double dT2_C,
                          double dP2_kPa, int iSumMode, PelorixGasQuality* ptResult) {
@@ -299,34 +332,7 @@ int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, do
   toList(q, values);
   r.value = fromList(values);
 
-  // First-order propagation, every input uncorrelated: u(y)² = Σ (∂y/∂v · u(v))², each
-  // partial derivative from one forward-mode evaluation with that input seeded.
-  Inputs<Dual> din;
-  for (int j = 0; j < kN; ++j) {
-    din.x[j] = {in.x[j], 0.0};
-    din.s[j] = {in.s[j], 0.0};
-    din.Hs[j] = {in.Hs[j], 0.0};
-  }
-  din.ZAir0 = {in.ZAir0, 0.0};
-  double variance[kQuantityCount] = {};
-  auto addSeeded = [&](Dual& input, double u) {
-    if (!(u > 0.0)) return;
-    input.d = u;
-    Dual partial[kQuantityCount];
-    toList(evaluate(din, dP2_kPa, T2_K), partial);
-    input.d = 0.0;
-    for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i].d * partial[i].d;
-  };
-  for (int j = 0; j < kN; ++j) {
-    addSeeded(din.x[j], ux[j]);
-    // A table value of an absent component has no effect, except L° (the water entry),
-    // which enters every net value.
-    if (in.x[j] > 0.0) addSeeded(din.s[j], us[j]);
-    if (in.x[j] > 0.0 || j == kWater) addSeeded(din.Hs[j], uHs[j]);
-  }
-  addSeeded(din.ZAir0, kUZAir);
-  for (double& v : variance) v = std::sqrt(v);
-  r.u = fromList(variance);
+  r.u = standardUncertainties(in, ux, us, uHs, dP2_kPa, T2_K);
 
   if (!(q.Z > kZMin)) {
     refuseRealVolumetric(r.value);

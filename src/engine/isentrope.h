@@ -21,6 +21,8 @@ namespace pelorix::engine {
 // enthalpy [J/kg] writing dHo and dH; entropy(g, &Hinc) the real-gas entropy writing dS with the
 // enthalpy departure sum of the same nodes; idealEnthalpy(g) h° [J/kg]; enthalpyOf(g, Ho, Hinc)
 // the real-gas enthalpy from h° and that sum; finish(g) what a return leaves of the state.
+// Kept as one function: the two nested secant searches share their bounds and last trials, in
+// the order the search is specified.
 template <class Gas>
 void stateOfEnthalpyAndEntropy(Gas& gas, NGParSTRUCT& g, double H, double S, bool guess) {
   const double h0 = H;

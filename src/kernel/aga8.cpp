@@ -467,6 +467,8 @@ void selectComponents(const double adMixture[kNumComponents], ComponentTable* ou
 //   U^5 = (Σ x_i E_i^2.5)² + 2 Σ_{i<j} x_i x_j (U_ij^5 - 1)(E_i E_j)^2.5
 //   G = Σ x_i G_i + 2 Σ_{i<j} x_i x_j (G*_ij - 1)(G_i + G_j)/2,  Q = Σ x_i Q_i,  F = Σ x_i² F_i
 //   Bcoef[n] = a_(n+1) Σ_i Σ_j x_i x_j E_ij^u (K_i K_j)^1.5 B*_nij
+// Kept as one function: the mixture sums, the pair sums and the virial composition factors in
+// the order of the standard, each a few lines that read against its equations.
 Mixture characterize(const ComponentView& c, const double* an) {
   Mixture m;
   const int n = c.n;
@@ -799,6 +801,8 @@ DensitySearch bracketDensity(const Coefficients& t, double U, double P, LimitMod
   return s;
 }
 
+// Kept as one function: the bracketing and the refinement of Brent's kind share the bracket,
+// the last trial and the status.
 DensitySearch searchDensity(const Coefficients& t, double U, double P, LimitMode mode) {
   DensitySearch s = bracketDensity(t, U, P, mode);
   if (!s.bracketed) return s;

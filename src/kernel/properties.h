@@ -154,6 +154,8 @@ inline ThroatEquations throatEquations(const Properties& pr, double s0, double H
 
 }  // namespace detail
 
+// Kept as one function: the start, the damped Newton steps and the two ways out share the
+// trial state and the residuals.
 template <class Model>
 Throat throat(const Model& mix, const Properties& up, double v) {
   constexpr int kMaxSteps = 60;

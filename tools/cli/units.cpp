@@ -182,6 +182,39 @@ const char* unitsAccepted(Kind kind) {
   return "none";
 }
 
+namespace {
+
+// A code: a whole number without a unit.
+Parsed parseCode(std::string_view s, std::string_view number, std::string_view unit, const char* digits,
+                 std::size_t len) {
+  if (!unit.empty() || number.find_first_of(".,eE") != std::string_view::npos)
+    return failure(shown(s) + " is not a whole number");
+  long long code = 0;
+  const auto [ptr, ec] = std::from_chars(digits, digits + len, code);
+  if (ec != std::errc() || ptr != digits + len || code < INT_MIN || code > INT_MAX)
+    return failure(shown(s) + " is out of range");
+  Parsed p;
+  p.value = static_cast<double>(code);
+  return p;
+}
+
+// A temperature v in the unit given ('k', 'c', 'f' or 'r'), in the kind's own unit (K or °C).
+Parsed withTemperatureUnit(std::string_view s, Kind kind, char given, double v, Parsed p) {
+  double kelvin = v;
+  if (given == 'c') kelvin = v + 273.15;
+  if (given == 'f') kelvin = (v + 459.67) * 5.0 / 9.0;
+  if (given == 'r') kelvin = v * 5.0 / 9.0;
+  if (kelvin < 0.0) return failure(shown(s) + " is below absolute zero");
+  if (kind == Kind::K)
+    p.value = given == 'k' ? v : kelvin;
+  else
+    p.value = given == 'c' ? v : (given == 'f' ? (v - 32.0) * 5.0 / 9.0 : kelvin - 273.15);
+  if (!std::isfinite(kelvin) || !std::isfinite(p.value)) return failure(shown(s) + " is out of the range of a number");
+  return p;
+}
+
+}  // namespace
+
 Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   const std::string_view s = trim(text);
   if (s.empty()) return failure("empty value");
@@ -200,17 +233,7 @@ Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   for (char c : number)
     if (c != '+' || len > 0) digits[len++] = c == ',' ? '.' : c;
 
-  if (kind == Kind::Code) {
-    if (!unit.empty() || number.find_first_of(".,eE") != std::string_view::npos)
-      return failure(shown(s) + " is not a whole number");
-    long long code = 0;
-    const auto [ptr, ec] = std::from_chars(digits, digits + len, code);
-    if (ec != std::errc() || ptr != digits + len || code < INT_MIN || code > INT_MAX)
-      return failure(shown(s) + " is out of range");
-    Parsed p;
-    p.value = static_cast<double>(code);
-    return p;
-  }
+  if (kind == Kind::Code) return parseCode(s, number, unit, digits, len);
 
   double v = 0.0;
   const auto [ptr, ec] = std::from_chars(digits, digits + len, v);
@@ -235,20 +258,7 @@ Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   if (def == nullptr || def->dim != want)
     return failure("unknown unit " + shown(unit) + " in " + shown(s) + " (units: " + unitsAccepted(kind) + ")");
 
-  if (want == Dimension::Temperature) {
-    const char given = u[0];
-    double kelvin = v;
-    if (given == 'c') kelvin = v + 273.15;
-    if (given == 'f') kelvin = (v + 459.67) * 5.0 / 9.0;
-    if (given == 'r') kelvin = v * 5.0 / 9.0;
-    if (kelvin < 0.0) return failure(shown(s) + " is below absolute zero");
-    if (kind == Kind::K)
-      p.value = given == 'k' ? v : kelvin;
-    else
-      p.value = given == 'c' ? v : (given == 'f' ? (v - 32.0) * 5.0 / 9.0 : kelvin - 273.15);
-    if (!std::isfinite(kelvin) || !std::isfinite(p.value)) return failure(shown(s) + " is out of the range of a number");
-    return p;
-  }
+  if (want == Dimension::Temperature) return withTemperatureUnit(s, kind, u[0], v, p);
   p.gauge = def->gauge;
   if (kind == Kind::kPaDifference && def->gauge >= 0)
     return failure(shown(s) + ": a differential pressure is neither absolute nor gauge; write it without 'a' or 'g'");
