@@ -12,6 +12,19 @@ extern "C" {
  * mixture parameters, current state (pressure in MPa), solver and derivative results and
  * the cache keys of the run cycle. Term n of AGA 8 Table 4 (n = 1..58) is at index n - 1.
  * A position is an index 0..iNCC-1 into the list of components present.
+ *
+ * Every function reads the object's fields as they stand, and nothing is kept for an object
+ * anywhere else: a copy of an object's bytes gives what the object gives, on any thread.
+ * Inputs a caller may edit: adAn and adUn (Table 4) and adTable6Eij .. adTable6Gij (Table 6),
+ * read at the next characterization (Detail_paramdl and Detail_chardl, or a Detail_Run with a
+ * new composition or the force flag set); the powers of T that multiply a(n) are those of the
+ * u(n) of the standard's Table 4, adUn enters the temperature derivatives. The Table 5 columns
+ * adTable5Qi .. adTable5Wi are written again by Detail_paramdl. The parameters by position
+ * (dMri .. dWi, dEij .. dGij), the mixture parameters (dU, dKp3, dW, dQp2, dF, adBcoef) and the
+ * temperature terms (dB, ddBdT, dd2BdT2, adFn) are the results of those steps; a caller may set
+ * them before calling a primitive (Detail_temp, Detail_zdetail, Detail_ddetail, ...), and a
+ * Detail_Run that characterizes or moves a state writes them again. dOldPb .. dOldTf and
+ * adLastMixture are the skip keys of Detail_Run.
  */
 typedef struct tagDetail {
   int iNCC;                                              /* number of components present */
