@@ -13,7 +13,7 @@
 #include "Detail.h"
 #include "NGCal.h"
 #include "Therm.h"
-#include "engine/gas_state.h"
+#include "engine/run.h"
 #include "support/samples.h"
 
 namespace {
@@ -57,8 +57,8 @@ class Twins {
   Twins() : memo_(new engine::GasState()), ref_(new engine::GasState()) { ref_->useMemo(false); }
 
   void step(const char* what, const engine::Request& request) {
-    memo_->run(&recMemo_, request);
-    ref_->run(&recRef_, request);
+    engine::run(*memo_, &recMemo_, request);
+    engine::run(*ref_, &recRef_, request);
     EXPECT_TRUE(sameRecord(recMemo_, recRef_)) << what;
   }
   void setRecord(const NGParSTRUCT& r) {

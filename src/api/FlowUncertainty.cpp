@@ -10,7 +10,7 @@
 #include "GasQuality.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
-#include "../engine/gas_state.h"
+#include "../engine/run.h"
 #include "../kernel/constants.h"
 #include "../kernel/orifice.h"
 
@@ -113,7 +113,7 @@ bool runGas(GasState& state, const FlowParSTRUCT& f, double p1_Pa, double T1_K, 
   pelorix::engine::Request aga8;
   aga8.properties = pelorix::engine::kAga8Only;
   aga8.heatingValues = true;
-  state.run(&g, aga8);
+  pelorix::engine::run(state, &g, aga8);
   return g.lStatus == NORMAL;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../engine/gas_state.h"
+#include "../engine/run.h"
 
 namespace engine = pelorix::engine;
 
@@ -34,7 +34,7 @@ double SOS(NGParSTRUCT* ptNGPar) {
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return 0.0;
   }
-  state->run(ptNGPar, engine::sosRequest());
+  engine::run(*state, ptNGPar, engine::sosRequest());
   return ptNGPar->dSOS;
 }
 
@@ -44,7 +44,7 @@ double Crit(NGParSTRUCT* ptNGPar, double dPlenumVelocity) {
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return 0.0;
   }
-  state->run(ptNGPar, engine::critRequest(dPlenumVelocity));
+  engine::run(*state, ptNGPar, engine::critRequest(dPlenumVelocity));
   return ptNGPar->dCstar;
 }
 

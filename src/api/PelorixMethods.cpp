@@ -1,7 +1,7 @@
 // Gas properties and orifice flow with a choice of methods, on the calling thread's gas state.
 #include "PelorixMethods.h"
 
-#include "../engine/gas_state.h"
+#include "../engine/run.h"
 #include "../engine/orifice.h"
 
 namespace engine = pelorix::engine;
@@ -29,7 +29,7 @@ int GasCal(NGParSTRUCT* ptNGPar, double dPlenumVelocity, PelorixMethods tMethods
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return MEMORY_ALLOCATION_ERROR;
   }
-  return state->run(ptNGPar, requestOf(tMethods, dPlenumVelocity, ptThroat, false));
+  return engine::run(*state, ptNGPar, requestOf(tMethods, dPlenumVelocity, ptThroat, false));
 }
 
 int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tMethods) {
@@ -44,5 +44,5 @@ int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptStat
     ptNGPar->lStatus = MEMORY_ALLOCATION_ERROR;
     return MEMORY_ALLOCATION_ERROR;
   }
-  return state->runState(ptNGPar, dT, dD, ptState);
+  return engine::runState(*state, ptNGPar, dT, dD, ptState);
 }

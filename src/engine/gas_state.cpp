@@ -67,8 +67,9 @@ void GasState::clear() {
   std::memset(lastMixture_, 0, sizeof lastMixture_);
   mixture_ = aga8::Mixture{};
   composition_ = 0;
-  terms_ = aga8::TemperatureTerms{};
-  for (int n = 0; n < aga8::kNumTerms; ++n) terms_.u[n] = kTable4.u[n];
+  ownTerms_ = aga8::TemperatureTerms{};
+  for (int n = 0; n < aga8::kNumTerms; ++n) ownTerms_.u[n] = kTable4.u[n];
+  terms_ = &ownTerms_;
   termsComposition_ = 0;
   T_ = P_ = rho_ = 0.0;
   dZdT_ = dZdD_ = 0.0;
@@ -181,13 +182,14 @@ void GasState::temperatureStep() {
   if (t == nullptr) {
     const CompositionEntry* e = memo_.composition(composition_);
     if (e == nullptr) {
-      terms_ = aga8::temperatureTerms(mixture_, T_, kTable4.a, kTable4.u);
+      ownTerms_ = aga8::temperatureTerms(mixture_, T_, kTable4.a, kTable4.u);
+      terms_ = &ownTerms_;
       termsComposition_ = 0;
       return;
     }
     t = memo_.storeTemperature(composition_, e->mixture, T_);
   }
-  terms_ = *t;
+  terms_ = t;
   termsComposition_ = composition_;
 }
 
@@ -198,15 +200,15 @@ uint64_t GasState::termsComposition() const {
 
 // The held temperature terms at the current temperature, as the kernels read them.
 Coefficients GasState::coefficients() const {
-  return {T_,        mixture_.K3, mixture_.F, terms_.virial,
-          terms_.C,  terms_.Cu,   terms_.u,   terms_.keep};
+  return {T_,         mixture_.K3, mixture_.F, terms_->virial,
+          terms_->C,  terms_->Cu,   terms_->u,   terms_->keep};
 }
 
 // The density search at the current state and Z at the density found.
 double GasState::densityAndZ(NGParSTRUCT& g) {
   const LimitMode mode = limitMode(g);
   const uint64_t terms = termsComposition();
-  const StateEntry* known = terms != 0 ? memo_.findState(terms, terms_.T, T_, P_, mode) : nullptr;
+  const StateEntry* known = terms != 0 ? memo_.findState(terms, terms_->T, T_, P_, mode) : nullptr;
   if (known != nullptr) {
     rho_ = known->search.rho;
     g.lStatus = known->search.status;
@@ -217,7 +219,7 @@ double GasState::densityAndZ(NGParSTRUCT& g) {
   rho_ = s.rho;
   g.lStatus = s.status;
   const double Z = aga8::evaluate(c, rho_, aga8::kZ).Z;
-  if (terms != 0) memo_.storeState({terms, terms_.T, T_, P_, mode, s, Z});
+  if (terms != 0) memo_.storeState({terms, terms_->T, T_, P_, mode, s, Z});
   return Z;
 }
 
@@ -249,13 +251,13 @@ Departures GasState::departureSums(double rho, Integrands needed, bool finish, b
   const Coefficients c = coefficients();
   const uint64_t terms = termsComposition();
   const Departures* known =
-      terms != 0 ? memo_.findDepartures(terms, terms_.T, c.T, rho, needed) : nullptr;
+      terms != 0 ? memo_.findDepartures(terms, terms_->T, c.T, rho, needed) : nullptr;
   Departures sums;
   if (known != nullptr) {
     sums = *known;
   } else {
     sums = aga10::departures(kQuadrature, c, rho, needed);
-    if (terms != 0) memo_.storeDepartures({terms, terms_.T, c.T, rho, needed, sums});
+    if (terms != 0) memo_.storeDepartures({terms, terms_->T, c.T, rho, needed, sums});
   }
   if (finish) {
     const unsigned want = aga8::kZ | aga8::kdZdT | aga8::kd2ZdT2 | (withDzdD ? aga8::kdZdD : 0u);
@@ -302,7 +304,6 @@ void GasState::runProperties(NGParSTRUCT& g) {
   g.dKappa = g.dRhof * c2 / g.dPf;
 }
 
-// Real-gas enthalpy at the current state [J/kg]; writes dHo and dH.
 double GasState::enthalpy(NGParSTRUCT& g) {
   g.dHo = perMass(idealSums(g).H, g);
   const Departures sums = departureSums(g.dDf, Integrands::kEnthalpy, false);
@@ -310,14 +311,19 @@ double GasState::enthalpy(NGParSTRUCT& g) {
   return g.dH;
 }
 
-// Real-gas entropy at the current state [J/(kg·K)], writing dS, with the enthalpy departure
-// sum of the same nodes in Hinc.
-double GasState::entropyAndHinc(NGParSTRUCT& g, double* Hinc) {
+double GasState::entropy(NGParSTRUCT& g, double* Hinc) {
   const Departures sums = departureSums(g.dDf, Integrands::kEntropy, false);
   const double Si = perMass(idealSums(g).S, g);
   g.dS = aga10::realEntropy(Si, mixing(g), g.dPf, g.dZf, g.dDf, g.dMrx, sums.Sinc);
   *Hinc = sums.Hinc;
   return g.dS;
+}
+
+double GasState::idealEnthalpy(const NGParSTRUCT& g) { return perMass(idealSums(g).H, g); }
+
+exact::Mixture GasState::exactMixture(const NGParSTRUCT& g) const {
+  return exact::mixtureOf(mixture_, kTable4.a, g.dMrx, aga10::standardIdealGasTable(), kCalTh,
+                          g.adMixture);
 }
 
 }  // namespace pelorix::engine

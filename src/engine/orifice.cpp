@@ -146,7 +146,7 @@ void orificeFlow(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, const Request& 
 
   GasState* state = threadState();
   if (state != nullptr)
-    state->run(&gas, request);
+    run(*state, &gas, request);
   else
     gas.lStatus = MEMORY_ALLOCATION_ERROR;
   reportUnsoundGasResults(&gas, true);  // a gas step of any method

@@ -4,7 +4,7 @@
 #define PELORIX_SRC_ENGINE_ORIFICE_H
 
 #include "PelorixRecords.h"
-#include "gas_state.h"
+#include "run.h"
 
 namespace pelorix::engine {
 

@@ -4,8 +4,10 @@
 #include <memory>
 #include <new>
 
+#include "run.h"
+
 #include "../kernel/heating_values.h"
-#include "gas_state.h"
+#include "critical_flow.h"
 #include "status.h"
 
 namespace pelorix::engine {
@@ -36,15 +38,13 @@ void exactProperties(NGParSTRUCT& g, const exact::Mixture& mix) {
   writeExactProperties(g, mix, exact::properties(mix, g.dTf, g.dDf));
 }
 
-}  // namespace
-
 // Properties at the upstream state by the chosen method, and C* (none or exact). The record's
 // AGA 8 results are those of its run.
-void GasState::withoutSearch(NGParSTRUCT& g, const Request& r) {
+void withoutSearch(GasState& state, NGParSTRUCT& g, const Request& r) {
   if (r.properties == PELORIX_PROPERTIES_QUADRATURE)
-    runProperties(g);
+    state.runProperties(g);
   else
-    runDetail(g);
+    state.runDetail(g);
   if (r.heatingValues) {
     g.dHhvMol = 0.0;
     g.dLhvMol = 0.0;
@@ -53,35 +53,38 @@ void GasState::withoutSearch(NGParSTRUCT& g, const Request& r) {
   g.dCstar = 0.0;
   const bool exactProps = r.properties == PELORIX_PROPERTIES_EXACT;
   if (!exactProps && r.cstar != PELORIX_CSTAR_EXACT) return;
-  const exact::Mixture mix = exactMixture(g);
+  const exact::Mixture mix = state.exactMixture(g);
   if (exactProps) exactProperties(g, mix);
-  if (r.cstar == PELORIX_CSTAR_EXACT) exactCstar(g, mix, r);
+  if (r.cstar == PELORIX_CSTAR_EXACT) exactCstar(mix, g, r.velocity, r.throat);
 }
 
-int32_t GasState::run(NGParSTRUCT* record, const Request& r) {
+}  // namespace
+
+int32_t run(GasState& state, NGParSTRUCT* record, const Request& r) {
   if (r.cstar == PELORIX_CSTAR_SEARCH) {
-    crit(record, r.velocity);
+    crit(state, record, r.velocity);
     // Exact properties written over those of the search when asked.
-    if (r.properties == PELORIX_PROPERTIES_EXACT) exactProperties(*record, exactMixture(*record));
+    if (r.properties == PELORIX_PROPERTIES_EXACT)
+      exactProperties(*record, state.exactMixture(*record));
   } else {
-    lastCrit_.valid = false;
+    state.lastCrit().valid = false;
     NGParSTRUCT g = *record;
     if (r.fresh) {
-      if (g.lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED) runDetail(g);
+      if (g.lStatus == MAX_DENSITY_IN_BRAKET_EXCEEDED) state.runDetail(g);
       g.bForceUpdate = 1;
     }
-    withoutSearch(g, r);
+    withoutSearch(state, g, r);
     *record = g;
   }
   if (r.properties != kAga8Only) reportUnsoundGasResults(record, r.heatingValues);
   return record->lStatus;
 }
 
-int32_t GasState::runState(NGParSTRUCT* record, double T, double rho, PelorixState* out) {
-  lastCrit_.valid = false;
+int32_t runState(GasState& state, NGParSTRUCT* record, double T, double rho, PelorixState* out) {
+  state.lastCrit().valid = false;
   NGParSTRUCT& g = *record;
-  runDetail(g);
-  const exact::Mixture mix = exactMixture(g);
+  state.runDetail(g);
+  const exact::Mixture mix = state.exactMixture(g);
   const exact::Properties pr = exact::properties(mix, T, rho);
   const double perKg = 1000.0 / g.dMrx;
   PelorixState& s = *out;
