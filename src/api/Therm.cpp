@@ -70,12 +70,10 @@ void cprCvrHS(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail, bool withDzdD)
 
   const Departures sums = departureSums(therm, detail, rho, Integrands::kAll, true, withDzdD);
 
-  const double Cv = Cpo - RGAS * (1.0 + T * sums.Cvinc * 0.5 * rho);  // [J/(mol·K)]
-  const double a = ptNGPar->dZf + T * detail->ddZdT;
-  const double b = ptNGPar->dZf + rho * detail->ddZdD;
-  const double Cp = Cv + RGAS * a * a / b;  // [J/(mol·K)]
-  ptNGPar->dCv = Cv / ptNGPar->dMrx * 1000.0;
-  ptNGPar->dCp = Cp / ptNGPar->dMrx * 1000.0;
+  const HeatCapacities c = heatCapacities(Cpo, T, rho, ptNGPar->dZf, detail->ddZdT,
+                                          detail->ddZdD, sums.Cvinc);  // [J/(mol·K)]
+  ptNGPar->dCv = c.Cv / ptNGPar->dMrx * 1000.0;
+  ptNGPar->dCp = c.Cp / ptNGPar->dMrx * 1000.0;
   ptNGPar->dH = enthalpyOf(ptNGPar, ptNGPar->dHo, sums.Hinc);
   ptNGPar->dS = entropyOf(ptNGPar, Si, sums.Sinc);
 }
@@ -209,8 +207,8 @@ void Therm_Run(Therm* therm, NGParSTRUCT* ptNGPar, Detail* detail) {
   Detail_Run(detail, ptNGPar);
   cprCvrHS(therm, ptNGPar, detail, true);  // ∂Z/∂d at dDf with the flowing state
   ptNGPar->dk = ptNGPar->dCp / ptNGPar->dCv;
-  const double c2 = ptNGPar->dk * RGAS * 1000.0 * ptNGPar->dTf / ptNGPar->dMrx *
-                    (ptNGPar->dZf + ptNGPar->dDf * detail->ddZdD);  // [m²/s²]
+  const double c2 = soundSpeedSquared(ptNGPar->dk, ptNGPar->dTf, ptNGPar->dMrx, ptNGPar->dZf,
+                                      ptNGPar->dDf, detail->ddZdD);  // [m²/s²]
   ptNGPar->dSOS = std::sqrt(c2);
   ptNGPar->dKappa = ptNGPar->dRhof * c2 / ptNGPar->dPf;
 }

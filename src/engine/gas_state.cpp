@@ -268,10 +268,8 @@ Departures GasState::departureSums(double rho, Integrands needed, bool finish, b
   return sums;
 }
 
-// AGA 10 real-gas heat capacities, enthalpy and entropy at the flowing state, molar forms:
-//   Cv = Cp° − R [1 + T ∫₀^ρ (2 ∂Z/∂T + T ∂²Z/∂T²) dδ/δ]
-//   Cp = Cv + R (Z + T ∂Z/∂T)² / (Z + ρ ∂Z/∂ρ)
-// written per unit mass [J/(kg·K)], with the enthalpy [J/kg] and entropy [J/(kg·K)].
+// AGA 10 real-gas heat capacities per unit mass [J/(kg·K)], enthalpy [J/kg] and entropy
+// [J/(kg·K)] at the flowing state.
 void GasState::heatCapacitiesEnthalpyEntropy(NGParSTRUCT& g) {
   const double T = g.dTf;
   const double rho = g.dDf;
@@ -283,23 +281,21 @@ void GasState::heatCapacitiesEnthalpyEntropy(NGParSTRUCT& g) {
 
   const Departures sums = departureSums(rho, Integrands::kAll, true, true);
 
-  const double Cv = Cpo - kernel::kR * (1.0 + T * sums.Cvinc * 0.5 * rho);  // [J/(mol·K)]
-  const double a = g.dZf + T * dZdT_;
-  const double b = g.dZf + rho * dZdD_;
-  const double Cp = Cv + kernel::kR * a * a / b;  // [J/(mol·K)]
-  g.dCv = Cv / g.dMrx * 1000.0;
-  g.dCp = Cp / g.dMrx * 1000.0;
+  const aga10::HeatCapacities c =
+      aga10::heatCapacities(Cpo, T, rho, g.dZf, dZdT_, dZdD_, sums.Cvinc);  // [J/(mol·K)]
+  g.dCv = c.Cv / g.dMrx * 1000.0;
+  g.dCp = c.Cp / g.dMrx * 1000.0;
   g.dH = aga10::realEnthalpy(g.dTf, g.dDf, g.dZf, g.dMrx, g.dHo, sums.Hinc);
   g.dS = aga10::realEntropy(Si, mixing(g), g.dPf, g.dZf, g.dDf, g.dMrx, sums.Sinc);
 }
 
-// AGA 10 properties at the flowing state; speed of sound [m/s] and isentropic exponent:
-//   c² = k R T / M (Z + ρ ∂Z/∂ρ),   κ = ρ_mass c² / P
+// AGA 10 properties at the flowing state; speed of sound [m/s] and isentropic exponent
+// κ = ρ_mass c² / P.
 void GasState::runProperties(NGParSTRUCT& g) {
   runDetail(g);
   heatCapacitiesEnthalpyEntropy(g);
   g.dk = g.dCp / g.dCv;
-  const double c2 = g.dk * kernel::kR * 1000.0 * g.dTf / g.dMrx * (g.dZf + g.dDf * dZdD_);
+  const double c2 = aga10::soundSpeedSquared(g.dk, g.dTf, g.dMrx, g.dZf, g.dDf, dZdD_);
   g.dSOS = std::sqrt(c2);
   g.dKappa = g.dRhof * c2 / g.dPf;
 }

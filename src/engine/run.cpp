@@ -63,9 +63,10 @@ void withoutSearch(GasState& state, NGParSTRUCT& g, const Request& r) {
 int32_t run(GasState& state, NGParSTRUCT* record, const Request& r) {
   if (r.cstar == PELORIX_CSTAR_SEARCH) {
     crit(state, record, r.velocity);
-    // Exact properties written over those of the search when asked.
-    if (r.properties == PELORIX_PROPERTIES_EXACT)
-      exactProperties(*record, state.exactMixture(*record));
+    // Crit's results carry the status rule already; exact properties written over them when
+    // asked take it again.
+    if (r.properties != PELORIX_PROPERTIES_EXACT) return record->lStatus;
+    exactProperties(*record, state.exactMixture(*record));
   } else {
     state.lastCrit().valid = false;
     NGParSTRUCT g = *record;

@@ -25,8 +25,13 @@
 #include <vector>
 
 #include "PelorixRecords.h"
+#include "../kernel/constants.h"
 
 namespace pelorix::inputs {
+
+// The constants of the calculation that a front end converts its units with.
+using kernel::kCelsiusZero_K;
+using kernel::kStandardAtmosphere_Pa;
 
 // A value that could not be used: the field (or component, option, key) and the reason.
 struct FieldError {

@@ -154,6 +154,18 @@ Departures departures(const Quadrature& q, const aga8::Coefficients& t, double r
   return sums;
 }
 
+HeatCapacities heatCapacities(double Cpo, double T, double rho, double Z, double dZdT,
+                              double dZdD, double Cvinc) {
+  const double Cv = Cpo - kernel::kR * (1.0 + T * Cvinc * 0.5 * rho);
+  const double a = Z + T * dZdT;
+  const double b = Z + rho * dZdD;
+  return {Cv, Cv + kernel::kR * a * a / b};
+}
+
+double soundSpeedSquared(double k, double T, double M, double Z, double rho, double dZdD) {
+  return k * kernel::kR * 1000.0 * T / M * (Z + rho * dZdD);
+}
+
 double realEnthalpy(double T, double rho, double Z, double Mr, double Ho, double Hinc) {
   return Ho + T * kRgasPerKmol * ((Z - 1.0) - T * Hinc * 0.5 * rho) / Mr;
 }

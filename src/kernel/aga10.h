@@ -55,6 +55,20 @@ enum class Integrands { kEnthalpy, kEntropy, kAll };
 Departures departures(const Quadrature& q, const aga8::Coefficients& t, double rho,
                       Integrands needed);
 
+// Real-gas heat capacities [J/(mol·K)] at temperature T, density rho with Z and its derivatives
+// there, from the ideal-gas cp° [J/(mol·K)] and the departure sum of cv:
+//   Cv = Cp° − R [1 + T ∫₀^ρ (2 ∂Z/∂T + T ∂²Z/∂T²) dδ/δ]
+//   Cp = Cv + R (Z + T ∂Z/∂T)² / (Z + ρ ∂Z/∂ρ)
+struct HeatCapacities {
+  double Cv, Cp;
+};
+HeatCapacities heatCapacities(double Cpo, double T, double rho, double Z, double dZdT,
+                              double dZdD, double Cvinc);
+
+// Squared speed of sound [m²/s²] with the ratio k = cp/cv and M [g/mol]:
+//   c² = k R T / M (Z + ρ ∂Z/∂ρ)
+double soundSpeedSquared(double k, double T, double M, double Z, double rho, double dZdD);
+
 // Real-gas enthalpy from the ideal-gas value and the departure sum [J/kg]:
 //   h = h° + R T [(Z − 1) − T ∫₀^ρ (∂Z/∂T) dδ/δ] / M
 double realEnthalpy(double T, double rho, double Z, double Mr, double Ho, double Hinc);

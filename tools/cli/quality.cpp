@@ -13,7 +13,7 @@ namespace pelorix::cli {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kCelsiusToKelvin = 273.15;
+constexpr double kCelsiusToKelvin = inputs::kCelsiusZero_K;
 constexpr double kT60F_K = (60.0 + 459.67) / 1.8;
 constexpr double kMatch_K = 0.01;  // a reference temperature matches the standard's within this
 

@@ -50,7 +50,7 @@ constexpr UnitDef kUnits[] = {
     {"mmh2o", Dimension::Pressure, 9.80665, -1},
     {"mmhg", Dimension::Pressure, kPaPerMmHg, -1},
     {"kgf/cm2", Dimension::Pressure, 98066.5, -1},
-    {"atm", Dimension::Pressure, 101325.0, -1},
+    {"atm", Dimension::Pressure, inputs::kStandardAtmosphere_Pa, -1},
     {"mm", Dimension::Length, 1.0, -1},
     {"cm", Dimension::Length, 10.0, -1},
     {"m", Dimension::Length, 1000.0, -1},
@@ -201,14 +201,14 @@ Parsed parseCode(std::string_view s, std::string_view number, std::string_view u
 // A temperature v in the unit given ('k', 'c', 'f' or 'r'), in the kind's own unit (K or °C).
 Parsed withTemperatureUnit(std::string_view s, Kind kind, char given, double v, Parsed p) {
   double kelvin = v;
-  if (given == 'c') kelvin = v + 273.15;
+  if (given == 'c') kelvin = v + inputs::kCelsiusZero_K;
   if (given == 'f') kelvin = (v + 459.67) * 5.0 / 9.0;
   if (given == 'r') kelvin = v * 5.0 / 9.0;
   if (kelvin < 0.0) return failure(shown(s) + " is below absolute zero");
   if (kind == Kind::K)
     p.value = given == 'k' ? v : kelvin;
   else
-    p.value = given == 'c' ? v : (given == 'f' ? (v - 32.0) * 5.0 / 9.0 : kelvin - 273.15);
+    p.value = given == 'c' ? v : (given == 'f' ? (v - 32.0) * 5.0 / 9.0 : kelvin - inputs::kCelsiusZero_K);
   if (!std::isfinite(kelvin) || !std::isfinite(p.value)) return failure(shown(s) + " is out of the range of a number");
   return p;
 }
@@ -244,7 +244,7 @@ Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   p.value = v;
   const Dimension want = dimensionOf(kind);
   if (unit.empty()) {  // bare number: the kind's own unit
-    if (want == Dimension::Temperature && v < (kind == Kind::K ? 0.0 : -273.15))
+    if (want == Dimension::Temperature && v < (kind == Kind::K ? 0.0 : -inputs::kCelsiusZero_K))
       return failure(shown(s) + " is below absolute zero");
     return p;
   }
@@ -290,11 +290,11 @@ const OutDef kOutUnits[] = {
     {Family::Pressure, "Pa", 1.0, 0.0},          {Family::Pressure, "kPa", 1.0e3, 0.0},
     {Family::Pressure, "MPa", 1.0e6, 0.0},       {Family::Pressure, "bar", 1.0e5, 0.0},
     {Family::Pressure, "mbar", 100.0, 0.0},      {Family::Pressure, "psia", kPaPerPsi, 0.0},
-    {Family::Pressure, "atm", 101325.0, 0.0},
+    {Family::Pressure, "atm", inputs::kStandardAtmosphere_Pa, 0.0},
     {Family::Differential, "Pa", 1.0, 0.0},      {Family::Differential, "kPa", 1.0e3, 0.0},
     {Family::Differential, "mbar", 100.0, 0.0},  {Family::Differential, "psi", kPaPerPsi, 0.0},
     {Family::Differential, "inH2O", kPaPerInH2O60F, 0.0}, {Family::Differential, "mmH2O", 9.80665, 0.0},
-    {Family::Temperature, "K", 1.0, 0.0},        {Family::Temperature, "\xC2\xB0" "C", 1.0, 273.15},
+    {Family::Temperature, "K", 1.0, 0.0},        {Family::Temperature, "\xC2\xB0" "C", 1.0, inputs::kCelsiusZero_K},
     {Family::Temperature, "\xC2\xB0" "F", 5.0 / 9.0, 459.67}, {Family::Temperature, "\xC2\xB0" "R", 5.0 / 9.0, 0.0},
     {Family::Length, "mm", 1.0, 0.0},            {Family::Length, "in", 25.4, 0.0},
     {Family::Length, "m", 1000.0, 0.0},
