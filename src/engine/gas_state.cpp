@@ -108,18 +108,13 @@ void GasState::runSteps(NGParSTRUCT& g) {
 // Component selection, parameter lookup and mixture parameters; a composition seen before takes
 // its mixture parameters from the memo.
 void GasState::characterize(NGParSTRUCT& g) {
-  const CompositionEntry* e = memo_.findComposition(g.adMixture, composition_);
-  if (e == nullptr) {
-    aga8::ComponentTable c;
-    aga8::selectComponents(g.adMixture, &c);
-    e = memo_.storeComposition(g.adMixture, aga8::characterize(c.view(), kTable4.a));
-  }
-  if (e->id != composition_) {
-    mixture_ = e->mixture;
-    composition_ = e->id;
+  const CompositionEntry& e = memo_.characterization(g.adMixture, composition_);
+  if (e.id != composition_) {
+    mixture_ = e.mixture;
+    composition_ = e.id;
     termsComposition_ = 0;
   }
-  g.dMrx = e->mixture.Mr;
+  g.dMrx = e.mixture.Mr;
   g.dHhvMol = 0.0;
   g.dLhvMol = 0.0;
 }
@@ -178,16 +173,12 @@ void GasState::flowingStep(NGParSTRUCT& g, int32_t baseFailure) {
 // Temperature terms at the current temperature; those of a composition and temperature seen
 // before come from the memo.
 void GasState::temperatureStep() {
-  const aga8::TemperatureTerms* t = memo_.findTemperature(composition_, T_);
+  const aga8::TemperatureTerms* t = memo_.temperatureTerms(composition_, T_);
   if (t == nullptr) {
-    const CompositionEntry* e = memo_.composition(composition_);
-    if (e == nullptr) {
-      ownTerms_ = aga8::temperatureTerms(mixture_, T_, kTable4.a, kTable4.u);
-      terms_ = &ownTerms_;
-      termsComposition_ = 0;
-      return;
-    }
-    t = memo_.storeTemperature(composition_, e->mixture, T_);
+    ownTerms_ = aga8::temperatureTerms(mixture_, T_, kTable4.a, kTable4.u);
+    terms_ = &ownTerms_;
+    termsComposition_ = 0;
+    return;
   }
   terms_ = t;
   termsComposition_ = composition_;
@@ -206,59 +197,26 @@ Coefficients GasState::coefficients() const {
 
 // The density search at the current state and Z at the density found.
 double GasState::densityAndZ(NGParSTRUCT& g) {
-  const LimitMode mode = limitMode(g);
-  const uint64_t terms = termsComposition();
-  const StateEntry* known = terms != 0 ? memo_.findState(terms, terms_->T, T_, P_, mode) : nullptr;
-  if (known != nullptr) {
-    rho_ = known->search.rho;
-    g.lStatus = known->search.status;
-    return known->Z;
-  }
-  const Coefficients c = coefficients();
-  const DensitySearch s = aga8::searchDensity(c, mixture_.U, P_, mode);
-  rho_ = s.rho;
-  g.lStatus = s.status;
-  const double Z = aga8::evaluate(c, rho_, aga8::kZ).Z;
-  if (terms != 0) memo_.storeState({terms, terms_->T, T_, P_, mode, s, Z});
-  return Z;
+  const StateEntry e =
+      memo_.densityState(termsComposition(), terms_->T, coefficients(), mixture_.U, P_, limitMode(g));
+  rho_ = e.search.rho;
+  g.lStatus = e.search.status;
+  return e.Z;
 }
 
 // ---- AGA 10 ----
 
-IdealGasSums GasState::idealSums(const NGParSTRUCT& g) {
-  const IdealGasSums* known = memo_.findIdeal(g.adMixture, g.dTf);
-  if (known != nullptr) return *known;
-  const IdealGasSums sums =
-      aga10::idealGasSums(aga10::standardIdealGasTable(), g.adMixture, g.dTf);
-  memo_.storeIdeal(g.adMixture, g.dTf, sums);
-  return sums;
-}
+IdealGasSums GasState::idealSums(const NGParSTRUCT& g) { return memo_.idealSums(g.adMixture, g.dTf); }
 
 // Σ x ln x of the record's fractions.
-double GasState::mixing(const NGParSTRUCT& g) {
-  CompositionEntry* e = memo_.findComposition(g.adMixture, composition_);
-  if (e == nullptr) return aga10::mixingSum(g.adMixture);
-  if (!e->hasMixing) {
-    e->mixing = aga10::mixingSum(g.adMixture);
-    e->hasMixing = true;
-  }
-  return e->mixing;
-}
+double GasState::mixing(const NGParSTRUCT& g) { return memo_.mixing(g.adMixture, composition_); }
 
 // Departure sums at density rho with the held temperature terms; with finish also ∂Z/∂T (and
 // with withDzdD ∂Z/∂d) at rho, for the flowing-state formulas.
 Departures GasState::departureSums(double rho, Integrands needed, bool finish, bool withDzdD) {
   const Coefficients c = coefficients();
-  const uint64_t terms = termsComposition();
-  const Departures* known =
-      terms != 0 ? memo_.findDepartures(terms, terms_->T, c.T, rho, needed) : nullptr;
-  Departures sums;
-  if (known != nullptr) {
-    sums = *known;
-  } else {
-    sums = aga10::departures(kQuadrature, c, rho, needed);
-    if (terms != 0) memo_.storeDepartures({terms, terms_->T, c.T, rho, needed, sums});
-  }
+  const Departures sums =
+      memo_.departures(termsComposition(), terms_->T, c, kQuadrature, rho, needed);
   if (finish) {
     const unsigned want = aga8::kZ | aga8::kdZdT | aga8::kd2ZdT2 | (withDzdD ? aga8::kdZdD : 0u);
     const aga8::Evaluation e = aga8::evaluate(c, rho, want);

@@ -81,9 +81,11 @@ struct DepartureEntry {
   aga10::Departures sums;
 };
 
+// The kernel's results by their exact inputs: each function finds what was kept for the same
+// inputs, or computes it with the kernel and keeps it. Off, a memo finds nothing (it still keeps
+// what the state holds, the characterization and the temperature terms, which it never finds).
 class Memo {
  public:
-  // A memo that is off finds nothing and keeps nothing (every result is computed).
   void enable(bool on) { on_ = on; }
   // Empties every entry; the memo stays on or off.
   void clear() {
@@ -92,28 +94,30 @@ class Memo {
     on_ = on;
   }
 
-  CompositionEntry* findComposition(const double* adMixture, uint64_t held);
-  const CompositionEntry* composition(uint64_t id) const;
-  const CompositionEntry* storeComposition(const double* adMixture, const aga8::Mixture& m);
-
-  const aga8::TemperatureTerms* findTemperature(uint64_t composition, double T) const;
-  // Forms the temperature terms of mixture m at T (Table 4 a(n), u(n)) in a new entry.
-  const aga8::TemperatureTerms* storeTemperature(uint64_t composition, const aga8::Mixture& m,
-                                                 double T);
-
+  // The characterization of the 21 fractions: component selection, Table 5 and 6 parameters
+  // and the mixture parameters (the entry of the held composition is looked at first).
+  const CompositionEntry& characterization(const double* adMixture, uint64_t held);
+  // Temperature terms of a kept composition at T; null when the composition is not kept.
+  const aga8::TemperatureTerms* temperatureTerms(uint64_t composition, double T);
+  // A density search and Z at the density found, with temperature terms of a kept composition
+  // (0: not kept) formed at Tterms and read as c at the state's T, for pressure P [MPa].
+  StateEntry densityState(uint64_t composition, double Tterms, const aga8::Coefficients& c,
+                          double U, double P, aga8::LimitMode mode);
+  // A search kept for these inputs, or null.
   const StateEntry* findState(uint64_t composition, double Tterms, double T, double P,
                               aga8::LimitMode mode) const;
-  void storeState(const StateEntry& e);
-
-  const aga10::IdealGasSums* findIdeal(const double* adMixture, double T) const;
-  void storeIdeal(const double* adMixture, double T, const aga10::IdealGasSums& s);
-
-  // Departure sums covering 'needed' (an entry for all integrands serves every request).
-  const aga10::Departures* findDepartures(uint64_t composition, double Tterms, double T,
-                                          double rho, aga10::Integrands needed) const;
-  void storeDepartures(const DepartureEntry& e);
+  // Ideal-gas sums of the standard AGA 10 table for the fractions at T.
+  aga10::IdealGasSums idealSums(const double* adMixture, double T);
+  // Σ x ln x of the fractions.
+  double mixing(const double* adMixture, uint64_t held);
+  // Departure sums of the quadrature q at rho, for terms of a kept composition (0: not kept).
+  aga10::Departures departures(uint64_t composition, double Tterms, const aga8::Coefficients& c,
+                               const aga10::Quadrature& q, double rho, aga10::Integrands needed);
 
  private:
+  CompositionEntry* findComposition(const double* adMixture, uint64_t held);
+  const CompositionEntry* composition(uint64_t id) const;
+
   bool on_ = true;
   uint64_t nextId_ = 1;
   Slots<CompositionEntry, 4> compositions_;
