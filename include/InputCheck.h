@@ -1,8 +1,7 @@
 #ifndef PELORIX_INPUTCHECK_H
 #define PELORIX_INPUTCHECK_H
 
-#include "FlowCal.h"
-#include "NGCal.h"
+#include "PelorixRecords.h"
 
 #ifdef __cplusplus
 extern "C" {
