@@ -448,12 +448,11 @@ void selectComponents(const double adMixture[kNumComponents], ComponentTable* ou
       out->Gij[p][q] = 1.0;
     }
   }
+  int position[kNumComponents];  // position of a component, -1 when absent
+  for (int c = 0; c < kNumComponents; ++c) position[c] = -1;
+  for (int p = 0; p < n; ++p) position[out->cid[p]] = p;
   for (const Table6Row& row : kAga8Table6) {
-    int p = -1, q = -1;
-    for (int s = 0; s < n; ++s) {
-      if (out->cid[s] == row.i) p = s;
-      if (out->cid[s] == row.j) q = s;
-    }
+    const int p = position[row.i], q = position[row.j];
     if (p < 0 || q < 0) continue;
     out->Eij[p][q] = row.Estar;
     out->Uij[p][q] = row.U;
