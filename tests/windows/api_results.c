@@ -1,0 +1,172 @@
+/* A table of calls through the full interface, printed one result a line as
+ *   <class> <call> <field> <value in hexadecimal floating point>
+ * for a comparison of two builds of the library (the same source built for Linux and for
+ * Windows). The class says what the comparison may allow: "bits" for results that use no
+ * transcendental function of the C runtime (only +, -, *, / and sqrt, which IEEE 754 rounds
+ * correctly everywhere), "ulp" for the others, "rel" for the flow uncertainty, whose
+ * sensitivities divide the difference of two nearly equal flows by a step of 1e-4. */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "FlowCal.h"
+#include "FlowUncertainty.h"
+#include "GasQuality.h"
+#include "NGCal.h"
+#include "PelorixMethods.h"
+
+static void put(const char* cls, const char* call, const char* field, double v) {
+  if (isnan(v))
+    printf("%s %s %s nan\n", cls, call, field);
+  else
+    printf("%s %s %s %a\n", cls, call, field, v);
+}
+
+/* Every result of a gas record. */
+static void gasRecord(const char* call, const NGParSTRUCT* g) {
+  const struct { const char* name; double v; } f[] = {
+      {"dMrx", g->dMrx},   {"dZb", g->dZb},     {"dZf", g->dZf},         {"dFpv", g->dFpv},
+      {"dDb", g->dDb},     {"dDf", g->dDf},     {"dRhob", g->dRhob},     {"dRhof", g->dRhof},
+      {"dRD_Ideal", g->dRD_Ideal}, {"dRD_Real", g->dRD_Real}, {"dHo", g->dHo}, {"dH", g->dH},
+      {"dS", g->dS},       {"dCpi", g->dCpi},   {"dCp", g->dCp},         {"dCv", g->dCv},
+      {"dk", g->dk},       {"dKappa", g->dKappa}, {"dSOS", g->dSOS},     {"dCstar", g->dCstar},
+      {"dHhvMol", g->dHhvMol}, {"dLhvMol", g->dLhvMol}};
+  size_t i;
+  printf("bits %s lStatus %d\n", call, (int)g->lStatus);
+  /* The molar mass and the heating values are sums and products of the tables. */
+  for (i = 0; i < sizeof f / sizeof f[0]; ++i) {
+    const int sums = strcmp(f[i].name, "dMrx") == 0 || strcmp(f[i].name, "dHhvMol") == 0 ||
+                     strcmp(f[i].name, "dLhvMol") == 0 || strcmp(f[i].name, "dRD_Ideal") == 0;
+    put(sums ? "bits" : "ulp", call, f[i].name, f[i].v);
+  }
+}
+
+static void flowRecord(const char* call, const FlowParSTRUCT* f) {
+  const struct { const char* name; double v; } r[] = {
+      {"dFpv", f->dFpv}, {"dOrificeD", f->dOrificeD}, {"dPipeD", f->dPipeD}, {"dBeta", f->dBeta},
+      {"dE", f->dE}, {"dFG", f->dFG}, {"dFT", f->dFT}, {"dKappa", f->dKappa},
+      {"dDViscosity", f->dDViscosity}, {"dDExpCoefficient", f->dDExpCoefficient},
+      {"dVFlowf", f->dVFlowf}, {"dCd", f->dCd}, {"dRoughNessPipe", f->dRoughNessPipe},
+      {"dRnPipe", f->dRnPipe}, {"dVFlowb", f->dVFlowb}, {"dMFlowb", f->dMFlowb},
+      {"dEFlowb", f->dEFlowb}, {"dVelocityFlow", f->dVelocityFlow}};
+  size_t i;
+  for (i = 0; i < sizeof r / sizeof r[0]; ++i) put("ulp", call, r[i].name, r[i].v);
+}
+
+/* Mole fractions: the demonstration gas, a lean gas, a rich gas with hydrogen. */
+static const double kGases[3][NUMBEROFCOMPONENTS] = {
+    {0.9247, 0.0048, 0.0016, 0.0402, 0.0183, 0, 0, 0, 0, 0, 0.0015, 0.0035, 0.0005, 0.001, 0.0001,
+     0, 0, 0, 0, 0.0004, 0},
+    {0.965, 0.003, 0.006, 0.018, 0.0045, 0, 0, 0, 0, 0, 0.001, 0.001, 0.0005, 0.0003, 0.0007, 0,
+     0, 0, 0, 0, 0},
+    {0.7, 0.05, 0.02, 0.1, 0.04, 0, 0, 0.07, 0.005, 0, 0.005, 0.005, 0.002, 0.002, 0.001, 0, 0,
+     0, 0, 0, 0}};
+static const double kStates[3][2] = {{1578100.0, 288.15}, {6.0e6, 300.0}, {12.0e6, 270.0}};
+
+static NGParSTRUCT gas(int g, int s) {
+  NGParSTRUCT r;
+  memset(&r, 0, sizeof r);
+  memcpy(r.adMixture, kGases[g], sizeof r.adMixture);
+  r.dCbtj = 0;
+  r.dPb = 101325.0;
+  r.dTb = 293.15;
+  r.dPf = kStates[s][0];
+  r.dTf = kStates[s][1];
+  r.bForceUpdate = 1;
+  return r;
+}
+
+static FlowParSTRUCT run(int g) {
+  FlowParSTRUCT f;
+  int i;
+  memset(&f, 0, sizeof f);
+  f.dPatm = 0.0981;
+  f.dPf = 1.48;
+  f.dDp = 12.5;
+  f.dTf = 15.0;
+  f.dPipeD = 259.38;
+  f.dOrificeD = 150.25;
+  f.dPipeMaterial = 2;
+  f.dOrificeMaterial = 9;
+  for (i = 0; i < NUMBEROFCOMPONENTS; ++i) f.dNG_Compents[i] = kGases[g][i] * 100.0;
+  return f;
+}
+
+int main(void) {
+  char call[64];
+  int g, s, m;
+  const PelorixMethods methods[4] = {{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE},
+                                     {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT},
+                                     {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE},
+                                     {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH}};
+  for (g = 0; g < 3; ++g) {
+    for (s = 0; s < 3; ++s) {
+      NGParSTRUCT r = gas(g, s);
+      snprintf(call, sizeof call, "SOS/%d/%d", g, s);
+      put("ulp", call, "return", SOS(&r));
+      gasRecord(call, &r);
+      r = gas(g, s);
+      snprintf(call, sizeof call, "Crit/%d/%d", g, s);
+      put("ulp", call, "return", Crit(&r, 0.0));
+      gasRecord(call, &r);
+      for (m = 0; m < 4; ++m) {
+        r = gas(g, s);
+        snprintf(call, sizeof call, "GasCal%d/%d/%d", m, g, s);
+        printf("bits %s return %d\n", call, GasCal(&r, 0.0, methods[m], NULL));
+        gasRecord(call, &r);
+      }
+    }
+    {
+      FlowParSTRUCT f = run(g);
+      NGParSTRUCT r;
+      memset(&r, 0, sizeof r);
+      r.bForceUpdate = 1;
+      snprintf(call, sizeof call, "OFlowCal/%d", g);
+      OFlowCal(&f, &r);
+      flowRecord(call, &f);
+      snprintf(call, sizeof call, "OFlowCal.gas/%d", g);
+      gasRecord(call, &r);
+      f = run(g);
+      memset(&r, 0, sizeof r);
+      r.bForceUpdate = 1;
+      snprintf(call, sizeof call, "OrificeCal/%d", g);
+      printf("bits %s return %d\n", call, OrificeCal(&f, &r, methods[0]));
+      flowRecord(call, &f);
+    }
+    {
+      PelorixGasQuality q;
+      const double* v;
+      size_t i;
+      snprintf(call, sizeof call, "GasQuality/%d", g);
+      printf("bits %s return %d\n", call,
+             GasQuality_Calculate(kGases[g], NULL, 15.0, 15.0, 101.325, PELORIX_QUALITY_SUM_NORMALIZE, &q));
+      v = &q.value.dZ;
+      for (i = 0; i < sizeof q.value / sizeof(double); ++i) {
+        char field[16];
+        snprintf(field, sizeof field, "value%u", (unsigned)i);
+        put("bits", call, field, v[i]);
+      }
+    }
+    {
+      PelorixFlowUncertaintyInput u;
+      PelorixFlowUncertainty out;
+      const FlowParSTRUCT f = run(g);
+      int i;
+      memset(&u, 0, sizeof u);
+      u.dU_Dp = 0.0125;
+      u.dU_Pf = 0.001;
+      u.dU_Tf = 0.15;
+      u.dU_OrificeD = 0.02;
+      u.dU_PipeD = 0.1;
+      for (i = 0; i < NUMBEROFCOMPONENTS; ++i) u.adU_Compents[i] = f.dNG_Compents[i] * 0.01;
+      snprintf(call, sizeof call, "FlowUncertainty/%d", g);
+      printf("bits %s return %d\n", call, FlowUncertainty_Orifice(&f, &u, &out));
+      for (i = 0; i < PELORIX_UNC_FLOW_COUNT; ++i) {
+        char field[16];
+        snprintf(field, sizeof field, "U95_%d", i);
+        put("rel", call, field, out.adU95_pct[i]);
+      }
+    }
+  }
+  return 0;
+}
