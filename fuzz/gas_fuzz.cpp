@@ -3,10 +3,10 @@
 // between calls. An input is a program of operations
 // (see the switch below); every call is checked by the oracles:
 //   time      no call takes more than a second of processor time;
-//   status    SOS, Crit and GasCal never leave status 9000 beside a result that is not
-//             finite, a cv not above zero or a squared speed of sound not above zero, nor
-//             GasStateCal beside a property that is not finite; GasCal and GasStateCal
-//             return the status they leave;
+//   status    SOS, Crit, GasCal and GasStateCal never leave status 9000 beside a result
+//             that is not finite, a cv not above zero or a squared speed of sound not above
+//             zero; GasCal and GasStateCal return the status they leave, and GasStateCal
+//             9000 beside properties that are all finite with cv and w² above zero;
 //   fresh     a forced call (bForceUpdate set) on the used engine gives the record, byte for
 //             byte, that the same call gives on a fresh engine: SOS and the AGA 8 run with the
 //             AGA 10 properties (fresh), Crit (fresh-crit), the AGA 8 run with the entropy
@@ -99,9 +99,12 @@ void gasStateCal(Reader& in, NGParSTRUCT& r) {
   if (status != r.lStatus)
     fail("status", "GasStateCal returned " + std::to_string(status) + ", left " + std::to_string(r.lStatus));
   const double all[] = {st.dP, st.dZ, st.dH, st.dS, st.dCv, st.dCp, st.dW, st.dKappa, st.dJT, st.dDPDD, st.dDPDT};
-  if (status == NORMAL)
-    for (double x : all)
-      if (!std::isfinite(x)) fail("status", "GasStateCal: status 9000 with a property not finite");
+  bool sound = st.dCv > 0.0 && st.dW > 0.0;
+  for (double x : all) sound = sound && std::isfinite(x);
+  if (status == NORMAL && !sound)
+    fail("status", "GasStateCal: status 9000 with a property not finite, cv or w² not above zero");
+  if (status != MEMORY_ALLOCATION_ERROR && sound && status != NORMAL)
+    fail("status", "GasStateCal: status " + std::to_string(status) + " beside a sound state");
 }
 
 NGParSTRUCT startRecord() {

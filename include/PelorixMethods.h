@@ -29,8 +29,11 @@ int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tM
 
 /// Exact properties at temperature dT [K] and molar density dD [mol/dm³] of the record's
 /// composition, into ptState. The record (filled as for SOS) is run through AGA 8 at its own
-/// flowing state first, for the mixture characterization and the molar mass. Returns the
-/// record's lStatus, GENERAL_CALCULATION_FAILURE where a property comes out non-finite.
+/// flowing state first, for the mixture characterization and the molar mass. The status,
+/// returned and left in the record's lStatus, describes the state computed: NORMAL, or
+/// GENERAL_CALCULATION_FAILURE where a property is not finite or the equation gives cv <= 0
+/// or a squared speed of sound <= 0 there (whatever the search at the record's own pressure
+/// ended with); MEMORY_ALLOCATION_ERROR when the engine cannot be created.
 int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptState);
 
 #ifdef __cplusplus

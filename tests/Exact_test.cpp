@@ -521,6 +521,49 @@ TEST(PelorixMethods, NonPhysicalStateIsNotReportedAsSuccess) {
   }
 }
 
+// GasStateCal's status describes the state it computed, by the rule of GasCal: a state where the
+// equation gives cv < 0 is a failure (as GasCal reports it at the same state), and a sound state
+// is a success whatever the search at the record's own pressure ended with.
+TEST(PelorixMethods, StateStatusDescribesTheStateComputed) {
+  // Mole % methane 80.7, ethane 9.4, propane 7.955, CO 1.629, argon 0.3118 at 203.80 K, 17.212 MPa.
+  NGParSTRUCT rich;
+  std::memset(&rich, 0, sizeof rich);
+  rich.adMixture[0] = 0.807;
+  rich.adMixture[3] = 0.094;
+  rich.adMixture[4] = 0.07955;
+  rich.adMixture[8] = 0.01629;
+  rich.adMixture[20] = 0.003118;
+  rich.dPb = 101325.0;
+  rich.dTb = 293.15;
+  rich.dPf = 17.212e6;
+  rich.dTf = 203.80;
+  rich.bForceUpdate = 1;
+  NGParSTRUCT viaGasCal = rich;
+  EXPECT_EQ(GasCal(&viaGasCal, 0.0, kExactNoCstar, nullptr), GENERAL_CALCULATION_FAILURE);
+  ASSERT_LT(viaGasCal.dCv, 0.0);
+  NGParSTRUCT viaState = rich;
+  PelorixState s;
+  EXPECT_EQ(GasStateCal(&viaState, rich.dTf, viaGasCal.dDf, &s), GENERAL_CALCULATION_FAILURE);
+  EXPECT_EQ(viaState.lStatus, GENERAL_CALCULATION_FAILURE);
+  EXPECT_LT(s.dCv, 0.0);
+
+  // Ethane at 250 K: the search at the record's 3 MPa ends with 9005; the state asked for, at
+  // 1e-3 mol/dm³, is a dilute gas with every property finite.
+  NGParSTRUCT ethane;
+  std::memset(&ethane, 0, sizeof ethane);
+  ethane.adMixture[3] = 1.0;
+  ethane.dPb = 101325.0;
+  ethane.dTb = 293.15;
+  ethane.dPf = 3.0e6;
+  ethane.dTf = 250.0;
+  ethane.bForceUpdate = 1;
+  EXPECT_EQ(GasStateCal(&ethane, 250.0, 1e-3, &s), NORMAL);
+  EXPECT_EQ(ethane.lStatus, NORMAL);
+  EXPECT_NEAR(s.dP, 1e-3 * 1000.0 * RGAS * 250.0, 0.01 * s.dP);  // nearly ideal
+  EXPECT_GT(s.dCv, 0.0);
+  EXPECT_GT(s.dW, 0.0);
+}
+
 // Meter runs of the demonstration gas over pressure, temperature, tappings and reference codes.
 std::vector<FlowParSTRUCT> meterRuns() {
   std::vector<FlowParSTRUCT> runs;

@@ -102,16 +102,13 @@ int32_t runState(GasState& state, NGParSTRUCT* record, double T, double rho, Pel
   s.dJT = pr.jt * kernel::kPaPerMPa;
   s.dDPDD = pr.dpdrho * kernel::kR * T * 1000.0;
   s.dDPDT = rho * 1000.0 * kernel::kR * (1.0 + pr.a.A01 + pr.a.A11);
+  // The status describes the state computed, by the rule of the other entry points: every
+  // property finite, cv and w² above zero (the record's own search does not enter it).
   const double all[] = {s.dP,  s.dZ,      s.dH,   s.dS,    s.dCv,  s.dCp,
                         s.dW,  s.dKappa,  s.dJT,  s.dDPDD, s.dDPDT};
-  if (g.lStatus == NORMAL) {
-    for (double x : all) {
-      if (!std::isfinite(x)) {
-        g.lStatus = GENERAL_CALCULATION_FAILURE;
-        break;
-      }
-    }
-  }
+  bool sound = s.dCv > 0.0 && pr.w2 > 0.0;
+  for (double x : all) sound = sound && std::isfinite(x);
+  g.lStatus = sound ? NORMAL : GENERAL_CALCULATION_FAILURE;
   return g.lStatus;
 }
 
