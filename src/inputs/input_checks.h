@@ -30,6 +30,7 @@
 namespace pelorix::inputs {
 
 // The constants of the calculation that a front end converts its units with.
+using kernel::absolutePressure;
 using kernel::kCelsiusZero_K;
 using kernel::kStandardAtmosphere_Pa;
 

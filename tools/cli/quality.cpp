@@ -82,7 +82,7 @@ double referenceValue(const Inputs& in, int index) {
   const FlowParSTRUCT& f = in.flow;
   switch (index) {
     case kDp: return f.dDp;                                     // kPa
-    case kPf: return f.dPfType == 0 ? f.dPf + f.dPatm : f.dPf;  // MPa, absolute
+    case kPf: return inputs::absolutePressure(f.dPf, f.dPfType == 0, f.dPatm);  // MPa, absolute
     case kTf: return f.dTf + kCelsiusToKelvin;                  // K
     case kBore: return f.dOrificeD;                             // mm
     case kPipe: return f.dPipeD;                                // mm
