@@ -13,7 +13,9 @@ extern "C" {
  * relative densities and Wobbe indices of a natural gas at a combustion reference temperature
  * t1 and a metering reference temperature t2 and pressure p2, each with its standard
  * uncertainty (k = 1) from the standard uncertainties of the mole fractions (uncorrelated) and
- * of the standard's table values (summation factors, calorific values, Z of air).
+ * of the standard's constants (summation factors, calorific values, Z of air, R, the molar mass
+ * of air, and the atomic weights of the molar masses, each fully correlated over the components
+ * that hold its element).
  *
  * The composition is given in mole fractions, in the component order of NGCal.h. Application
  * limits: t1 one of 0, 15, 15.55 (60 °F), 20, 25 °C; t2 one of 0, 15, 15.55 (60 °F), 20 °C;

@@ -53,10 +53,7 @@ TEST(GasQualityPublished, AnnexDExample1) {
   EXPECT_NEAR(r.value.dHcG, 906.179959, 0.5e-6);
   EXPECT_NEAR(r.u.dHcG, 0.615609872, 0.5e-9);
   EXPECT_NEAR(r.value.dHmG, 52.113961, 0.5e-6);
-  // The printed 0.024301 also carries the uncertainty of the molar masses (atomic weights),
-  // which the component table here has not: without it the propagation gives 0.0242649, the
-  // same to three significant figures.
-  EXPECT_NEAR(r.u.dHmG, 0.024301, 0.5e-4);
+  EXPECT_NEAR(r.u.dHmG, 0.024301, 0.5e-6);
   EXPECT_NEAR(r.value.dHvG, 38.410611, 0.5e-6);
   EXPECT_NEAR(r.u.dHvG, 0.026267, 0.5e-6);
 }

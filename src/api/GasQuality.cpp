@@ -16,6 +16,8 @@ constexpr double kR = 8.3144621;             // molar gas constant of the standa
 constexpr double kP0_kPa = pelorix::kernel::kStandardAtmosphere_Pa / pelorix::kernel::kPaPerkPa;  // reference pressure of the summation factors [kPa]
 constexpr double kMAir = 28.96546;           // molar mass of dry air [kg/kmol]
 constexpr double kUZAir = 0.000015;          // standard uncertainty of Z of air at p0
+constexpr double kUR = 0.0000075;            // standard uncertainty of R [J/(mol·K)]
+constexpr double kUMAir = 0.00017;           // standard uncertainty of M_air [kg/kmol]
 constexpr double kCelsiusToKelvin = pelorix::kernel::kCelsiusZero_K;
 constexpr double kT60F_K = (60.0 + 459.67) / 1.8;  // the 15.55 °C reference is 60 °F exactly
 constexpr double kTemperatureMatch_K = 0.01;       // a reference temperature matches within this
@@ -64,6 +66,44 @@ constexpr ComponentRow kComponents[] = {
 };
 // clang-format on
 static_assert(sizeof kComponents / sizeof kComponents[0] == kN, "21 components");
+
+// The elements of the molar masses, M_j = Σ_e n_e,j·A_e: atomic weight A [kg/kmol] and its
+// standard uncertainty. One element's uncertainty moves every component that holds it together.
+struct Element {
+  double A, u;
+};
+constexpr int kElements = 7;  // C, H, N, O, S, He, Ar
+constexpr Element kAtomicWeights[kElements] = {
+    {12.0107, 0.0004}, {1.00794, 0.000035}, {14.0067, 0.0001}, {15.9994, 0.00015},
+    {32.065, 0.0025},  {4.002602, 0.000001}, {39.948, 0.0005}};
+// Atoms of each element in a molecule of each component (component order).
+// clang-format off
+constexpr int kAtoms[][kElements] = {
+    //                         C   H  N  O  S  He Ar
+    /*  1 methane          */ { 1,  4, 0, 0, 0, 0, 0},
+    /*  2 nitrogen         */ { 0,  0, 2, 0, 0, 0, 0},
+    /*  3 carbon dioxide   */ { 1,  0, 0, 2, 0, 0, 0},
+    /*  4 ethane           */ { 2,  6, 0, 0, 0, 0, 0},
+    /*  5 propane          */ { 3,  8, 0, 0, 0, 0, 0},
+    /*  6 water            */ { 0,  2, 0, 1, 0, 0, 0},
+    /*  7 hydrogen sulfide */ { 0,  2, 0, 0, 1, 0, 0},
+    /*  8 hydrogen         */ { 0,  2, 0, 0, 0, 0, 0},
+    /*  9 carbon monoxide  */ { 1,  0, 0, 1, 0, 0, 0},
+    /* 10 oxygen           */ { 0,  0, 0, 2, 0, 0, 0},
+    /* 11 isobutane        */ { 4, 10, 0, 0, 0, 0, 0},
+    /* 12 n-butane         */ { 4, 10, 0, 0, 0, 0, 0},
+    /* 13 isopentane       */ { 5, 12, 0, 0, 0, 0, 0},
+    /* 14 n-pentane        */ { 5, 12, 0, 0, 0, 0, 0},
+    /* 15 n-hexane         */ { 6, 14, 0, 0, 0, 0, 0},
+    /* 16 n-heptane        */ { 7, 16, 0, 0, 0, 0, 0},
+    /* 17 n-octane         */ { 8, 18, 0, 0, 0, 0, 0},
+    /* 18 n-nonane         */ { 9, 20, 0, 0, 0, 0, 0},
+    /* 19 n-decane         */ {10, 22, 0, 0, 0, 0, 0},
+    /* 20 helium           */ { 0,  0, 0, 0, 0, 1, 0},
+    /* 21 argon            */ { 0,  0, 0, 0, 0, 0, 1},
+};
+// clang-format on
+static_assert(sizeof kAtoms / sizeof kAtoms[0] == kN, "21 components");
 
 // ISO 6976:2016, gross molar calorific value of the ideal gas Hs(t1) [kJ/mol] for
 // t1 = 0, 15, 15.55, 20, 25 °C and its standard uncertainty; the water row is the standard
@@ -132,6 +172,8 @@ Dual operator-(Dual a, Dual b) { return {a.v - b.v, a.d - b.d}; }
 Dual operator*(Dual a, Dual b) { return {a.v * b.v, a.d * b.v + a.v * b.d}; }
 Dual operator/(Dual a, Dual b) { return {a.v / b.v, (a.d * b.v - a.v * b.d) / (b.v * b.v)}; }
 Dual operator*(double a, Dual b) { return {a * b.v, a * b.d}; }
+Dual operator*(Dual a, double b) { return {a.v * b, a.d * b}; }
+Dual operator/(double a, Dual b) { return {a / b.v, -a * b.d / (b.v * b.v)}; }
 Dual operator-(double a, Dual b) { return {a - b.v, -b.d}; }
 double sqrt(double a) { return std::sqrt(a); }
 Dual sqrt(Dual a) {
@@ -145,13 +187,16 @@ struct Quantities {
 };
 
 // The inputs of the formulas that carry an uncertainty: mole fractions, summation factors,
-// gross calorific values (the water entry is L°) and Z of air at p0.
+// gross calorific values (the water entry is L°), molar masses, Z of air at p0, R and M_air.
 template <class T>
 struct Inputs {
   T x[kN];
   T s[kN];
   T Hs[kN];
+  T M[kN];
   T ZAir0;
+  T R;
+  T MAir;
 };
 
 // ISO 6976:2016, clause 5 to 8 formulas at metering p2 [kPa], T2 [K]:
@@ -168,7 +213,7 @@ Quantities<T> evaluate(const Inputs<T>& in, double p2_kPa, double T2_K) {
   T sumS = zero, M = zero, HcG = zero, halfH = zero;
   for (int j = 0; j < kN; ++j) {
     sumS = sumS + in.x[j] * in.s[j];
-    M = M + kComponents[j].M * in.x[j];
+    M = M + in.M[j] * in.x[j];
     HcG = HcG + in.x[j] * in.Hs[j];
     halfH = halfH + (0.5 * kComponents[j].b) * in.x[j];
   }
@@ -180,14 +225,14 @@ Quantities<T> evaluate(const Inputs<T>& in, double p2_kPa, double T2_K) {
   q.HcN = HcG - halfH * in.Hs[kWater];
   q.HmG = HcG / M;
   q.HmN = q.HcN / M;
-  const double molarDensity = p2_kPa / (kR * T2_K);  // ideal gas [kmol/m³]
+  const T molarDensity = p2_kPa / (in.R * T2_K);  // ideal gas [kmol/m³]
   q.HvG0 = molarDensity * HcG;
   q.HvN0 = molarDensity * q.HcN;
   q.HvG = q.HvG0 / q.Z;
   q.HvN = q.HvN0 / q.Z;
   q.rho0 = molarDensity * M;
   q.rho = q.rho0 / q.Z;
-  q.G0 = (1.0 / kMAir) * M;
+  q.G0 = (1.0 / in.MAir) * M;
   const T ZAir = 1.0 - pr * (1.0 - in.ZAir0);
   q.G = q.G0 * ZAir / q.Z;
   const T rootG0 = sqrt(q.G0);
@@ -239,8 +284,10 @@ int finish(PelorixGasQuality* r, int status) {
   return status;
 }
 
-// First-order propagation, every input uncorrelated: u(y)² = Σ (∂y/∂v · u(v))², each partial
-// derivative from one forward-mode evaluation with that input seeded.
+// First-order propagation: u(y)² = Σ (∂y/∂v · u(v))² over the mole fractions, the table values,
+// Z of air, R, M_air and the atomic weights, each partial derivative from one forward-mode
+// evaluation with that input seeded; an atomic weight is seeded in every molar mass that holds
+// its element at once (its uncertainty is fully correlated over the components).
 PelorixQualityValues standardUncertainties(const Inputs<double>& in, const double* ux, const double* us,
                                            const double* uHs, double dP2_kPa, double T2_K) {
   Inputs<Dual> din;
@@ -248,8 +295,11 @@ PelorixQualityValues standardUncertainties(const Inputs<double>& in, const doubl
     din.x[j] = {in.x[j], 0.0};
     din.s[j] = {in.s[j], 0.0};
     din.Hs[j] = {in.Hs[j], 0.0};
+    din.M[j] = {in.M[j], 0.0};
   }
   din.ZAir0 = {in.ZAir0, 0.0};
+  din.R = {in.R, 0.0};
+  din.MAir = {in.MAir, 0.0};
   double variance[kQuantityCount] = {};
   auto addSeeded = [&](Dual& input, double u) {
     if (!(u > 0.0)) return;
@@ -267,6 +317,15 @@ PelorixQualityValues standardUncertainties(const Inputs<double>& in, const doubl
     if (in.x[j] > 0.0 || j == kWater) addSeeded(din.Hs[j], uHs[j]);
   }
   addSeeded(din.ZAir0, kUZAir);
+  addSeeded(din.R, kUR);
+  addSeeded(din.MAir, kUMAir);
+  for (int e = 0; e < kElements; ++e) {
+    for (int j = 0; j < kN; ++j) din.M[j].d = kAtoms[j][e] * kAtomicWeights[e].u;
+    Dual partial[kQuantityCount];
+    toList(evaluate(din, dP2_kPa, T2_K), partial);
+    for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i].d * partial[i].d;
+  }
+  for (int j = 0; j < kN; ++j) din.M[j].d = 0.0;
   for (double& v : variance) v = std::sqrt(v);
   return fromList(variance);
 }
@@ -326,7 +385,10 @@ int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, do
     us[j] = kComponents[j].us;
     uHs[j] = kCalorific[j].u;
   }
+  for (int j = 0; j < kN; ++j) in.M[j] = kComponents[j].M;
   in.ZAir0 = kZAir[c2];
+  in.R = kR;
+  in.MAir = kMAir;
   const Quantities<double> q = evaluate(in, dP2_kPa, T2_K);
   double values[kQuantityCount];
   toList(q, values);
