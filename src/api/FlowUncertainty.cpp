@@ -23,7 +23,6 @@ using pelorix::engine::GasState;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFlows = PELORIX_UNC_FLOW_COUNT;
 constexpr double kPi = 3.141592653589793;
-constexpr double kMicro = 1e-6;
 
 // Central differences: relative step of a reading, a dimension or a factor, and the step of a
 // mole fraction [mole %], at most half the fraction. The density search of AGA 8 ends at a
@@ -135,23 +134,22 @@ Evaluation evaluate(GasState& state, const FlowParSTRUCT& f, const Factors& k) {
   const double T1_K = f.dTf + kernel::kCelsiusZero_K;
   NGParSTRUCT& g = e.gas;
   if (!runGas(state, f, p1_Pa, T1_K, g)) return e;
-  orifice::Tappings tappings;
-  if (!orifice::tappings(f.dPtmode, 1.0, &tappings)) return e;
+  if (!orifice::knownTappingMode(f.dPtmode)) return e;
 
   const double Zf = g.dZf * k.Zf;
   const double rhof = g.dRhof / k.Zf;   // [kg/m³]
   const double rhob = g.dRhob / k.Zb;   // [kg/m³]
   const double Hs = g.dHhvMol * k.Hs;   // [kJ/mol]
 
-  const double dT_K = T1_K - orifice::kDiameterReference_K;
-  const double d_mm = (orifice::expansionCoefficient(f.dOrificeMaterial) * kMicro * dT_K + 1.0) * f.dOrificeD;
-  const double D_mm = (orifice::expansionCoefficient(f.dPipeMaterial) * kMicro * dT_K + 1.0) * f.dPipeD;
+  const double d_mm = orifice::expandedDiameter(f.dOrificeD, f.dOrificeMaterial, T1_K);
+  const double D_mm = orifice::expandedDiameter(f.dPipeD, f.dPipeMaterial, T1_K);
   const double d_m = d_mm / 1000.0;
   const double D_m = D_mm / 1000.0;
   const double beta = d_mm / D_mm;
   const double kappa = orifice::kappaOfZ(Zf);
   const double mu_mPas = orifice::viscosity(p1_Pa / kernel::kPaPerMPa, T1_K);
   const double epsilon = orifice::expansibility(p1_Pa, dp_Pa, beta, kappa) * k.epsilon;
+  orifice::Tappings tappings;
   orifice::tappings(f.dPtmode, D_mm, &tappings);
   const double root = std::sqrt(2.0 * dp_Pa / ((1.0 - std::pow(beta, 4)) * rhof));
 
@@ -285,7 +283,7 @@ bool reportedFlows(const FlowParSTRUCT& in, PelorixFlowUncertainty& r) {
   baseConditions(in, gas.dPb, gas.dTb);
   const int status = OrificeCal(&flow, &gas, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE});
   // An unknown pipe type reaches only the reported discharge coefficient, not the flows.
-  const bool pipeTypeOnly = status == FLOW_CALC_ERROR && in.dPtmode >= 0 && in.dPtmode <= 2;
+  const bool pipeTypeOnly = status == FLOW_CALC_ERROR && orifice::knownTappingMode(in.dPtmode);
   r.adFlow[PELORIX_UNC_MASS_FLOW] = flow.dMFlowb;
   r.adFlow[PELORIX_UNC_VOLUME_FLOW_FLOWING] = flow.dVFlowf;
   r.adFlow[PELORIX_UNC_VOLUME_FLOW_BASE] = flow.dVFlowb;

@@ -4,6 +4,7 @@
 
 #include "../kernel/aga8.h"
 #include "../kernel/constants.h"
+#include "../kernel/orifice.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ PelorixRangeFlags RangeCheck_Flow(const FlowParSTRUCT* ptFlowPar) {
   // p2/p1 with p2 = p1 − Δp, both absolute [Pa]
   if (!((f.dPf - f.dDp) / f.dPf >= kPressureRatioMin)) flags |= bit(PELORIX_RANGE_PRESSURE_RATIO);
 
-  if (!(f.dPtmode >= 0 && f.dPtmode <= 2)) flags |= bit(PELORIX_RANGE_TAPPING_MODE);
+  if (!pelorix::orifice::knownTappingMode(f.dPtmode)) flags |= bit(PELORIX_RANGE_TAPPING_MODE);
   if (!(f.dPipeType >= 0 && f.dPipeType <= 11)) flags |= bit(PELORIX_RANGE_PIPE_TYPE);
   if (!(f.dPipeMaterial >= 0 && f.dPipeMaterial <= 14)) flags |= bit(PELORIX_RANGE_PIPE_MATERIAL);
   if (!(f.dOrificeMaterial >= 0 && f.dOrificeMaterial <= 14)) flags |= bit(PELORIX_RANGE_ORIFICE_MATERIAL);

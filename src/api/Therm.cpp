@@ -16,9 +16,6 @@ using namespace pelorix::aga10;
 namespace aga8 = pelorix::aga8;
 using pelorix::api::detailFinalDerivatives;
 
-// Joules per thermochemical calorie.
-constexpr double kCalTh = 4.184;
-
 IdealGasTable objectTable(const Therm* therm) {
   return {therm->ThermConstants,
           {therm->coefA, therm->coefB, therm->coefC, therm->coefD, therm->coefE, therm->coefF,

@@ -24,8 +24,8 @@ using aga10::Integrands;
 
 namespace {
 
-// AGA 10: joules per thermochemical calorie and the quadrature of the departure integrals.
-constexpr double kCalTh = 4.184;
+// AGA 10: the quadrature of the departure integrals.
+using aga10::kCalTh;
 const aga10::Quadrature kQuadrature{5, aga10::kGaussRoot, aga10::kGaussWeight};
 
 using aga8::kTable4;

@@ -117,8 +117,7 @@ void results(FlowParSTRUCT& flow, const NGParSTRUCT& gas, double C, double ReD) 
 // True when the tapping mode, the pipe type and both material codes are in their tables.
 bool knownCodes(const FlowParSTRUCT& f) {
   double K;
-  orifice::Tappings t;
-  return orifice::tappings(f.dPtmode, 1.0, &t) && orifice::pipeRoughness(f.dPipeType, &K) &&
+  return orifice::knownTappingMode(f.dPtmode) && orifice::pipeRoughness(f.dPipeType, &K) &&
          orifice::knownMaterial(f.dPipeMaterial) && orifice::knownMaterial(f.dOrificeMaterial);
 }
 

@@ -9,8 +9,13 @@
 #include <cstdint>
 
 #include "PelorixRecords.h"
+#include "../kernel/constants.h"
 
 namespace pelorix::engine {
+
+static_assert(kernel::kNormal == NORMAL && kernel::kIterationsExceeded == MAX_NUM_OF_ITERATIONS_EXCEEDED &&
+                  kernel::kNegativeDerivative == NEGATIVE_DENSITY_DERIVATIVE,
+              "the kernel's status codes are those of the records");
 
 // True for the codes that report a failure (9002 to 9008 except the creation code 9001).
 inline bool isFailure(std::int32_t status) {

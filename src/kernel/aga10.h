@@ -10,6 +10,7 @@
 namespace pelorix::aga10 {
 
 constexpr int kThermColumns = 11;  // A … K
+constexpr double kCalTh = 4.184;   // joules per thermochemical calorie of the table
 
 // The 21 × 11 ideal-gas coefficient table and the column numbers of A … K in it.
 struct IdealGasTable {

@@ -25,18 +25,11 @@ inline constexpr double kCelsiusZero_K = 273.15;
 inline constexpr double kStandardAtmosphere_Pa = 101325.0;  // also the ideal-gas entropy's p°
 inline constexpr double kLitrePerCubicMetre = 1000.0;
 
-// Status codes of a calculation (the values of the record's lStatus).
-inline constexpr std::int32_t kNormal = 9000;
-inline constexpr std::int32_t kCreated = 9001;
-inline constexpr std::int32_t kMemoryError = 9002;
-inline constexpr std::int32_t kCalculationFailure = 9003;
-inline constexpr std::int32_t kIterationsExceeded = 9004;
-inline constexpr std::int32_t kNegativeDerivative = 9005;
-inline constexpr std::int32_t kPastDensityLimit = 9006;
-inline constexpr std::int32_t kFlowCodeError = 9007;
-inline constexpr std::int32_t kFlowIterationError = 9008;
-
-inline constexpr int kMaxIterations = 100;  // pass limit of the iterative searches
+// The status codes the equations end with (the values of the record's lStatus of the same
+// names in PelorixRecords.h, which the engine checks they equal).
+inline constexpr std::int32_t kNormal = 9000;               // NORMAL
+inline constexpr std::int32_t kIterationsExceeded = 9004;   // MAX_NUM_OF_ITERATIONS_EXCEEDED
+inline constexpr std::int32_t kNegativeDerivative = 9005;   // NEGATIVE_DENSITY_DERIVATIVE
 
 // Reference conditions by code: base temperature and pressure, and the combustion reference
 // temperature of the heating values (column of the heating-value table).

@@ -253,10 +253,13 @@ double roundToDecimals(double value, int digits) {
   return std::strtod(buffer, nullptr);
 }
 
-double boreAtTemperature(double d20_mm, int material, double T_K) {
+double expandedDiameter(double d20_mm, int material, double T_K) {
   constexpr double kMicro = 1e-6;
-  return roundToDecimals(
-      (expansionCoefficient(material) * kMicro * (T_K - kDiameterReference_K) + 1) * d20_mm, 2);
+  return (expansionCoefficient(material) * kMicro * (T_K - kDiameterReference_K) + 1) * d20_mm;
+}
+
+double boreAtTemperature(double d20_mm, int material, double T_K) {
+  return roundToDecimals(expandedDiameter(d20_mm, material, T_K), 2);
 }
 
 double meanVelocity(double qv, double D_mm) { return qv / (std::pow(D_mm / 2000, 2) * kPi); }

@@ -29,6 +29,7 @@ struct Tappings {
 };
 // Tappings of a mode (0 flange, 1 corner, 2 D and D/2) in a pipe of D_mm; false for another.
 bool tappings(int ptMode, double D_mm, Tappings* out);
+inline bool knownTappingMode(int ptMode) { return ptMode >= 0 && ptMode <= 2; }
 // Reader-Harris/Gallagher discharge coefficient; D_mm [mm].
 double dischargeCoefficient(double beta, double ReD, double D_mm, const Tappings& t);
 
@@ -43,8 +44,10 @@ bool knownMaterial(int material);
 double viscosity(double p_MPa, double T_K);
 // value rounded to digits decimals (1 … kMaxDecimals) through its fixed-point text.
 double roundToDecimals(double value, int digits);
-// A bore or pipe diameter at the flowing temperature T_K from its value at 20 °C, to 0.01 mm:
+// A bore or pipe diameter at the temperature T_K from its value at 20 °C [mm]:
 //   d = (1 + α (T − 293.15 K)) d20,  α the linear expansion coefficient of the material
+double expandedDiameter(double d20_mm, int material, double T_K);
+// The same to 0.01 mm, as the orifice calculation takes it.
 double boreAtTemperature(double d20_mm, int material, double T_K);
 // Mean pipe velocity [m/s] of a volume flow qv [m³/s] in a pipe of D_mm.
 double meanVelocity(double qv, double D_mm);
