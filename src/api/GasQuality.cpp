@@ -5,19 +5,23 @@
 #include <limits>
 
 #include "../kernel/constants.h"
+#include "../kernel/iso6976_components.h"
 
 namespace {
 
-constexpr int kN = pelorix::kernel::kNumComponents;
-constexpr int kWater = 5;  // component index of water
+namespace iso = pelorix::kernel::iso6976;
+
+constexpr int kMax = iso::kComponentCount;  // components of one analysis at most
+constexpr int kAga8 = pelorix::kernel::kNumComponents;
+static_assert(sizeof iso::kAga8Number / sizeof iso::kAga8Number[0] == kAga8, "AGA 8 order");
 
 // ISO 6976:2016 constants.
-constexpr double kR = 8.3144621;             // molar gas constant of the standard [J/(mol·K)]
+constexpr double kR = iso::kR;               // molar gas constant of the standard [J/(mol·K)]
 constexpr double kP0_kPa = pelorix::kernel::kStandardAtmosphere_Pa / pelorix::kernel::kPaPerkPa;  // reference pressure of the summation factors [kPa]
-constexpr double kMAir = 28.96546;           // molar mass of dry air [kg/kmol]
-constexpr double kUZAir = 0.000015;          // standard uncertainty of Z of air at p0
-constexpr double kUR = 0.0000075;            // standard uncertainty of R [J/(mol·K)]
-constexpr double kUMAir = 0.00017;           // standard uncertainty of M_air [kg/kmol]
+constexpr double kMAir = iso::kMAir;         // molar mass of dry air [kg/kmol]
+constexpr double kUZAir = iso::kUZAir;       // standard uncertainty of Z of air at p0
+constexpr double kUR = iso::kUR;             // standard uncertainty of R [J/(mol·K)]
+constexpr double kUMAir = iso::kUMAir;       // standard uncertainty of M_air [kg/kmol]
 constexpr double kCelsiusToKelvin = pelorix::kernel::kCelsiusZero_K;
 constexpr double kT60F_K = (60.0 + 459.67) / 1.8;  // the 15.55 °C reference is 60 °F exactly
 constexpr double kTemperatureMatch_K = 0.01;       // a reference temperature matches within this
@@ -25,119 +29,12 @@ constexpr double kSumTolerance = 1e-4;             // refused sum: |Σx − 1| a
 constexpr double kPMin_kPa = 90.0;
 constexpr double kPMax_kPa = 110.0;
 constexpr double kZMin = 0.9;                      // volumetric results only where Z > 0.9
+constexpr double kCorrelationSymmetry = 1e-9;      // |r_jk − r_kj| allowed for rounding in a file
 
-// Metering reference temperatures t2 [°C] and Z of air at t2 and 101.325 kPa.
-constexpr double kMeteringT_C[] = {0.0, 15.0, 15.55, 20.0};
-constexpr double kZAir[] = {0.999419, 0.999595, 0.999601, 0.999645};
-// Combustion reference temperatures t1 [°C].
-constexpr double kCombustionT_C[] = {0.0, 15.0, 15.55, 20.0, 25.0};
-
-// ISO 6976:2016, molar mass M [kg/kmol], summation factor s(t2) at 101.325 kPa for
-// t2 = 0, 15, 15.55, 20 °C, its standard uncertainty u(s), hydrogen atoms b; component order.
-struct ComponentRow {
-  double M;
-  double s[4];
-  double us;
-  int b;
-};
-// clang-format off
-constexpr ComponentRow kComponents[] = {
-    /*  1 methane          */ {16.04246,  { 0.04886,  0.04452,  0.04437,  0.04317}, 0.0005,  4},
-    /*  2 nitrogen         */ {28.0134,   { 0.0214,   0.0170,   0.0169,   0.0156 }, 0.0010,  0},
-    /*  3 carbon dioxide   */ {44.0095,   { 0.0821,   0.0752,   0.0749,   0.0730 }, 0.0020,  0},
-    /*  4 ethane           */ {30.06904,  { 0.0997,   0.0919,   0.0916,   0.0895 }, 0.0011,  6},
-    /*  5 propane          */ {44.09562,  { 0.1465,   0.1344,   0.1340,   0.1308 }, 0.0016,  8},
-    /*  6 water            */ {18.01528,  { 0.3093,   0.2562,   0.2546,   0.2419 }, 0.0150,  2},
-    /*  7 hydrogen sulfide */ {34.08088,  { 0.1006,   0.0923,   0.0920,   0.0898 }, 0.0023,  2},
-    /*  8 hydrogen         */ { 2.01588,  {-0.0100,  -0.0100,  -0.0100,  -0.0100 }, 0.0250,  2},
-    /*  9 carbon monoxide  */ {28.0101,   { 0.0258,   0.0217,   0.0215,   0.0203 }, 0.0010,  0},
-    /* 10 oxygen           */ {31.9988,   { 0.0311,   0.0276,   0.0275,   0.0265 }, 0.0010,  0},
-    /* 11 isobutane        */ {58.1222,   { 0.1885,   0.1722,   0.1717,   0.1673 }, 0.0031, 10},
-    /* 12 n-butane         */ {58.1222,   { 0.2022,   0.1840,   0.1834,   0.1785 }, 0.0039, 10},
-    /* 13 isopentane       */ {72.14878,  { 0.2458,   0.2251,   0.2244,   0.2189 }, 0.0088, 12},
-    /* 14 n-pentane        */ {72.14878,  { 0.2586,   0.2361,   0.2354,   0.2295 }, 0.0107, 12},
-    /* 15 n-hexane         */ {86.17536,  { 0.3319,   0.3001,   0.2990,   0.2907 }, 0.0271, 14},
-    /* 16 n-heptane        */ {100.20194, { 0.4076,   0.3668,   0.3654,   0.3547 }, 0.1001, 16},
-    /* 17 n-octane         */ {114.22852, { 0.4845,   0.4346,   0.4329,   0.4198 }, 0.1002, 18},
-    /* 18 n-nonane         */ {128.25510, { 0.5617,   0.5030,   0.5010,   0.4856 }, 0.1006, 20},
-    /* 19 n-decane         */ {142.28168, { 0.6713,   0.5991,   0.5967,   0.5778 }, 0.1006, 22},
-    /* 20 helium           */ { 4.002602, {-0.0100,  -0.0100,  -0.0100,  -0.0100 }, 0.0250,  0},
-    /* 21 argon            */ {39.948,    { 0.0307,   0.0273,   0.0272,   0.0262 }, 0.0010,  0},
-};
-// clang-format on
-static_assert(sizeof kComponents / sizeof kComponents[0] == kN, "21 components");
-
-// The elements of the molar masses, M_j = Σ_e n_e,j·A_e: atomic weight A [kg/kmol] and its
-// standard uncertainty. One element's uncertainty moves every component that holds it together.
-struct Element {
-  double A, u;
-};
-constexpr int kElements = 7;  // C, H, N, O, S, He, Ar
-constexpr Element kAtomicWeights[kElements] = {
-    {12.0107, 0.0004}, {1.00794, 0.000035}, {14.0067, 0.0001}, {15.9994, 0.00015},
-    {32.065, 0.0025},  {4.002602, 0.000001}, {39.948, 0.0005}};
-// Atoms of each element in a molecule of each component (component order).
-// clang-format off
-constexpr int kAtoms[][kElements] = {
-    //                         C   H  N  O  S  He Ar
-    /*  1 methane          */ { 1,  4, 0, 0, 0, 0, 0},
-    /*  2 nitrogen         */ { 0,  0, 2, 0, 0, 0, 0},
-    /*  3 carbon dioxide   */ { 1,  0, 0, 2, 0, 0, 0},
-    /*  4 ethane           */ { 2,  6, 0, 0, 0, 0, 0},
-    /*  5 propane          */ { 3,  8, 0, 0, 0, 0, 0},
-    /*  6 water            */ { 0,  2, 0, 1, 0, 0, 0},
-    /*  7 hydrogen sulfide */ { 0,  2, 0, 0, 1, 0, 0},
-    /*  8 hydrogen         */ { 0,  2, 0, 0, 0, 0, 0},
-    /*  9 carbon monoxide  */ { 1,  0, 0, 1, 0, 0, 0},
-    /* 10 oxygen           */ { 0,  0, 0, 2, 0, 0, 0},
-    /* 11 isobutane        */ { 4, 10, 0, 0, 0, 0, 0},
-    /* 12 n-butane         */ { 4, 10, 0, 0, 0, 0, 0},
-    /* 13 isopentane       */ { 5, 12, 0, 0, 0, 0, 0},
-    /* 14 n-pentane        */ { 5, 12, 0, 0, 0, 0, 0},
-    /* 15 n-hexane         */ { 6, 14, 0, 0, 0, 0, 0},
-    /* 16 n-heptane        */ { 7, 16, 0, 0, 0, 0, 0},
-    /* 17 n-octane         */ { 8, 18, 0, 0, 0, 0, 0},
-    /* 18 n-nonane         */ { 9, 20, 0, 0, 0, 0, 0},
-    /* 19 n-decane         */ {10, 22, 0, 0, 0, 0, 0},
-    /* 20 helium           */ { 0,  0, 0, 0, 0, 1, 0},
-    /* 21 argon            */ { 0,  0, 0, 0, 0, 0, 1},
-};
-// clang-format on
-static_assert(sizeof kAtoms / sizeof kAtoms[0] == kN, "21 components");
-
-// ISO 6976:2016, gross molar calorific value of the ideal gas Hs(t1) [kJ/mol] for
-// t1 = 0, 15, 15.55, 20, 25 °C and its standard uncertainty; the water row is the standard
-// enthalpy of vaporisation L°(t1) of water.
-struct CalorificRow {
-  double Hs[5];
-  double u;
-};
-// clang-format off
-constexpr CalorificRow kCalorific[] = {
-    /*  1 methane          */ {{ 892.92,   891.51,   891.46,   891.05,   890.58}, 0.19},
-    /*  2 nitrogen         */ {{   0,        0,        0,        0,        0   }, 0},
-    /*  3 carbon dioxide   */ {{   0,        0,        0,        0,        0   }, 0},
-    /*  4 ethane           */ {{1564.35,  1562.14,  1562.06,  1561.42,  1560.69}, 0.51},
-    /*  5 propane          */ {{2224.03,  2221.10,  2220.99,  2220.13,  2219.17}, 0.51},
-    /*  6 water            */ {{  45.064,   44.431,   44.408,   44.222,   44.013}, 0.004},
-    /*  7 hydrogen sulfide */ {{ 562.93,   562.38,   562.36,   562.19,   562.01}, 0.23},
-    /*  8 hydrogen         */ {{ 286.64,   286.15,   286.13,   285.99,   285.83}, 0.02},
-    /*  9 carbon monoxide  */ {{ 282.80,   282.91,   282.91,   282.95,   282.98}, 0.06},
-    /* 10 oxygen           */ {{   0,        0,        0,        0,        0   }, 0},
-    /* 11 isobutane        */ {{2874.21,  2870.58,  2870.45,  2869.39,  2868.20}, 0.72},
-    /* 12 n-butane         */ {{2883.35,  2879.76,  2879.63,  2878.58,  2877.40}, 0.72},
-    /* 13 isopentane       */ {{3536.01,  3531.68,  3531.52,  3530.25,  3528.83}, 0.23},
-    /* 14 n-pentane        */ {{3542.91,  3538.60,  3538.45,  3537.19,  3535.77}, 0.23},
-    /* 15 n-hexane         */ {{4203.24,  4198.24,  4198.06,  4196.60,  4194.95}, 0.32},
-    /* 16 n-heptane        */ {{4862.88,  4857.18,  4856.98,  4855.31,  4853.43}, 0.67},
-    /* 17 n-octane         */ {{5522.41,  5516.01,  5515.78,  5513.90,  5511.80}, 0.76},
-    /* 18 n-nonane         */ {{6182.92,  6175.82,  6175.56,  6173.48,  6171.15}, 0.81},
-    /* 19 n-decane         */ {{6842.69,  6834.90,  6834.62,  6832.33,  6829.77}, 0.87},
-    /* 20 helium           */ {{   0,        0,        0,        0,        0   }, 0},
-    /* 21 argon            */ {{   0,        0,        0,        0,        0   }, 0},
-};
-// clang-format on
-static_assert(sizeof kCalorific / sizeof kCalorific[0] == kN, "21 components");
+const auto& kMeteringT_C = iso::kMeteringT_C;
+const auto& kZAir = iso::kZAir;
+const auto& kCombustionT_C = iso::kCombustionT_C;
+const iso::Component& row(int number) { return iso::kComponents[number - 1]; }  // No. n at index n − 1
 
 struct StatusText {
   const char* code;
@@ -156,6 +53,10 @@ constexpr StatusText kStatusTexts[] = {
     /* 7 */ {"sum_mode", "unknown handling of the composition sum (0 refuse, 1 normalize)"},
     /* 8 */ {"uncertainty_invalid", "an uncertainty of a mole fraction is below zero or not finite"},
     /* 9 */ {"compression_factor", "compression factor not above 0.9: real-gas volumetric values refused"},
+    /* 10 */ {"component_count", "the number of components is not from 1 to 60"},
+    /* 11 */ {"component_unknown", "a component is not one of the 60 components of ISO 6976:2016"},
+    /* 12 */ {"component_duplicate", "a component is given twice"},
+    /* 13 */ {"correlation_invalid", "the correlation matrix is not symmetric, has an entry outside -1..1 or not finite, or a diagonal entry other than 1"},
 };
 // clang-format on
 static_assert(sizeof kStatusTexts / sizeof kStatusTexts[0] == PELORIX_QUALITY_STATUS_COUNT,
@@ -187,13 +88,18 @@ struct Quantities {
 };
 
 // The inputs of the formulas that carry an uncertainty: mole fractions, summation factors,
-// gross calorific values (the water entry is L°), molar masses, Z of air at p0, R and M_air.
+// gross calorific values, molar masses, L° (the water entry of Hs when water is one of the
+// components, else its own input), Z of air at p0, R and M_air; and the components' numbers.
 template <class T>
 struct Inputs {
-  T x[kN];
-  T s[kN];
-  T Hs[kN];
-  T M[kN];
+  int n;
+  const int* number;  // the standard's number of each component
+  int water;          // position of water among the components, or −1
+  T x[kMax];
+  T s[kMax];
+  T Hs[kMax];
+  T M[kMax];
+  T L;
   T ZAir0;
   T R;
   T MAir;
@@ -207,22 +113,24 @@ struct Inputs {
 //   ρ° = M·p2/(R·T2),  ρ = ρ°/Z                                  [kg/m³]
 //   G° = M/M_air,  G = G°·Z_air(t2, p2)/Z,  Z_air(t2, p2) = 1 − (p2/p0)·(1 − Z_air(t2, p0))
 //   W° = Hv°/√G°,  W = Hv/√G                                     [MJ/m³]
+// with b_j the hydrogen atoms of a molecule of component j.
 template <class T>
 Quantities<T> evaluate(const Inputs<T>& in, double p2_kPa, double T2_K) {
   const T zero{};
   T sumS = zero, M = zero, HcG = zero, halfH = zero;
-  for (int j = 0; j < kN; ++j) {
+  for (int j = 0; j < in.n; ++j) {
     sumS = sumS + in.x[j] * in.s[j];
     M = M + in.M[j] * in.x[j];
     HcG = HcG + in.x[j] * in.Hs[j];
-    halfH = halfH + (0.5 * kComponents[j].b) * in.x[j];
+    halfH = halfH + (0.5 * row(in.number[j]).atoms[iso::kHydrogen]) * in.x[j];
   }
+  const T& L = in.water >= 0 ? in.Hs[in.water] : in.L;
   const double pr = p2_kPa / kP0_kPa;
   Quantities<T> q;
   q.Z = 1.0 - pr * (sumS * sumS);
   q.M = M;
   q.HcG = HcG;
-  q.HcN = HcG - halfH * in.Hs[kWater];
+  q.HcN = HcG - halfH * L;
   q.HmG = HcG / M;
   q.HmN = q.HcN / M;
   const T molarDensity = p2_kPa / (in.R * T2_K);  // ideal gas [kmol/m³]
@@ -284,57 +192,148 @@ int finish(PelorixGasQuality* r, int status) {
   return status;
 }
 
-// First-order propagation: u(y)² = Σ (∂y/∂v · u(v))² over the mole fractions, the table values,
-// Z of air, R, M_air and the atomic weights, each partial derivative from one forward-mode
-// evaluation with that input seeded; an atomic weight is seeded in every molar mass that holds
-// its element at once (its uncertainty is fully correlated over the components).
-PelorixQualityValues standardUncertainties(const Inputs<double>& in, const double* ux, const double* us,
-                                           const double* uHs, double dP2_kPa, double T2_K) {
+// First-order propagation over the mole fractions, the table values, L°, Z of air, R, M_air
+// and the atomic weights. Each partial derivative comes from one forward-mode evaluation with
+// that input seeded by its standard uncertainty, so a_v = ∂y/∂v·u(v). The mole fractions'
+// part is the quadratic form
+//   u_x(y)² = gᵀ·U·g = Σ_j Σ_k a_j·r_jk·a_k,  U = D·r·D,  D = diag(u(x_j)),
+// with r the correlation matrix of the fractions (row-major n×n; null: the identity, which
+// leaves Σ a_j²). Every other input is independent of the others and adds its a_v²; an atomic
+// weight is seeded in every molar mass that holds its element at once (its uncertainty is
+// fully correlated over the components).
+PelorixQualityValues standardUncertainties(const Inputs<double>& in, const double* ux, const double* r,
+                                           double dP2_kPa, double T2_K) {
+  const int n = in.n;
   Inputs<Dual> din;
-  for (int j = 0; j < kN; ++j) {
+  din.n = n;
+  din.number = in.number;
+  din.water = in.water;
+  for (int j = 0; j < n; ++j) {
     din.x[j] = {in.x[j], 0.0};
     din.s[j] = {in.s[j], 0.0};
     din.Hs[j] = {in.Hs[j], 0.0};
     din.M[j] = {in.M[j], 0.0};
   }
+  din.L = {in.L, 0.0};
   din.ZAir0 = {in.ZAir0, 0.0};
   din.R = {in.R, 0.0};
   din.MAir = {in.MAir, 0.0};
   double variance[kQuantityCount] = {};
+  auto seeded = [&](Dual& input, double u, double (&partial)[kQuantityCount]) {
+    input.d = u;
+    Dual p[kQuantityCount];
+    toList(evaluate(din, dP2_kPa, T2_K), p);
+    input.d = 0.0;
+    for (int i = 0; i < kQuantityCount; ++i) partial[i] = p[i].d;
+  };
   auto addSeeded = [&](Dual& input, double u) {
     if (!(u > 0.0)) return;
-    input.d = u;
-    Dual partial[kQuantityCount];
-    toList(evaluate(din, dP2_kPa, T2_K), partial);
-    input.d = 0.0;
-    for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i].d * partial[i].d;
+    double partial[kQuantityCount];
+    seeded(input, u, partial);
+    for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i] * partial[i];
   };
-  for (int j = 0; j < kN; ++j) {
-    addSeeded(din.x[j], ux[j]);
+  // With a correlation matrix: a[j][i] = ∂y_i/∂x_j·u(x_j) of every fraction first.
+  static_assert(kMax * kQuantityCount * sizeof(double) <= 16384, "on the stack");
+  double a[kMax][kQuantityCount];
+  if (r != nullptr)
+    for (int j = 0; j < n; ++j) {
+      if (ux[j] > 0.0)
+        seeded(din.x[j], ux[j], a[j]);
+      else
+        for (double& v : a[j]) v = 0.0;
+    }
+  const iso::Component& water = row(iso::kWaterNumber);
+  for (int j = 0; j < n; ++j) {
+    if (r == nullptr) {
+      addSeeded(din.x[j], ux[j]);
+    } else {
+      for (int i = 0; i < kQuantityCount; ++i) {
+        double rowSum = 0.0;  // row j of the quadratic form
+        for (int k = 0; k < n; ++k) rowSum += a[j][i] * r[j * n + k] * a[k][i];
+        variance[i] += rowSum;
+      }
+    }
     // A table value of an absent component has no effect, except L° (the water entry),
     // which enters every net value.
-    if (in.x[j] > 0.0) addSeeded(din.s[j], us[j]);
-    if (in.x[j] > 0.0 || j == kWater) addSeeded(din.Hs[j], uHs[j]);
+    if (in.x[j] > 0.0) addSeeded(din.s[j], row(in.number[j]).us);
+    if (in.x[j] > 0.0 || j == in.water) addSeeded(din.Hs[j], row(in.number[j]).uHs);
   }
+  if (in.water < 0) addSeeded(din.L, water.uHs);
   addSeeded(din.ZAir0, kUZAir);
   addSeeded(din.R, kUR);
   addSeeded(din.MAir, kUMAir);
-  for (int e = 0; e < kElements; ++e) {
-    for (int j = 0; j < kN; ++j) din.M[j].d = kAtoms[j][e] * kAtomicWeights[e].u;
+  for (int e = 0; e < iso::kElementCount; ++e) {
+    bool present = false;
+    for (int j = 0; j < n; ++j) {
+      const int atoms = row(in.number[j]).atoms[e];
+      din.M[j].d = atoms * iso::kAtomicWeights[e].u;
+      present = present || atoms != 0;
+    }
+    if (!present) continue;  // an element in none of the components adds nothing
     Dual partial[kQuantityCount];
     toList(evaluate(din, dP2_kPa, T2_K), partial);
     for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i].d * partial[i].d;
   }
-  for (int j = 0; j < kN; ++j) din.M[j].d = 0.0;
-  for (double& v : variance) v = std::sqrt(v);
+  for (int j = 0; j < n; ++j) din.M[j].d = 0.0;
+  // A correlation matrix that is not positive semi-definite can make the quadratic form
+  // negative; what rounding leaves below zero counts as zero, anything else stays NaN.
+  for (double& v : variance) v = v >= 0.0 ? std::sqrt(v) : std::numeric_limits<double>::quiet_NaN();
   return fromList(variance);
 }
 
-}  // namespace
+// The checks of a correlation matrix r (row-major n×n): finite, unit diagonal, symmetric within
+// kCorrelationSymmetry, every entry within [−1, 1].
+bool correlationValid(int n, const double* r) {
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k < n; ++k) {
+      const double v = r[j * n + k];
+      if (!(std::isfinite(v) && std::fabs(v) <= 1.0)) return false;
+      if (j == k && v != 1.0) return false;
+      if (!(std::fabs(v - r[k * n + j]) <= kCorrelationSymmetry)) return false;
+    }
+  return true;
+}
 
+// Normalisation x_j = y_j/S, S = Σ y_k, of readings y with covariance U_y = D·r·D (r null: the
+// identity): to first order U_x = J·U_y·Jᵀ with J_jk = ∂x_j/∂y_k = (δ_jk − x_j)/S, that is
+//   U_x,jl = (U_y,jl − x_j·v_l − x_l·v_j + x_j·x_l·t)/S²,  v_l = Σ_k U_y,lk,  t = Σ_l v_l.
+// Written as u(x_j) = √U_x,jj and r_x,jl = U_x,jl/(u(x_j)·u(x_l)) (0 where either u is 0, 1 on
+// the diagonal). Every row of U_x sums to zero: the normalised fractions cannot all move the
+// same way.
+void normalizationCovariance(int n, const double* y, const double* uy, const double* ry, double* x,
+                             double* ux, double* rx) {
+  double S = 0.0;
+  for (int j = 0; j < n; ++j) S += y[j];
+  for (int j = 0; j < n; ++j) x[j] = y[j] / S;
+  auto Uy = [&](int j, int l) { return uy[j] * (ry != nullptr ? ry[j * n + l] : (j == l ? 1.0 : 0.0)) * uy[l]; };
+  double v[kMax];
+  double t = 0.0;
+  for (int l = 0; l < n; ++l) {
+    v[l] = 0.0;
+    for (int k = 0; k < n; ++k) v[l] += Uy(l, k);
+    t += v[l];
+  }
+  auto Ux = [&](int j, int l) { return (Uy(j, l) - x[j] * v[l] - x[l] * v[j] + x[j] * x[l] * t) / (S * S); };
+  double u[kMax];
+  for (int j = 0; j < n; ++j) u[j] = std::sqrt(std::fmax(Ux(j, j), 0.0));
+  for (int j = 0; j < n; ++j) ux[j] = u[j];
+  for (int j = 0; j < n; ++j)
+    for (int l = 0; l < n; ++l) {
+      double c = 0.0;
+      if (j == l)
+        c = 1.0;
+      else if (ux[j] > 0.0 && ux[l] > 0.0)
+        c = std::fmax(-1.0, std::fmin(1.0, Ux(j, l) / (ux[j] * ux[l])));
+      rx[j * n + l] = c;
+    }
+  // exact symmetry (the two halves are formed by the same expression in swapped order)
+  for (int j = 0; j < n; ++j)
+    for (int l = j + 1; l < n; ++l) rx[l * n + j] = rx[j * n + l];
+}
 
-int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, double dT2_C,
-                         double dP2_kPa, int iSumMode, PelorixGasQuality* ptResult) {
+// The calculation for n components given by their numbers in the standard.
+int calculate(int n, const int* number, const double* adX, const double* adUX, const double* adR,
+              double dT1_C, double dT2_C, double dP2_kPa, int iSumMode, PelorixGasQuality* ptResult) {
   if (ptResult == nullptr) return PELORIX_QUALITY_NULL_ARGUMENT;
   PelorixGasQuality& r = *ptResult;
   r.bNormalized = 0;
@@ -344,18 +343,27 @@ int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, do
   r.dP2_kPa = dP2_kPa;
   fillNaN(r.value);
   fillNaN(r.u);
-  if (adX == nullptr) return finish(&r, PELORIX_QUALITY_NULL_ARGUMENT);
+  if (adX == nullptr || number == nullptr) return finish(&r, PELORIX_QUALITY_NULL_ARGUMENT);
+  if (n < 1 || n > kMax) return finish(&r, PELORIX_QUALITY_COMPONENT_COUNT);
+  int water = -1;
+  for (int j = 0; j < n; ++j) {
+    if (number[j] < 1 || number[j] > kMax) return finish(&r, PELORIX_QUALITY_COMPONENT_UNKNOWN);
+    for (int k = 0; k < j; ++k)
+      if (number[k] == number[j]) return finish(&r, PELORIX_QUALITY_COMPONENT_DUPLICATE);
+    if (number[j] == iso::kWaterNumber) water = j;
+  }
 
   const int c1 = columnOf(kCombustionT_C, dT1_C);
   const int c2 = columnOf(kMeteringT_C, dT2_C);
   if (c1 < 0) return finish(&r, PELORIX_QUALITY_COMBUSTION_TEMPERATURE);
   if (c2 < 0) return finish(&r, PELORIX_QUALITY_METERING_TEMPERATURE);
   if (!(dP2_kPa >= kPMin_kPa && dP2_kPa <= kPMax_kPa)) return finish(&r, PELORIX_QUALITY_METERING_PRESSURE);
-  if (iSumMode != PELORIX_QUALITY_SUM_REFUSE && iSumMode != PELORIX_QUALITY_SUM_NORMALIZE)
+  if (iSumMode != PELORIX_QUALITY_SUM_REFUSE && iSumMode != PELORIX_QUALITY_SUM_NORMALIZE &&
+      iSumMode != PELORIX_QUALITY_SUM_NORMALIZE_CORRELATED)
     return finish(&r, PELORIX_QUALITY_SUM_MODE);
 
   double sum = 0.0;
-  for (int j = 0; j < kN; ++j) {
+  for (int j = 0; j < n; ++j) {
     if (!(std::isfinite(adX[j]) && adX[j] >= 0.0)) return finish(&r, PELORIX_QUALITY_COMPOSITION_INVALID);
     sum += adX[j];
   }
@@ -369,23 +377,36 @@ int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, do
     r.bNormalized = 1;
   }
   if (adUX != nullptr)
-    for (int j = 0; j < kN; ++j)
+    for (int j = 0; j < n; ++j)
       if (!(std::isfinite(adUX[j]) && adUX[j] >= 0.0)) return finish(&r, PELORIX_QUALITY_UNCERTAINTY_INVALID);
+  if (adR != nullptr && !correlationValid(n, adR)) return finish(&r, PELORIX_QUALITY_CORRELATION_INVALID);
 
   // The metering temperature of 15.55 °C is 60 °F in the ideal molar volume and the densities.
   const double T2_K = (c2 == 2) ? kT60F_K : kMeteringT_C[c2] + kCelsiusToKelvin;
 
   Inputs<double> in;
-  double ux[kN], us[kN], uHs[kN];
-  for (int j = 0; j < kN; ++j) {
+  in.n = n;
+  in.number = number;
+  in.water = water;
+  double ux[kMax];
+  for (int j = 0; j < n; ++j) {
+    const iso::Component& c = row(number[j]);
     in.x[j] = adX[j] * scale;
-    in.s[j] = kComponents[j].s[c2];
-    in.Hs[j] = kCalorific[j].Hs[c1];
+    in.s[j] = c.s[c2];
+    in.Hs[j] = c.Hs[c1];
     ux[j] = adUX != nullptr ? adUX[j] * scale : 0.0;
-    us[j] = kComponents[j].us;
-    uHs[j] = kCalorific[j].u;
   }
-  for (int j = 0; j < kN; ++j) in.M[j] = kComponents[j].M;
+  // Normalising readings whose uncertainties (and correlations) are those of the readings:
+  // the fractions' covariance is the one the normalisation induces.
+  const double* correlation = adR;
+  double rx[kMax * kMax];
+  if (iSumMode == PELORIX_QUALITY_SUM_NORMALIZE_CORRELATED && adUX != nullptr) {
+    double x[kMax];  // the same fractions as in.x, formed as y_j/S
+    normalizationCovariance(n, adX, adUX, adR, x, ux, rx);
+    correlation = rx;
+  }
+  for (int j = 0; j < n; ++j) in.M[j] = row(number[j]).M;
+  in.L = row(iso::kWaterNumber).Hs[c1];
   in.ZAir0 = kZAir[c2];
   in.R = kR;
   in.MAir = kMAir;
@@ -394,7 +415,7 @@ int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, do
   toList(q, values);
   r.value = fromList(values);
 
-  r.u = standardUncertainties(in, ux, us, uHs, dP2_kPa, T2_K);
+  r.u = standardUncertainties(in, ux, correlation, dP2_kPa, T2_K);
 
   if (!(q.Z > kZMin)) {
     refuseRealVolumetric(r.value);
@@ -402,6 +423,15 @@ int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, do
     return finish(&r, PELORIX_QUALITY_COMPRESSION_FACTOR);
   }
   return finish(&r, PELORIX_QUALITY_OK);
+}
+
+}  // namespace
+
+int GasQuality_Calculate(const double* adX, const double* adUX, double dT1_C, double dT2_C,
+                         double dP2_kPa, int iSumMode, PelorixGasQuality* ptResult) {
+  // The AGA 8 order keeps its two sum modes.
+  if (iSumMode == PELORIX_QUALITY_SUM_NORMALIZE_CORRELATED) iSumMode = -1;
+  return calculate(kAga8, iso::kAga8Number, adX, adUX, nullptr, dT1_C, dT2_C, dP2_kPa, iSumMode, ptResult);
 }
 
 double GasQuality_OrificeEnergyFlow(const FlowParSTRUCT* ptFlowPar, double dT1_C,
@@ -412,8 +442,8 @@ double GasQuality_OrificeEnergyFlow(const FlowParSTRUCT* ptFlowPar, double dT1_C
     GasQuality_Calculate(nullptr, nullptr, dT1_C, 0.0, 0.0, PELORIX_QUALITY_SUM_NORMALIZE, &quality);
     return std::numeric_limits<double>::quiet_NaN();
   }
-  double x[kN];
-  for (int j = 0; j < kN; ++j) x[j] = ptFlowPar->dNG_Compents[j] / 100.0;  // mole % to fraction
+  double x[kAga8];
+  for (int j = 0; j < kAga8; ++j) x[j] = ptFlowPar->dNG_Compents[j] / 100.0;  // mole % to fraction
   const double t2_C = ptFlowPar->dTb_M - kCelsiusToKelvin;
   const double p2_kPa = ptFlowPar->dPb_M / 1000.0;
   if (GasQuality_Calculate(x, nullptr, dT1_C, t2_C, p2_kPa, PELORIX_QUALITY_SUM_NORMALIZE, &quality) !=
@@ -430,4 +460,61 @@ const char* GasQuality_StatusCode(int iStatus) {
 const char* GasQuality_StatusMessage(int iStatus) {
   if (iStatus < 0 || iStatus >= PELORIX_QUALITY_STATUS_COUNT) return nullptr;
   return kStatusTexts[iStatus].message;
+}
+
+int GasQuality_CalculateComponents(int nComponents, const int* aiNumber, const double* adX,
+                                   const double* adUX, const double* adCorrelation, double dT1_C,
+                                   double dT2_C, double dP2_kPa, int iSumMode,
+                                   PelorixGasQuality* ptResult) {
+  return calculate(nComponents, aiNumber, adX, adUX, adCorrelation, dT1_C, dT2_C, dP2_kPa, iSumMode,
+                   ptResult);
+}
+
+int GasQuality_CalculateNamed(int nComponents, const char* const* asNames, const double* adX,
+                              const double* adUX, const double* adCorrelation, double dT1_C,
+                              double dT2_C, double dP2_kPa, int iSumMode, PelorixGasQuality* ptResult) {
+  int number[kMax];
+  if (ptResult != nullptr && asNames != nullptr && nComponents >= 1 && nComponents <= kMax) {
+    for (int j = 0; j < nComponents; ++j) {
+      number[j] = GasQuality_ComponentNumber(asNames[j]);
+      if (number[j] < 1) number[j] = 0;  // refused below as an unknown component
+    }
+  } else {
+    number[0] = 0;
+  }
+  return calculate(nComponents, asNames != nullptr ? number : nullptr, adX, adUX, adCorrelation, dT1_C,
+                   dT2_C, dP2_kPa, iSumMode, ptResult);
+}
+
+int GasQuality_Covariance(int n, const double* adU, const double* adCorrelation, double* adCovariance) {
+  if (adU == nullptr || adCovariance == nullptr) return PELORIX_QUALITY_NULL_ARGUMENT;
+  if (n < 1 || n > kMax) return PELORIX_QUALITY_COMPONENT_COUNT;
+  for (int j = 0; j < n; ++j)
+    if (!(std::isfinite(adU[j]) && adU[j] >= 0.0)) return PELORIX_QUALITY_UNCERTAINTY_INVALID;
+  if (adCorrelation != nullptr && !correlationValid(n, adCorrelation)) return PELORIX_QUALITY_CORRELATION_INVALID;
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k < n; ++k) {
+      const double r = adCorrelation != nullptr ? adCorrelation[j * n + k] : (j == k ? 1.0 : 0.0);
+      adCovariance[j * n + k] = adU[j] * r * adU[k];
+    }
+  return PELORIX_QUALITY_OK;
+}
+
+int GasQuality_NormalizationCovariance(int n, const double* adY, const double* adUY,
+                                       const double* adCorrelationY, double* adX, double* adUX,
+                                       double* adCorrelationX) {
+  if (adY == nullptr || adUY == nullptr || adX == nullptr || adUX == nullptr || adCorrelationX == nullptr)
+    return PELORIX_QUALITY_NULL_ARGUMENT;
+  if (n < 1 || n > kMax) return PELORIX_QUALITY_COMPONENT_COUNT;
+  double sum = 0.0;
+  for (int j = 0; j < n; ++j) {
+    if (!(std::isfinite(adY[j]) && adY[j] >= 0.0)) return PELORIX_QUALITY_COMPOSITION_INVALID;
+    sum += adY[j];
+  }
+  if (!(sum > 0.0)) return PELORIX_QUALITY_COMPOSITION_INVALID;
+  for (int j = 0; j < n; ++j)
+    if (!(std::isfinite(adUY[j]) && adUY[j] >= 0.0)) return PELORIX_QUALITY_UNCERTAINTY_INVALID;
+  if (adCorrelationY != nullptr && !correlationValid(n, adCorrelationY)) return PELORIX_QUALITY_CORRELATION_INVALID;
+  normalizationCovariance(n, adY, adUY, adCorrelationY, adX, adUX, adCorrelationX);
+  return PELORIX_QUALITY_OK;
 }
