@@ -493,9 +493,9 @@ int GasQuality_Covariance(int n, const double* adU, const double* adCorrelation,
     if (!(std::isfinite(adU[j]) && adU[j] >= 0.0)) return PELORIX_QUALITY_UNCERTAINTY_INVALID;
   if (adCorrelation != nullptr && !correlationValid(n, adCorrelation)) return PELORIX_QUALITY_CORRELATION_INVALID;
   for (int j = 0; j < n; ++j)
-    for (int k = 0; k < n; ++k) {
+    for (int k = j; k < n; ++k) {  // the upper triangle, mirrored: exactly symmetric
       const double r = adCorrelation != nullptr ? adCorrelation[j * n + k] : (j == k ? 1.0 : 0.0);
-      adCovariance[j * n + k] = adU[j] * r * adU[k];
+      adCovariance[j * n + k] = adCovariance[k * n + j] = adU[j] * r * adU[k];
     }
   return PELORIX_QUALITY_OK;
 }
