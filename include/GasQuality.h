@@ -12,12 +12,14 @@ extern "C" {
  * Gas quality by ISO 6976:2016: compression factor, molar mass, calorific values, densities,
  * relative densities and Wobbe indices of a natural gas at a combustion reference temperature
  * t1 and a metering reference temperature t2 and pressure p2, each with its standard
- * uncertainty (k = 1) from the standard uncertainties of the mole fractions (uncorrelated) and
- * of the standard's constants (summation factors, calorific values, Z of air, R, the molar mass
- * of air, and the atomic weights of the molar masses, each fully correlated over the components
- * that hold its element).
+ * uncertainty (k = 1) from the standard uncertainties of the mole fractions (uncorrelated, or
+ * with a correlation matrix) and of the standard's constants (summation factors, calorific
+ * values, L°, Z of air, R, the molar mass of air, and the atomic weights of the molar masses,
+ * each fully correlated over the components that hold its element).
  *
- * The composition is given in mole fractions, in the component order of NGCal.h. Application
+ * GasQuality_Calculate takes mole fractions in the component order of NGCal.h;
+ * GasQuality_CalculateComponents and GasQuality_CalculateNamed take any of the standard's 60
+ * components, by number or by name, with an optional correlation matrix. Application
  * limits: t1 one of 0, 15, 15.55 (60 °F), 20, 25 °C; t2 one of 0, 15, 15.55 (60 °F), 20 °C;
  * each within 0.01 K; p2 from 90 to 110 kPa; the volumetric results on the real-gas basis
  * only where Z > 0.9. The functions allocate nothing and print nothing.
