@@ -26,6 +26,7 @@
 #include "cli/row.hpp"
 #include "cli/run.hpp"
 #include "cli/units.hpp"
+#include "quality_components.hpp"
 #include "row_pool.h"
 
 namespace py = pybind11;
@@ -418,6 +419,7 @@ py::list describe(const std::vector<Field<Record>>& fields) {
 
 PYBIND11_MODULE(_pelorix, m) {
   m.doc() = "Row loops of the pelorix package over the command line's row layer (internal).";
+  defineQualityComponents(m);
   m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
         py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"),
         py::arg("rename"), py::arg("threads"));
