@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "reference/iso6976_annex_d.h"
@@ -216,6 +217,13 @@ TEST(GasQualityCorrelated, RefusedMatrices) {
       {"DiagonalNotOne", changed(3, 3, 0.999999)},
       {"AboveOne", [&] { auto r = changed(0, 1, -1.1); r[kN] = -1.1; return r; }()},
       {"NaN", [&] { auto r = changed(2, 5, NAN); r[5 * kN + 2] = NAN; return r; }()},
+      // methane, ethane and nitrogen each at −0.95 with the others: no covariance has these
+      // correlations (an eigenvalue 1 − 2·0.95 < 0 of their block)
+      {"NotPositiveSemiDefinite", [&] {
+         auto r = changed(0, 1, -0.95);
+         for (auto [j, k] : {std::pair{1, 0}, {0, 9}, {9, 0}, {1, 9}, {9, 1}}) r[static_cast<std::size_t>(j * kN + k)] = -0.95;
+         return r;
+       }()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -234,6 +242,17 @@ TEST(GasQualityCorrelated, RefusedMatrices) {
   // asymmetry below 1e-9, as a matrix read back from a file rounds it, is accepted
   const std::vector<double> rounded = changed(0, 1, -0.657246 + 1e-12);
   EXPECT_EQ(example3(ex::kExample3U, rounded.data(), 15, 15).iStatus, PELORIX_QUALITY_OK);
+  // so is the singular matrix of a normalised analysis written to six decimals
+  {
+    double xn[kN], un[kN];
+    std::vector<double> rn(kN * kN);
+    ASSERT_EQ(GasQuality_NormalizationCovariance(kN, ex::kExample3X, ex::kExample3U, nullptr, xn, un, rn.data()),
+              PELORIX_QUALITY_OK);
+    for (double& v : rn) v = std::round(v * 1e6) / 1e6;
+    const PelorixGasQuality q = example3(un, rn.data(), 15, 15);
+    EXPECT_EQ(q.iStatus, PELORIX_QUALITY_OK);
+    EXPECT_GT(q.u.dHvG, 0.0);
+  }
   double x[kN], ux[kN], r[kN * kN];
   const double zeros[kN] = {};
   EXPECT_EQ(GasQuality_NormalizationCovariance(kN, zeros, ex::kExample3U, nullptr, x, ux, r),

@@ -30,6 +30,7 @@ constexpr double kPMin_kPa = 90.0;
 constexpr double kPMax_kPa = 110.0;
 constexpr double kZMin = 0.9;                      // volumetric results only where Z > 0.9
 constexpr double kCorrelationSymmetry = 1e-9;      // |r_jk − r_kj| allowed for rounding in a file
+constexpr double kCorrelationSlack = 1e-5;         // eigenvalue of r allowed below 0 (rounding)
 
 const auto& kMeteringT_C = iso::kMeteringT_C;
 const auto& kZAir = iso::kZAir;
@@ -275,14 +276,16 @@ PelorixQualityValues standardUncertainties(const Inputs<double>& in, const doubl
     for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i].d * partial[i].d;
   }
   for (int j = 0; j < n; ++j) din.M[j].d = 0.0;
-  // A correlation matrix that is not positive semi-definite can make the quadratic form
-  // negative; what rounding leaves below zero counts as zero, anything else stays NaN.
-  for (double& v : variance) v = v >= 0.0 ? std::sqrt(v) : std::numeric_limits<double>::quiet_NaN();
+  // The slight indefiniteness a correlation matrix may keep (kCorrelationSlack) cannot make a
+  // variance negative but by rounding: that counts as zero.
+  for (double& v : variance) v = std::sqrt(std::fmax(v, 0.0));
   return fromList(variance);
 }
 
 // The checks of a correlation matrix r (row-major n×n): finite, unit diagonal, symmetric within
-// kCorrelationSymmetry, every entry within [−1, 1].
+// kCorrelationSymmetry, every entry within [−1, 1], and positive semi-definite: the Cholesky
+// factorisation of r + kCorrelationSlack·I succeeds, which lets through the slight
+// indefiniteness of a singular matrix (a normalised analysis') written to six decimals.
 bool correlationValid(int n, const double* r) {
   for (int j = 0; j < n; ++j)
     for (int k = 0; k < n; ++k) {
@@ -290,6 +293,18 @@ bool correlationValid(int n, const double* r) {
       if (!(std::isfinite(v) && std::fabs(v) <= 1.0)) return false;
       if (j == k && v != 1.0) return false;
       if (!(std::fabs(v - r[k * n + j]) <= kCorrelationSymmetry)) return false;
+    }
+  double L[kMax * kMax];  // lower triangle of the factor, row-major
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k <= j; ++k) {
+      double sum = 0.5 * (r[j * n + k] + r[k * n + j]) + (j == k ? kCorrelationSlack : 0.0);
+      for (int m = 0; m < k; ++m) sum -= L[j * n + m] * L[k * n + m];
+      if (j == k) {
+        if (!(sum > 0.0)) return false;
+        L[j * n + j] = std::sqrt(sum);
+      } else {
+        L[j * n + k] = sum / L[k * n + k];
+      }
     }
   return true;
 }
