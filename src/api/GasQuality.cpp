@@ -96,6 +96,7 @@ struct Inputs {
   int n;
   const int* number;  // the standard's number of each component
   int water;          // position of water among the components, or −1
+  double halfH[kMax]; // b_j/2, half the hydrogen atoms of a molecule
   T x[kMax];
   T s[kMax];
   T Hs[kMax];
@@ -123,7 +124,7 @@ Quantities<T> evaluate(const Inputs<T>& in, double p2_kPa, double T2_K) {
     sumS = sumS + in.x[j] * in.s[j];
     M = M + in.M[j] * in.x[j];
     HcG = HcG + in.x[j] * in.Hs[j];
-    halfH = halfH + (0.5 * row(in.number[j]).atoms[iso::kHydrogen]) * in.x[j];
+    halfH = halfH + in.halfH[j] * in.x[j];
   }
   const T& L = in.water >= 0 ? in.Hs[in.water] : in.L;
   const double pr = p2_kPa / kP0_kPa;
@@ -209,6 +210,7 @@ PelorixQualityValues standardUncertainties(const Inputs<double>& in, const doubl
   din.n = n;
   din.number = in.number;
   din.water = in.water;
+  for (int j = 0; j < n; ++j) din.halfH[j] = in.halfH[j];
   for (int j = 0; j < n; ++j) {
     din.x[j] = {in.x[j], 0.0};
     din.s[j] = {in.s[j], 0.0};
@@ -421,6 +423,7 @@ int calculate(int n, const int* number, const double* adX, const double* adUX, c
     correlation = rx;
   }
   for (int j = 0; j < n; ++j) in.M[j] = row(number[j]).M;
+  for (int j = 0; j < n; ++j) in.halfH[j] = 0.5 * row(number[j]).atoms[iso::kHydrogen];
   in.L = row(iso::kWaterNumber).Hs[c1];
   in.ZAir0 = kZAir[c2];
   in.R = kR;

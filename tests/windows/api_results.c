@@ -148,6 +148,39 @@ int main(void) {
       }
     }
     {
+      /* The same gas by component names with 1 % uncertainties of the readings, normalised with
+         the covariance that normalisation induces, and a component outside AGA 8 added. */
+      PelorixGasQuality q;
+      const char* names[NUMBEROFCOMPONENTS + 1];
+      double x[NUMBEROFCOMPONENTS + 1], u[NUMBEROFCOMPONENTS + 1];
+      const double* v;
+      size_t i;
+      for (i = 0; i < NUMBEROFCOMPONENTS; ++i) {
+        names[i] = GasQuality_ComponentName(GasQuality_Aga8ComponentNumber((int)i));
+        x[i] = kGases[g][i];
+        u[i] = 0.01 * kGases[g][i];
+      }
+      names[NUMBEROFCOMPONENTS] = "benzene";
+      x[NUMBEROFCOMPONENTS] = 0.0005;
+      u[NUMBEROFCOMPONENTS] = 0.00001;
+      snprintf(call, sizeof call, "GasQualityNamed/%d", g);
+      printf("bits %s return %d\n", call,
+             GasQuality_CalculateNamed(NUMBEROFCOMPONENTS + 1, names, x, u, NULL, 15.0, 0.0, 101.325,
+                                       PELORIX_QUALITY_SUM_NORMALIZE_CORRELATED, &q));
+      v = &q.value.dZ;
+      for (i = 0; i < sizeof q.value / sizeof(double); ++i) {
+        char field[16];
+        snprintf(field, sizeof field, "value%u", (unsigned)i);
+        put("bits", call, field, v[i]);
+      }
+      v = &q.u.dZ;
+      for (i = 0; i < sizeof q.u / sizeof(double); ++i) {
+        char field[16];
+        snprintf(field, sizeof field, "u%u", (unsigned)i);
+        put("bits", call, field, v[i]);
+      }
+    }
+    {
       PelorixFlowUncertaintyInput u;
       PelorixFlowUncertainty out;
       const FlowParSTRUCT f = run(g);
