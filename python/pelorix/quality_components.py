@@ -101,6 +101,11 @@ def quality(
         raise ValueError('composition_unit: "fraction" or "percent"')
     names = [str(k) for k in dict(composition).keys()]
     numbers = [component_number(n) for n in names]
+    seen: Dict[int, str] = {}
+    for name, number in zip(names, numbers):
+        if number in seen:
+            raise ValueError(f"component {name!r}: the same component as {seen[number]!r}")
+        seen[number] = name
     scale = 0.01 if composition_unit == "percent" else 1.0
     x = np.array([float(v) for v in dict(composition).values()], dtype=float) * scale
     u = None if uncertainty is None else _per_component(uncertainty, names, "uncertainty") * scale

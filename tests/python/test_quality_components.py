@@ -62,6 +62,8 @@ def test_names_and_refusals():
         quality(composition, U, bad)
     with pytest.raises(ValueError, match="11 x 11"):
         quality(composition, U, R[:10, :10])
+    with pytest.raises(ValueError, match="'n-butane': the same component as 'nC4'"):
+        quality({"methane": 0.9, "nC4": 0.05, "n-butane": 0.05})
     with pytest.raises(ValueError, match="sum"):
         quality({"methane": 0.5, "ethane": 0.4})
     # a sum other than 1, normalised with the covariance that normalisation induces
