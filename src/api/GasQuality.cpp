@@ -296,16 +296,17 @@ bool correlationValid(int n, const double* r) {
       if (j == k && v != 1.0) return false;
       if (!(std::fabs(v - r[k * n + j]) <= kCorrelationSymmetry)) return false;
     }
-  double L[kMax * kMax];  // lower triangle of the factor, row-major
+  double L[kMax * (kMax + 1) / 2];  // lower triangle of the factor, packed by rows
+  auto at = [](int j, int k) { return j * (j + 1) / 2 + k; };
   for (int j = 0; j < n; ++j)
     for (int k = 0; k <= j; ++k) {
       double sum = 0.5 * (r[j * n + k] + r[k * n + j]) + (j == k ? kCorrelationSlack : 0.0);
-      for (int m = 0; m < k; ++m) sum -= L[j * n + m] * L[k * n + m];
+      for (int m = 0; m < k; ++m) sum -= L[at(j, m)] * L[at(k, m)];
       if (j == k) {
         if (!(sum > 0.0)) return false;
-        L[j * n + j] = std::sqrt(sum);
+        L[at(j, j)] = std::sqrt(sum);
       } else {
-        L[j * n + k] = sum / L[k * n + k];
+        L[at(j, k)] = sum / L[at(k, k)];
       }
     }
   return true;
