@@ -49,7 +49,7 @@ typedef enum PelorixQualityStatus {
   PELORIX_QUALITY_COMPONENT_COUNT = 10,       /* the number of components is not 1..60 */
   PELORIX_QUALITY_COMPONENT_UNKNOWN = 11,     /* a component number not 1..60, or a name not known */
   PELORIX_QUALITY_COMPONENT_DUPLICATE = 12,   /* a component given twice */
-  PELORIX_QUALITY_CORRELATION_INVALID = 13,   /* correlation matrix not symmetric, |r| > 1, r_jj != 1, not finite */
+  PELORIX_QUALITY_CORRELATION_INVALID = 13,   /* correlation matrix not symmetric, |r| > 1, r_jj != 1, not finite, not positive semi-definite */
   PELORIX_QUALITY_STATUS_COUNT = 14
 } PelorixQualityStatus;
 
@@ -114,7 +114,8 @@ double GasQuality_OrificeEnergyFlow(const FlowParSTRUCT* ptFlowPar, double dT1_C
 /// Gas quality of nComponents components given by their numbers aiNumber[] in ISO 6976:2016
 /// (1..60, each once, any order), with mole fractions adX[], standard uncertainties adUX[]
 /// (null: none) and the fractions' correlation matrix adCorrelation[nComponents·nComponents],
-/// row-major (null: uncorrelated); otherwise as GasQuality_Calculate, with iSumMode also
+/// row-major (null: uncorrelated; symmetric within 1e-9, unit diagonal, positive semi-definite
+/// within 1e-5 for the rounding of a singular matrix); otherwise as GasQuality_Calculate, with iSumMode also
 /// PELORIX_QUALITY_SUM_NORMALIZE_CORRELATED. The composition part of every uncertainty is
 /// gᵀ·U·g with U = D·r·D, D = diag(u(x)). Returns the status, also stored in the result.
 int GasQuality_CalculateComponents(int nComponents, const int* aiNumber, const double* adX,

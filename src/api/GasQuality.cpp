@@ -57,7 +57,7 @@ constexpr StatusText kStatusTexts[] = {
     /* 10 */ {"component_count", "the number of components is not from 1 to 60"},
     /* 11 */ {"component_unknown", "a component is not one of the 60 components of ISO 6976:2016"},
     /* 12 */ {"component_duplicate", "a component is given twice"},
-    /* 13 */ {"correlation_invalid", "the correlation matrix is not symmetric, has an entry outside -1..1 or not finite, or a diagonal entry other than 1"},
+    /* 13 */ {"correlation_invalid", "the correlation matrix is not symmetric, has an entry outside -1..1 or not finite, a diagonal entry other than 1, or is not positive semi-definite"},
 };
 // clang-format on
 static_assert(sizeof kStatusTexts / sizeof kStatusTexts[0] == PELORIX_QUALITY_STATUS_COUNT,
@@ -278,8 +278,8 @@ PelorixQualityValues standardUncertainties(const Inputs<double>& in, const doubl
     for (int i = 0; i < kQuantityCount; ++i) variance[i] += partial[i].d * partial[i].d;
   }
   for (int j = 0; j < n; ++j) din.M[j].d = 0.0;
-  // The slight indefiniteness a correlation matrix may keep (kCorrelationSlack) cannot make a
-  // variance negative but by rounding: that counts as zero.
+  // The slight indefiniteness a correlation matrix may keep (eigenvalues down to
+  // −kCorrelationSlack) can leave a variance a little below zero: that counts as zero.
   for (double& v : variance) v = std::sqrt(std::fmax(v, 0.0));
   return fromList(variance);
 }
