@@ -32,13 +32,15 @@ endif()
 set_source_files_properties(cli/provenance.cpp PROPERTIES COMPILE_DEFINITIONS
   "PELORIX_VERSION=\"${PROJECT_VERSION}\";PELORIX_REVISION=\"${pelorix_revision}\";PELORIX_BUILD_TYPE=\"${CMAKE_BUILD_TYPE} build\"")
 
+include(${CMAKE_CURRENT_SOURCE_DIR}/report.cmake)
 # File reading and writing, threads, tables and JSON output of the program.
 add_library(pelorix_cli_support STATIC
   cli/report.cpp
-  cli/batch.cpp)
+  cli/batch.cpp
+  ${pelorix_report_sources})
 target_link_libraries(pelorix_cli_support
   PUBLIC pelorix_cli_core nlohmann_json::nlohmann_json Threads::Threads
-  PRIVATE pelorix_warnings)
+  PRIVATE pelorix_warnings ${pelorix_report_libraries})
 
 add_executable(pelorix pelorix_cli.cpp)
 target_link_libraries(pelorix PRIVATE pelorix_cli_support CLI11::CLI11 pelorix_warnings)

@@ -16,6 +16,7 @@
 #include "NGCal.h"
 #include "cli/batch.hpp"
 #include "cli/fields.hpp"
+#include "cli/html_report.hpp"
 #include "cli/json_reader.hpp"
 #include "cli/provenance.hpp"
 #include "cli/report.hpp"
@@ -53,9 +54,10 @@ bool jsonText(const JsonValue& v, std::string& text) {
   return true;
 }
 
-bool readJsonObject(const std::string& path, JsonValue& doc, std::string& error) {
+bool readJsonObject(const std::string& path, JsonValue& doc, std::string& error, std::string* bytes = nullptr) {
   std::string text;
   if (!readWholeFile(path, text, error)) return false;
+  if (bytes) *bytes = text;
   if (!parseJson(text, doc, error)) {
     error = "not valid JSON: " + error;
     return false;
@@ -74,6 +76,8 @@ std::string fileName(const std::string& path) { return path == "-" ? "<stdin>" :
 struct GasOptions {
   std::string gas, gasFile, gasUncertainty, pressure, temperature, reference = "0", basePressure, baseTemperature;
   std::string atmosphericPressure, plenumVelocity = "0";
+  ReportRequest report;
+  std::string fileBytes;  // the gas file's content, for the report's digest
 };
 
 // The value of a command-line option: a pressure or temperature must carry its unit.
@@ -91,7 +95,7 @@ bool needsUnit(const std::string& text, const char* option, const char* example,
 }
 
 // The composition of --gas or --gas-file into `comp`; true when some of it could not be read.
-bool readGasComposition(const GasOptions& o, Composition& comp, std::vector<FieldError>& errors, KeyLines& lines,
+bool readGasComposition(GasOptions& o, Composition& comp, std::vector<FieldError>& errors, KeyLines& lines,
                         std::string& source) {
   const std::size_t errorsBefore = errors.size();
   if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors);
@@ -99,7 +103,7 @@ bool readGasComposition(const GasOptions& o, Composition& comp, std::vector<Fiel
     JsonValue doc;
     std::string error;
     source = fileName(o.gasFile);
-    if (!readJsonObject(o.gasFile, doc, error)) {
+    if (!readJsonObject(o.gasFile, doc, error, &o.fileBytes)) {
       errors.push_back({"--gas-file", error});
     } else {
       for (std::size_t k = 0; k < doc.keys.size(); ++k) {
@@ -156,7 +160,20 @@ void setGasUncertainties(const std::string& list, InputBuilder& in, std::vector<
   }
 }
 
-int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUnits& units, bool asJson) {
+// The options of a gas state as typed, for its report.
+std::vector<GivenValue> gasGiven(const GasOptions& o) {
+  std::vector<GivenValue> given;
+  const std::pair<const char*, const std::string*> options[] = {
+      {"--gas", &o.gas}, {"--gas-file", &o.gasFile}, {"--pressure", &o.pressure}, {"--temperature", &o.temperature},
+      {"--reference", &o.reference}, {"--base-pressure", &o.basePressure}, {"--base-temperature", &o.baseTemperature},
+      {"--atmospheric-pressure", &o.atmosphericPressure}, {"--plenum-velocity", &o.plenumVelocity},
+      {"--gas-uncertainty", &o.gasUncertainty}};
+  for (const auto& [name, text] : options)
+    if (!text->empty()) given.push_back({name, *text});
+  return given;
+}
+
+int runGas(GasOptions& o, const InputOptions& inputOptions, const OutputUnits& units, bool asJson) {
   std::vector<FieldError> errors;
   InputOptions io = inputOptions;
   KeyLines lines;
@@ -197,16 +214,23 @@ int runGas(const GasOptions& o, const InputOptions& inputOptions, const OutputUn
     std::cout << resultJson(r, units).dump(2) << '\n';
   else
     printResultTable(std::cout, r, units);
+  std::string reportError;
+  if (o.report.wanted() &&
+      !writeRunReport(o.report, "gas", source, o.fileBytes, gasGiven(o), r, units, reportError)) {
+    std::cerr << "pelorix: --report: " << reportError << '\n';
+    return kExitBadInput;
+  }
   return r.doubtful() ? kExitDoubtful : 0;
 }
 
 // --- orifice ---------------------------------------------------------------------------
 
-int runOrifice(const std::string& path, const InputOptions& options, const OutputUnits& units, bool asJson) {
+int runOrifice(const std::string& path, const InputOptions& options, const OutputUnits& units, bool asJson,
+               const ReportRequest& report = {}) {
   const std::string source = fileName(path);
   JsonValue doc;
-  std::string error;
-  if (!readJsonObject(path, doc, error)) return reportErrors("", {{"--input " + source, error}});
+  std::string error, bytes;
+  if (!readJsonObject(path, doc, error, &bytes)) return reportErrors("", {{"--input " + source, error}});
 
   InputBuilder input(RowKind::Orifice, options);
   KeyLines lines;
@@ -256,6 +280,10 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
     std::cout << resultJson(r, units).dump(2) << '\n';
   else
     printResultTable(std::cout, r, units);
+  if (report.wanted() && !writeRunReport(report, "orifice", source, bytes, givenValues(doc), r, units, error)) {
+    std::cerr << "pelorix: --report: " << error << '\n';
+    return kExitBadInput;
+  }
   return r.doubtful() ? kExitDoubtful : 0;
 }
 
@@ -327,6 +355,7 @@ struct Options {
   std::string combustion, metering, meteringPressure;
   GasOptions gas;
   std::string orificeInput;
+  ReportRequest report;  // --report of orifice and batch (gas keeps its own)
   BatchOptions batch;
   bool batchCstar = false;
 };
@@ -379,6 +408,7 @@ CLI::App* addGasCommand(CLI::App& app, Options& o) {
   gas->add_option("--plenum-velocity", g.plenumVelocity, "gas velocity upstream of the nozzle (bare number: m/s)")
       ->capture_default_str();
   gas->add_flag("--json", o.asJson, "machine-readable output");
+  gas->add_option("--report", g.report.path, "also write a calculation report: one self-contained HTML page");
   gas->footer(codesHelp());
   return gas;
 }
@@ -388,6 +418,7 @@ CLI::App* addOrificeCommand(CLI::App& app, Options& o) {
   orifice->add_option("-i,--input", o.orificeInput, "JSON object keyed by the flow record's input fields ('-': stdin)")
       ->required();
   orifice->add_flag("--json", o.asJson, "machine-readable output");
+  orifice->add_option("--report", o.report.path, "also write a calculation report: one self-contained HTML page");
   orifice->footer("Keys of the run file (bare numbers in the unit shown), and the composition as dNG_Compents "
                   "{\"methane\": 88.36, ...} in mole percent or components as keys:\n" +
                   fieldHelp(kFlowInputs) + codesHelp() + uncertaintyHelp());
@@ -414,6 +445,7 @@ CLI::App* addBatchCommand(CLI::App& app, Options& o) {
   batch->add_flag("--cstar", o.batchCstar, "compute the critical flow function (column gas.dCstar, empty "
                                            "without it); the flows never need it");
   batch->add_flag("--json", o.asJson, "summary as JSON");
+  batch->add_option("--report", o.report.path, "also write the batch's summary page: counts, totals, charts (HTML)");
   batch->footer("Columns of meter runs (bare numbers in the unit shown) and one column per component, mole percent:\n" +
                 fieldHelp(kFlowInputs) + "Columns of gas states:\n" + fieldHelp(kGasInputs) + codesHelp() +
                 uncertaintyHelp() + "Gas states take u.<component> columns for the ISO 6976 uncertainties.\n");
@@ -461,6 +493,7 @@ int runBatchCommand(Options& o, const OutputUnits& units) {
   b.json = o.asJson;
   b.units = units;
   b.input_options = o.inputOptions;
+  b.report = o.report;
   const std::string& atmospheric = o.gas.atmosphericPressure;
   if (!atmospheric.empty()) {
     const Parsed p = parseValue(atmospheric, Kind::PaAbsolute);
@@ -500,6 +533,7 @@ int main(int argc, char** argv) try {
   }
   OutputUnits units;
   if (!readQualityOptions(o) || !readOutputUnits(o, units)) return kExitBadInput;
+  o.report.unitChoice = o.gas.report.unitChoice = unitChoiceText(o.system, o.unitChoices);
 
   const bool aga10 = o.methods == "aga10";
   o.inputOptions.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
@@ -507,7 +541,7 @@ int main(int argc, char** argv) try {
   if (*batch && !o.batchCstar) o.inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
 
   if (*gas) return runGas(o.gas, o.inputOptions, units, o.asJson);
-  if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson);
+  if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson, o.report);
   if (*batch) return runBatchCommand(o, units);
   std::cerr << "pelorix: a command is needed: gas, orifice or batch (see --help)\n";
   return kExitBadInput;

@@ -16,6 +16,7 @@
 
 #include "NGCal.h"
 #include "csv.hpp"
+#include "file_digest.hpp"
 #include "report.hpp"
 #include "row.hpp"
 #include "row_pool.h"
@@ -32,6 +33,7 @@ struct Slot {
   std::string line;   // the output record, newline included
   std::string error;  // "" for a calculated row
   bool doubtful = false;
+  BatchReportRow report;  // what the summary page keeps of the row, when asked for
 };
 
 class Progress {
@@ -77,6 +79,7 @@ void processRecord(const CsvRecord& rec, const RowSchema& schema, const BatchOpt
   slot.doubtful = row.doubtful();
   slot.error = row.error;
   appendCsvRecord(slot.line, cells, delimiter, lineEnd);
+  if (o.report.wanted()) slot.report = batchReportRow(row, rec.line, schema.timeCell(rec.fields));
 }
 
 }  // namespace
@@ -152,6 +155,7 @@ struct BatchRun {
   char delimiter;
   const char* lineEnd;
   std::FILE* out;
+  std::vector<BatchReportRow>* reportRows = nullptr;  // filled in input order when a page is asked for
 };
 
 struct BatchCounts {
@@ -187,6 +191,7 @@ BatchCounts writeRows(const BatchRun& b, unsigned jobs) {
       ++counts.doubtful;
     }
     std::string().swap(s.line);
+    if (b.reportRows) b.reportRows->push_back(std::move(s.report));
     progress.update(i + 1);
   };
   // One row at a time: a row costs more than handing it out.
@@ -223,6 +228,19 @@ void printSummary(const BatchOptions& options, std::size_t rows, const BatchCoun
   summary << buf;
 }
 
+// The summary page of the batch; false with the message told.
+bool writeBatchReport(const BatchOptions& options, const std::string& file, const std::string& text,
+                      const RowSchema& schema, BatchReport& report) {
+  report.header = {"batch", file, sha256Hex(text), options.report.unitChoice, utcNow()};
+  report.kind = schema.kind();
+  report.methods = options.input_options.methods;
+  report.timeColumn = schema.timeColumn() >= 0 ? schema.columns()[schema.timeColumn()].name : "";
+  std::string error;
+  if (writeReportFile(options.report.path, batchReportHtml(report, options.units), error)) return true;
+  std::cerr << "pelorix: --report: " << error << '\n';
+  return false;
+}
+
 }  // namespace
 
 int runBatch(const BatchOptions& options) {
@@ -255,7 +273,9 @@ int runBatch(const BatchOptions& options) {
   }
   const std::size_t rows = records.size() - 1;
   const unsigned jobs = inputs::rowThreads(rows, options.jobs);
-  const BatchRun run{o, file, records, schema, delimiter, options.spreadsheet ? "\r\n" : "\n", out};
+  BatchReport report;
+  const BatchRun run{o, file, records, schema, delimiter, options.spreadsheet ? "\r\n" : "\n", out,
+                     options.report.wanted() ? &report.rows : nullptr};
   writeHeader(run);
   BatchCounts counts = writeRows(run, jobs);
   if (std::fflush(out) != 0 || std::ferror(out)) counts.writeFailed = true;
@@ -266,6 +286,7 @@ int runBatch(const BatchOptions& options) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printSummary(options, rows, counts, jobs, seconds);
+  if (options.report.wanted() && !writeBatchReport(options, file, text, schema, report)) return 2;
   if (counts.bad) return 2;
   return counts.doubtful ? 1 : 0;
 }

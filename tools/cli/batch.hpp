@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "html_report.hpp"
 #include "run.hpp"
 #include "units.hpp"
 
@@ -19,6 +20,7 @@ struct BatchOptions {
   bool spreadsheet = false;        // byte-order mark and CR LF, for spreadsheet programs
   InputOptions input_options;
   OutputUnits units;
+  ReportRequest report;  // the batch's summary page, when asked for
 };
 
 // Runs the batch; returns the exit code: 0 every row fine, 1 a row doubtful, 2 a bad row or

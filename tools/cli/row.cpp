@@ -42,6 +42,13 @@ std::string withComma(std::string s) {
   return s;
 }
 
+// A column of the rows' date and time: shown in reports, no input of the calculation.
+bool isTimeColumn(std::string_view name) {
+  for (const char* n : {"time", "timestamp", "datetime", "date"})
+    if (lower(name) == n) return true;
+  return false;
+}
+
 }  // namespace
 
 bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, bool automatic, RowSchema& out,
@@ -53,11 +60,17 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
   }
   out.kind_ = kind;
   out.uncertainty_ = false;
+  out.timeColumn_ = -1;
   out.columns_.clear();
   bool ok = true;
   std::vector<std::string> seen;  // canonical name of each column
   for (const std::string& raw : names) {
     const std::string name(trim(raw));
+    if (out.timeColumn_ < 0 && isTimeColumn(name)) {
+      out.timeColumn_ = static_cast<int>(out.columns_.size());
+      out.columns_.push_back({name, Target{}});
+      continue;
+    }
     std::string reason;
     const Target t = resolveKey(kind, name, &reason);
     if (!t.valid()) {
@@ -185,7 +198,8 @@ RowOutcome processCells(const RowSchema& schema, const std::vector<CellType>& ce
     return row;
   }
   InputBuilder input(schema.kind(), options);
-  for (std::size_t k = 0; k < columns.size(); ++k) put(input, columns[k], cells[k]);
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (columns[k].target.valid()) put(input, columns[k], cells[k]);
   const std::vector<FieldError> errors = input.finish();
   if (!errors.empty()) {
     row.error = joinErrors(errors);

@@ -36,6 +36,12 @@ class RowSchema {
   // Adds the ISO 6976 columns (the rows are computed with the same QualityOptions enabled).
   void setQuality(bool on) { quality_ = on; }
   bool uncertainty() const { return uncertainty_; }
+  // The column of the rows' date and time (named time, timestamp, datetime or date), which is
+  // no input: -1 without one. Its cell of a row, "" without one.
+  int timeColumn() const { return timeColumn_; }
+  std::string timeCell(const std::vector<std::string>& cells) const {
+    return timeColumn_ >= 0 && static_cast<std::size_t>(timeColumn_) < cells.size() ? cells[timeColumn_] : "";
+  }
   // Result column names with their units: "flow.dVFlowb [MSCF/d]", then the status columns.
   std::vector<std::string> resultHeader(const OutputUnits& units) const;
 
@@ -43,6 +49,7 @@ class RowSchema {
   RowKind kind_ = RowKind::Orifice;
   bool quality_ = false;
   bool uncertainty_ = false;  // a column gives an uncertainty (u.*) of a meter run
+  int timeColumn_ = -1;
   std::vector<RowColumn> columns_;
 };
 
