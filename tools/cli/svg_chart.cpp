@@ -20,7 +20,7 @@ std::string num(double v) {
 std::string tickText(double v, double step) {
   char buf[48];
   const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-  if (std::fabs(v) >= 1e6 || (v != 0 && std::fabs(v) < 1e-3))
+  if (std::fabs(v) >= 1e9 || (v != 0 && std::fabs(v) < 1e-3))
     std::snprintf(buf, sizeof buf, "%.3g", v);
   else
     std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-6 ? 0.0 : v);
@@ -48,13 +48,15 @@ std::vector<double> niceTicks(double lo, double hi, int target) {
   if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi) || target < 1) return ticks;
   const double raw = (hi - lo) / target;
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  double step = power;
-  for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (m * power >= raw) {
-      step = m * power;
-      break;
-    }
-  for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + step * 1e-9; v += step) ticks.push_back(v);
+  // The step of 1, 2, 5 or 10 times the power whose count of steps is nearest the target.
+  double m = 1;
+  for (double c : {2.0, 5.0, 10.0})
+    if (std::fabs((hi - lo) / (c * power) - target) < std::fabs((hi - lo) / (m * power) - target)) m = c;
+  const double step = m * power;
+  // k·m/10ⁿ rather than k·step, so that 0.6 is 0.6 and not 0.6000000000000001.
+  const double inverse = power < 1 ? std::round(1 / power) : 0.0;
+  const auto at = [&](double k) { return inverse > 0 ? k * m / inverse : k * m * power; };
+  for (double k = std::ceil(lo / step - 1e-9); at(k) <= hi + step * 1e-9; ++k) ticks.push_back(at(k));
   return ticks;
 }
 
