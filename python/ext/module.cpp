@@ -417,9 +417,12 @@ py::list describe(const std::vector<Field<Record>>& fields) {
 
 }  // namespace
 
+void registerReports(py::module_& m);  // report.cpp
+
 PYBIND11_MODULE(_pelorix, m) {
   m.doc() = "Row loops of the pelorix package over the command line's row layer (internal).";
   defineQualityComponents(m);
+  registerReports(m);
   m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
         py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"),
         py::arg("rename"), py::arg("threads"));

@@ -21,11 +21,13 @@ from typing import Any, Dict, List, Literal, Mapping, Optional, Sequence, Tuple,
 import numpy as np
 
 from . import _pelorix as _ext
+from .report import report
 
 __all__ = [
     "gas",
     "orifice",
     "batch",
+    "report",
     "COMPONENTS",
     "GAS_FIELDS",
     "FLOW_INPUTS",
