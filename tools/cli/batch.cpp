@@ -236,7 +236,9 @@ bool writeBatchReport(const BatchOptions& options, const std::string& file, cons
   report.methods = options.input_options.methods;
   report.timeColumn = schema.timeColumn() >= 0 ? schema.columns()[schema.timeColumn()].name : "";
   std::string error;
-  if (writeReportFile(options.report.path, batchReportHtml(report, options.units), error)) return true;
+  if (writeReportFile(options.report.path, batchReportHtml(report, options.units), error,
+                      {options.input, options.output}))
+    return true;
   std::cerr << "pelorix: --report: " << error << '\n';
   return false;
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -589,7 +591,15 @@ std::string utcNow() {
   return buf;
 }
 
-bool writeReportFile(const std::string& path, const std::string& html, std::string& error) {
+bool writeReportFile(const std::string& path, const std::string& html, std::string& error,
+                     const std::vector<std::string>& keep) {
+  for (const std::string& k : keep) {
+    std::error_code ec;
+    if (k != "-" && std::filesystem::equivalent(path, k, ec)) {
+      error = shown(path) + " is the file " + shown(k) + " itself; name another file for the report";
+      return false;
+    }
+  }
   std::ofstream out(path, std::ios::binary);
   if (!out) {
     error = "cannot open " + shown(path) + ": " + std::strerror(errno);
@@ -634,7 +644,9 @@ bool writeRunReport(const ReportRequest& request, const std::string& command, co
   if (!inputName.empty()) h.inputSha256 = sha256Hex(inputBytes);
   h.unitChoice = request.unitChoice;
   h.created = utcNow();
-  return writeReportFile(request.path, runReportHtml(h, given, r, units), error);
+  std::vector<std::string> keep;
+  if (!inputName.empty()) keep.push_back(inputName);
+  return writeReportFile(request.path, runReportHtml(h, given, r, units), error, keep);
 }
 
 }  // namespace pelorix::cli

@@ -72,8 +72,10 @@ BatchTotals batchTotals(const std::vector<BatchReportRow>& rows, const std::vect
 // The current time in UTC, ISO 8601 ("2026-12-26T03:40:12Z").
 std::string utcNow();
 
-// Writes the page; false with the reason.
-bool writeReportFile(const std::string& path, const std::string& html, std::string& error);
+// Writes the page; false with the reason. A path that names one of the files in `keep` (the
+// input, the batch's output) is refused: the page must not replace the data it reports on.
+bool writeReportFile(const std::string& path, const std::string& html, std::string& error,
+                     const std::vector<std::string>& keep = {});
 
 // A report asked for on the command line: the page's file and how the output units were chosen.
 struct ReportRequest {
