@@ -170,6 +170,10 @@ std::vector<GivenValue> gasGiven(const GasOptions& o) {
       {"--gas-uncertainty", &o.gasUncertainty}};
   for (const auto& [name, text] : options)
     if (!text->empty()) given.push_back({name, *text});
+  JsonValue doc;
+  std::string error;
+  if (!o.fileBytes.empty() && parseJson(o.fileBytes, doc, error))  // the gas file's keys as written
+    for (GivenValue& g : givenValues(doc)) given.push_back(std::move(g));
   return given;
 }
 

@@ -147,7 +147,7 @@ std::string lineChart(const Series& series) {
   for (double v : xt)
     s += "<line class=\"tick\" x1=\"" + num(X(v)) + "\" x2=\"" + num(X(v)) + "\" y1=\"" + num(kTop + plotH) +
          "\" y2=\"" + num(kTop + plotH + 4) + "\"/><text x=\"" + num(X(v)) + "\" y=\"" + num(kTop + plotH + 14) +
-         "\" text-anchor=\"middle\">" + (series.timeAxis ? timeText(v, xhi - xlo) : tickText(v, 1)) + "</text>\n";
+         "\" text-anchor=\"" + (X(v) > kWidth - 40 ? "end" : "middle") + "\">" + (series.timeAxis ? timeText(v, xhi - xlo) : tickText(v, 1)) + "</text>\n";
   s += "<text x=\"" + num(kLeft + plotW / 2) + "\" y=\"" + num(kHeight - 4) + "\" text-anchor=\"middle\">" +
        escapeHtml(series.xLabel) + "</text>\n";
 
