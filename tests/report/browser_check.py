@@ -86,7 +86,8 @@ def render(browser, page, out_dir, name):
     """Screenshot, PDF and the DOM after loading; the log lines that tell of a fault."""
     url = "file://" + os.path.abspath(page)
     profile = tempfile.mkdtemp(prefix="pelorix_browser_")
-    base = [browser, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + profile,
+    base = [browser, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+            "--user-data-dir=" + profile,
             "--enable-logging=stderr", "--v=0"]
     try:
         png = os.path.join(out_dir, name + ".png")

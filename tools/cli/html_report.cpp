@@ -185,6 +185,7 @@ std::string headerTable(const ReportHeader& h, const PelorixMethods& methods) {
          e(value) + "</td></tr>\n";
   };
   row("Calculated", h.created.empty() ? utcNow() : h.created);
+  if (!h.command.empty()) row("Command", "pelorix " + h.command);
   row("Program", "pelorix " + p["version"].get<std::string>());
   row("Build", p["build"].get<std::string>());
   row("Methods", std::string("properties: ") + propertiesMethodName(methods.iProperties) +
