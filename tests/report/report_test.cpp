@@ -162,6 +162,8 @@ TEST(ReportPage, HostileTextsOfABatchStayText) {
   expectEscaped(page, hostile);
   // The time column does not read as dates: the charts go by row, the page says why.
   EXPECT_NE(page.find("Against the row order"), std::string::npos);
+  EXPECT_NE(page.find("does not read as dates and times"), std::string::npos);
+  EXPECT_EQ(page.find("no time column"), std::string::npos);
 }
 
 }  // namespace

@@ -498,8 +498,10 @@ std::string batchReportHtml(const BatchReport& b, const OutputUnits& units) {
     s += "<h2>Totals over the file</h2>\n";
     const BatchTotals t = batchTotals(b.rows, seconds);
     if (!t.available) {
-      s += "<p>No totals: " + e(t.why) +
-           (timeProblem.empty() ? std::string() : " (" + e(timeProblem) + ")") +
+      const std::string why = !timeProblem.empty() ? "the column " + shown(b.timeColumn) + " does not read as "
+                                                     "dates and times, " + timeProblem
+                                                   : t.why;
+      s += "<p>No totals: " + e(why) +
            ". A column named time, timestamp, datetime or date, in ISO 8601 (2026-03-01T14:00), gives them.</p>\n";
     } else {
       s += "<table class=\"totals\">\n";
