@@ -110,6 +110,24 @@ TEST(ReportTotals, TrapezoidsOverCalculatedNeighbours) {
   EXPECT_FALSE(batchTotals(rising, {}).available);             // no time column
 }
 
+// The totals of a batch page also in the quantities of the chosen flow units: 1 m³/s for an
+// hour is 3600 m³ = 127.1328 MSCF (1 ft³ = 0.028316846592 m³), 7200 kg = 15873.283 lbm
+// (1 lb = 0.45359237 kg), 144 GJ = 136.48567 MMBtu (1 Btu IT = 1055.05585262 J).
+TEST(ReportTotals, ShownInTheChosenQuantities) {
+  BatchReport b;
+  b.header = {"batch", "runs.csv", "", "us", "2026-01-01T00:00:00Z"};
+  b.timeColumn = "time";
+  b.rows = {flowRow(2, 1.0), flowRow(3, 1.0)};
+  b.rows[0].time = "2026-01-01T00:00Z";
+  b.rows[1].time = "2026-01-01T01:00Z";
+  OutputUnits units;
+  ASSERT_TRUE(unitSystem("us", units));
+  const std::string page = batchReportHtml(b, units);
+  for (const char* cell : {">3600<", ">127.1328<", ">MSCF<", ">7200<", ">15873.283<", ">lbm<", ">144<", ">136.48567<",
+                           ">MMBtu<"})
+    EXPECT_NE(page.find(cell), std::string::npos) << cell;
+}
+
 TEST(ReportChart, TicksOfOneTwoFive) {
   EXPECT_EQ(svg::niceTicks(0, 10, 5), (std::vector<double>{0, 2, 4, 6, 8, 10}));
   EXPECT_EQ(svg::niceTicks(0.3, 1.2, 4), (std::vector<double>{0.4, 0.6, 0.8, 1.0, 1.2}));

@@ -448,6 +448,35 @@ BatchTotals batchTotals(const std::vector<BatchReportRow>& rows, const std::vect
 
 namespace {
 
+// The quantity of a flow unit "<quantity>/<time>" ("MSCF/d" -> "MSCF" and its size in record
+// units: m³, kg or MJ); false for a unit of another form.
+bool quantityOf(const OutputUnit& rate, std::string& label, double& amount) {
+  const std::size_t slash = rate.label.rfind('/');
+  if (slash == std::string::npos || rate.offset != 0.0) return false;
+  const std::string per = rate.label.substr(slash + 1);
+  const double seconds = per == "s" ? 1.0 : per == "min" ? 60.0 : per == "h" ? 3600.0 : per == "d" ? 86400.0 : 0.0;
+  if (seconds == 0.0) return false;
+  label = rate.label.substr(0, slash);
+  amount = rate.scale * seconds;
+  return true;
+}
+
+// A total in m³, kg or GJ, and in the quantity of the chosen flow unit when that is another.
+std::string totalRow(const char* name, double total, double perShown, const char* unit, const OutputUnit& rate,
+                     bool available = true) {
+  std::string s = std::string("<tr><th>") + name + "</th><td class=\"num\">" +
+                  (available ? pageNumber(total / perShown) : std::string("\xE2\x80\x93")) + "</td><td class=\"unit\">" +
+                  unit + "</td>";
+  std::string label;
+  double amount = 0;
+  if (quantityOf(rate, label, amount) && label != unit)
+    s += "<td class=\"num\">" + (available ? pageNumber(total / amount) : std::string("\xE2\x80\x93")) +
+         "</td><td class=\"unit\">" + e(label) + "</td>";
+  else
+    s += "<td></td><td></td>";
+  return s + "</tr>\n";
+}
+
 std::string durationText(double s) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f h", s / 3600.0);
@@ -505,13 +534,11 @@ std::string batchReportHtml(const BatchReport& b, const OutputUnits& units) {
            ". A column named time, timestamp, datetime or date, in ISO 8601 (2026-03-01T14:00), gives them.</p>\n";
     } else {
       s += "<table class=\"totals\">\n";
-      s += "<tr><th>Base volume</th><td class=\"num\">" + pageNumber(t.volume_m3) + "</td><td class=\"unit\">m\xC2\xB3</td></tr>\n";
-      s += "<tr><th>Mass</th><td class=\"num\">" + pageNumber(t.mass_kg) + "</td><td class=\"unit\">kg</td></tr>\n";
-      s += "<tr><th>Energy</th><td class=\"num\">" +
-           (t.energyAvailable ? pageNumber(t.energy_MJ / 1000.0) : std::string("\xE2\x80\x93")) +
-           "</td><td class=\"unit\">GJ</td></tr>\n";
+      s += totalRow("Base volume", t.volume_m3, 1.0, "m\xC2\xB3", units.of(Family::BaseFlow));
+      s += totalRow("Mass", t.mass_kg, 1.0, "kg", units.of(Family::MassFlow));
+      s += totalRow("Energy", t.energy_MJ, 1000.0, "GJ", units.of(Family::EnergyFlow), t.energyAvailable);
       s += "<tr><th>Time covered</th><td class=\"num\">" + durationText(t.covered_s) + "</td><td class=\"unit\">of " +
-           durationText(t.span_s) + "</td></tr>\n</table>\n";
+           durationText(t.span_s) + "</td><td></td><td></td></tr>\n</table>\n";
       s += "<p class=\"what\">Trapezoidal rule over the " + e(b.timeColumn) +
            " column; an interval next to a row not calculated is left out" +
            (t.energyAvailable ? "" : "; no energy total, as a row has no energy flow") + ".</p>\n";
