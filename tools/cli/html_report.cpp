@@ -154,18 +154,18 @@ const std::vector<Group>& resultGroups() {
 
 std::string resultTables(const json& j, const Result& r, const OutputUnits& units) {
   std::string s;
-  std::vector<const OutputColumn*> shown;
+  std::vector<const OutputColumn*> placed;
   std::map<std::string, std::string> tables;  // title -> rows, in the groups' order below
   std::vector<std::string> order;
   for (const Group& g : resultGroups()) {
     for (const OutputColumn& c : outputColumns(r)) {
       if (std::strcmp(c.record, g.record) != 0 || std::strcmp(c.name, "lStatus") == 0) continue;
-      if (std::find(shown.begin(), shown.end(), &c) != shown.end()) continue;
+      if (std::find(placed.begin(), placed.end(), &c) != placed.end()) continue;
       if (!g.names.empty() && !among(g.names, c.name)) continue;
       std::string pointer;
       const json* v = valueOf(j, c, pointer);
       if (!v) continue;
-      shown.push_back(&c);
+      placed.push_back(&c);
       const bool mark = std::find(r.nonFinite.begin(), r.nonFinite.end(), &c) != r.nonFinite.end();
       if (!tables.count(g.title)) order.push_back(g.title);
       tables[g.title] += "<tr><th>" + e(c.name) + "</th>" + numberCell(*v, pointer, mark) + "<td class=\"unit\">" +
@@ -247,7 +247,7 @@ std::string uncertaintySection(const json& u) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   const auto share = [&](std::size_t i) {
     const json& v = u["budget"][i]["share"]["dVFlowb"];
-    return v.is_number() ? v.get<double>() : 0.0;
+    return v.is_number() && std::isfinite(v.get<double>()) ? v.get<double>() : 0.0;  // sortable
   };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return share(a) > share(b); });
   std::vector<svg::Bar> bars;
@@ -269,7 +269,9 @@ std::string uncertaintySection(const json& u) {
   s += "<tr><th>C</th>" + numberCell(u["C_U95_pct"], "/uncertainty/C_U95_pct") + "<td class=\"unit\">%</td></tr>\n";
   s += "<tr><th>&#949;</th>" + numberCell(u["epsilon_U95_pct"], "/uncertainty/epsilon_U95_pct") +
        "<td class=\"unit\">%</td></tr>\n</table>\n";
-  s += "<p class=\"what\">Expanded uncertainties, coverage factor k = 2, relative to each flow. Status of the "
+  const bool uncertaintyOk = u["status"].get<std::string>() == "ok";
+  s += std::string("<p class=\"what") + (uncertaintyOk ? "" : " doubtful") +
+       "\">Expanded uncertainties, coverage factor k = 2, relative to each flow. Status of the "
        "uncertainty: " + e(u["status"].get<std::string>()) + "; band of the compressibility uncertainty: " +
        e(u["z_band_flowing"].get<std::string>()) + " flowing, " + e(u["z_band_base"].get<std::string>()) +
        " base.</p></div>\n";
