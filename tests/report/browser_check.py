@@ -115,12 +115,20 @@ def render(browser, page, out_dir, name):
     parsed.feed(dom.stdout.decode("utf-8"))
     if not any(tag == "h1" for tag, _ in parsed.tags):
         fail(name + ": the rendered page has no heading")
+    # Self-contained: nothing on the page refers to another file or address.
+    for tag, attrs in parsed.tags:
+        for key in ("src", "href", "srcset", "action", "data", "xlink:href"):
+            if key in attrs:
+                fail(f"{name}: <{tag} {key}=...> refers outside the page")
+        if tag in ("link", "script", "iframe", "object", "embed", "img", "base"):
+            fail(f"{name}: <{tag}> on the page")
     return parsed
 
 
 def check_numbers(name, parsed, doc):
     if not parsed.numbers:
         fail(name + ": no number carries its JSON pointer")
+    equal = 0
     for pointer, text in parsed.numbers:
         try:
             value = pointer_value(doc, pointer)
@@ -129,7 +137,9 @@ def check_numbers(name, parsed, doc):
             continue
         if not same_number(text, value):
             fail(f"{name}: {pointer} shows {text!r}, the JSON output {value!r}")
-    print(f"{name}: {len(parsed.numbers)} numbers equal the JSON output's")
+        else:
+            equal += 1
+    print(f"{name}: {equal} of {len(parsed.numbers)} numbers equal the JSON output's")
 
 
 def no_markup_from(name, parsed, hostile):
