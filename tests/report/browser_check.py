@@ -142,6 +142,24 @@ def check_numbers(name, parsed, doc):
     print(f"{name}: {equal} of {len(parsed.numbers)} numbers equal the JSON output's")
 
 
+def check_complete(name, parsed, doc):
+    """Every result of the JSON output is on the page (the status code is told in words)."""
+    shown = {pointer for pointer, _ in parsed.numbers}
+    wanted = [f"/{record}/{key}" for record in ("flow", "gas") for key, value in doc.get(record, {}).items()
+              if not isinstance(value, (dict, list)) and key != "lStatus"]
+    if "iso6976" in doc:
+        wanted += [f"/iso6976/{part}/{key}" for part in ("value", "u") for key in doc["iso6976"][part]]
+    if "uncertainty" in doc:
+        wanted += [f"/uncertainty/flows/{flow}/U95_pct" for flow in doc["uncertainty"]["flows"]]
+        wanted += [f"/uncertainty/budget/{i}/{key}" for i in range(len(doc["uncertainty"]["budget"]))
+                   for key in ("value", "u", "u_rel_pct")]
+    missing = [p for p in wanted if p not in shown]  # no key holds "~" or "/"
+    if missing:
+        fail(f"{name}: not on the page: {', '.join(missing[:10])}")
+    else:
+        print(f"{name}: all {len(wanted)} results of the JSON output are on the page")
+
+
 def no_markup_from(name, parsed, hostile):
     allowed = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "h3", "div", "strong", "table", "tr",
                "tbody", "th", "td", "p", "section", "figure", "svg", "text", "rect", "line", "path", "circle", "footer", "span"}
@@ -177,9 +195,11 @@ def main():
     # A meter run with its uncertainty budget, in US units.
     run = os.path.join(samples, "cli", "demo_run_uncertainty.json")
     page = os.path.join(out_dir, "orifice.html")
-    doc = json.loads(pelorix(binary, "orifice", "-i", run, "--units", "us", "--json", "--report", page).stdout)
+    doc = json.loads(pelorix(binary, "orifice", "-i", run, "--units", "us", "--iso6976", "--json", "--report",
+                             page).stdout)
     parsed = render(browser, page, out_dir, "orifice")
     check_numbers("orifice", parsed, doc)
+    check_complete("orifice", parsed, doc)
     lines = len(doc["uncertainty"]["budget"])
     if parsed.bars != lines:
         fail(f"orifice: {parsed.bars} bars for {lines} budget lines")
