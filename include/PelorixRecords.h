@@ -147,7 +147,8 @@ typedef struct tagFlowParSTRUCT {
  *                         in temperature and density with the exact functions, to 1e-12;
  *   PELORIX_CSTAR_SEARCH  the isentropic search of Crit (relative tolerances of 1e-3), with
  *                         Crit's properties and heating values; where the search ends without
- *                         a finite C*, Crit takes the exact one.
+ *                         a finite C* or at a state that fails the sonic condition, Crit takes
+ *                         the exact one (see Crit in NGCal.h).
  * A zeroed PelorixMethods asks for exact properties and no C*.
  */
 #define PELORIX_PROPERTIES_EXACT 0

@@ -70,7 +70,12 @@ typedef enum PelorixRangeFlag {
   /* Status left in lStatus by the orifice calculation (gas record only). */
   PELORIX_RANGE_STATUS_FLOW_CODE = 39,      /* 9007 FLOW_CALC_ERROR */
   PELORIX_RANGE_STATUS_FLOW_ITERATION = 40, /* 9008 FLOW_CALC_DIEDAI_ERROR */
-  PELORIX_RANGE_FLAG_COUNT = 41
+  /* Critical flow function of the record (as this thread's Crit or GasCal left it). */
+  PELORIX_RANGE_CSTAR_SEARCH_REPLACED = 41, /* Crit's search missed the sonic throat: C* is the exact one */
+  PELORIX_RANGE_PLENUM_VELOCITY = 42,       /* plenum velocity not below the speed of sound: C* NaN */
+  /* Orifice meter (flow record only). */
+  PELORIX_RANGE_PIPE_ROUGHNESS = 43,        /* Ra/D outside the ISO 5167-2 limits for beta */
+  PELORIX_RANGE_FLAG_COUNT = 44
 } PelorixRangeFlag;
 
 /* The bit of one flag in a PelorixRangeFlags set. */
@@ -79,7 +84,10 @@ typedef enum PelorixRangeFlag {
 /// Flags of a calculated gas record: composition (adMixture, mole fractions), flowing state
 /// (dPf [Pa], dTf [K]), base conditions (dPb [Pa], dTb [K]), the heat capacity dCv and the
 /// speed of sound dSOS of the flowing state (as SOS and Crit leave them) and the status in
-/// lStatus.
+/// lStatus. The two C* flags (search replaced, plenum velocity) have no field in the record:
+/// Crit and GasCal note them for the calling thread's 32 latest such results, under the
+/// record's composition, flowing state and C*; the check of a record with those values on the
+/// same thread reads them.
 PelorixRangeFlags RangeCheck_Gas(const NGParSTRUCT* ptNGPar);
 /// Flags of a flow record after OFlowCal: composition (dNG_Compents, mole percent), flowing
 /// state (dPf [Pa, absolute], dTf [K]), base conditions (dPb_M [Pa], dTb_M [K]), the ISO 5167-2 limits of the orifice meter (dOrificeD,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../engine/cstar_notes.h"
 #include "../kernel/aga8.h"
 #include "../kernel/constants.h"
 #include "../kernel/orifice.h"
@@ -58,6 +59,9 @@ constexpr FlagText kFlagTexts[] = {
     /* 38 */ {"nonphysical_state", "no real fluid has this flowing state: the heat capacity at constant volume or the squared speed of sound is not above zero", true},
     /* 39 */ {"status_flow_code", "the orifice calculation met a code it does not know (9007)", true},
     /* 40 */ {"status_flow_calculation", "the orifice flow could not be calculated: not a finite number, or the discharge coefficient did not converge (9008)", true},
+    /* 41 */ {"cstar_search_replaced", "the isentropic search of C* ended at no sonic throat (or without a finite C*): C* is that of the exact throat", true},
+    /* 42 */ {"plenum_velocity_not_subsonic", "the plenum velocity is not below the upstream speed of sound: there is no throat and C* is not a number", true},
+    /* 43 */ {"pipe_roughness_range", "pipe roughness Ra/D outside the ISO 5167-2 limits for this diameter ratio: the discharge coefficient does not hold", true},
 };
 // clang-format on
 static_assert(sizeof kFlagTexts / sizeof kFlagTexts[0] == PELORIX_RANGE_FLAG_COUNT,
@@ -176,6 +180,9 @@ PelorixRangeFlags RangeCheck_Gas(const NGParSTRUCT* ptNGPar) {
   flags |= baseFlags(ptNGPar->dPb, ptNGPar->dTb);
   // cv > 0 and w² > 0 hold for every real fluid; dSOS = √(w²) is not a number for w² < 0.
   if (!(ptNGPar->dCv > 0.0) || !(ptNGPar->dSOS > 0.0)) flags |= bit(PELORIX_RANGE_NONPHYSICAL_STATE);
+  const unsigned notes = pelorix::engine::cstarNotes(*ptNGPar);
+  if (notes & pelorix::engine::kSearchReplaced) flags |= bit(PELORIX_RANGE_CSTAR_SEARCH_REPLACED);
+  if (notes & pelorix::engine::kPlenumNotSubsonic) flags |= bit(PELORIX_RANGE_PLENUM_VELOCITY);
   switch (ptNGPar->lStatus) {
     case NORMAL: break;
     case MEMORY_ALLOCATION_ERROR: flags |= bit(PELORIX_RANGE_STATUS_MEMORY); break;

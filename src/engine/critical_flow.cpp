@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../kernel/heating_values.h"
+#include "cstar_notes.h"
 #include "isentrope.h"
 #include "status.h"
 
@@ -25,6 +26,20 @@ bool sameFields(const NGParSTRUCT& a, const NGParSTRUCT& b) {
 }
 
 bool sameBytes(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// True for a plenum velocity (v2 = v² [m²/s²]) at or above the upstream speed of sound w
+// [m/s]: the gas cannot be brought to rest from it isentropically, so there is no throat.
+bool plenumNotSubsonic(double w, double v2) { return std::isfinite(w) && w > 0.0 && v2 >= w * w; }
+
+// The sonic condition at the state where the search ended (g), on the isentrope of the upstream
+// enthalpy H [J/kg] and entropy S [J/(kg·K)], within the search's own tolerances: its state
+// search meets enthalpy and entropy to 0.001 of their values and its enthalpy-drop loop stops
+// on a change below 1 J/kg, so a throat it found properly has
+//   |H + v²/2 − h − w²/2| <= 0.001·|h| + 1 J/kg   and   |s − S| <= 0.001·|S|.
+bool searchThroatIsSonic(const NGParSTRUCT& g, double H, double S, double v2) {
+  const double sonic = H + v2 / 2.0 - g.dH - g.dSOS * g.dSOS / 2.0;  // [J/kg]
+  return std::fabs(sonic) <= 1e-3 * std::fabs(g.dH) + 1.0 && std::fabs(g.dS - S) <= 1e-3 * std::fabs(S);
+}
 
 // The gas state as the isentropic search sees it.
 struct Isentrope {
@@ -45,11 +60,22 @@ struct Isentrope {
 // h₀ + v²/2 = h* + c*²/2, and
 //   C* = ρ* c* / √(ρ₀ P₀ Z₀)                                                        [–]
 // The flowing-state results are computed afresh after the search; a search that ends without
-// a finite C* gives way to the exact throat.
-double searchedCstar(GasState& state, NGParSTRUCT& g, double v) {
+// a finite C*, or at a state that is no sonic throat (searchThroatIsSonic), gives way to the
+// exact throat. A plenum velocity not below the upstream speed of sound has no throat: C* is
+// then not a number.
+double searchedCstar(GasState& state, NGParSTRUCT& g, double v, unsigned& notes) {
   const double v2 = v * v;  // [m²/s²]
 
   state.runProperties(g);
+  if (plenumNotSubsonic(g.dSOS, v2)) {
+    notes = kPlenumNotSubsonic;
+    g.bForceUpdate = 1;
+    state.runProperties(g);
+    g.dCstar = std::nan("");
+    heating::addMolarHeatingValues(g.dCbtj, g.adMixture, &g.dHhvMol, &g.dLhvMol);
+    reportUnsoundGasResults(&g, true);
+    return g.dCstar;
+  }
   double DH = (g.dSOS * g.dSOS - v2) / 2.0;  // enthalpy drop to the throat [J/kg]
 
   const double S = g.dS;
@@ -72,13 +98,15 @@ double searchedCstar(GasState& state, NGParSTRUCT& g, double v) {
   }
 
   g.dCstar = (g.dRhof * g.dSOS) / std::sqrt(R * P * Z);
+  const bool sonic = searchThroatIsSonic(g, H, S, v2);
 
   g.dPf = P;
   g.dTf = T;
   // Every upstream result computed afresh at the upstream state, whatever the search left.
   g.bForceUpdate = 1;
   state.runProperties(g);
-  if (!std::isfinite(g.dCstar)) {
+  if (!std::isfinite(g.dCstar) || !sonic) {
+    notes = kSearchReplaced;
     const exact::CriticalFlow exact =
         exact::criticalFlow(state.exactMixture(g), upstreamOf(g), v);
     g.dCstar = exact.cstar;
@@ -97,21 +125,36 @@ double crit(GasState& state, NGParSTRUCT* record, double v) {
   if (last.valid && record->bForceUpdate == 1 && sameBytes(last.velocity, v) &&
       sameFields(last.in, *record)) {
     *record = last.out;
+    noteCstar(*record, last.notes);
     return last.cstar;
   }
   const NGParSTRUCT in = *record;
-  const double cstar = searchedCstar(state, *record, v);
+  unsigned notes = 0;
+  const double cstar = searchedCstar(state, *record, v, notes);
+  noteCstar(*record, notes);
   last.valid = in.bForceUpdate == 1;
   last.in = in;
   last.out = *record;
   last.velocity = v;
   last.cstar = cstar;
+  last.notes = notes;
   return cstar;
 }
 
 void exactCstar(const exact::Mixture& mix, NGParSTRUCT& g, double v, PelorixThroat* throat) {
-  const exact::CriticalFlow c = exact::criticalFlow(mix, upstreamOf(g), v);
+  exact::CriticalFlow c{};
+  // Against the record's speed of sound and the exact one: neither may be reached.
+  const bool notSubsonic = plenumNotSubsonic(g.dSOS, v * v) ||
+                           plenumNotSubsonic(std::sqrt(exact::properties(mix, g.dTf, g.dDf).w2), v * v);
+  if (notSubsonic) {
+    c.cstar = c.rhoMass = std::nan("");
+    c.throat.status = NORMAL;
+    c.throat.T = c.throat.rho = c.throat.p = c.throat.w = std::nan("");
+  } else {
+    c = exact::criticalFlow(mix, upstreamOf(g), v);
+  }
   g.dCstar = c.cstar;
+  noteCstar(g, notSubsonic ? kPlenumNotSubsonic : 0u);
   if (c.throat.status != NORMAL && g.lStatus == NORMAL) g.lStatus = c.throat.status;
   if (throat != nullptr) {
     throat->dP = c.throat.p;

@@ -20,6 +20,7 @@ struct CritCall {
   bool valid = false;
   NGParSTRUCT in, out;
   double velocity, cstar;
+  unsigned notes;  // CstarNote bits of the result
 };
 
 class GasState {
