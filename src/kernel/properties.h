@@ -44,10 +44,12 @@ struct Properties {
 };
 // Sonic throat on the isentrope of the upstream state (T0, ρ0), with plenum velocity v:
 //   s(T, ρ) = s0,   h0 + v²/2 − h(T, ρ) = w(T, ρ)²/2,
-// solved by Newton's method in (T, ρ) with the analytic Jacobian.
+// solved by Newton's method in (T, ρ) with the analytic Jacobian; where Newton's method does
+// not converge, by a bracketed search in T along the isentrope for its first sonic point from
+// upstream (the throat of a converging nozzle).
 struct Throat {
   int status;   // kernel::kNormal, kernel::kIterationsExceeded, kernel::kNegativeDerivative
-  int steps;    // Newton steps taken
+  int steps;    // Newton steps taken, and the points on the isentrope of a bracketed search
   double T;     // [K]
   double rho;   // [mol/dm³]
   double p;     // [Pa]
@@ -154,6 +156,194 @@ inline ThroatEquations throatEquations(const Properties& pr, double s0, double H
 
 }  // namespace detail
 
+// ---- the throat along the isentrope, where Newton's method in (T, ρ) leaves its basin ----
+namespace detail {
+
+// The state on the isentrope s = s0 at temperature T: Newton's method in ln ρ from rho, with
+//   ρ ∂s/∂ρ = −R Q   (Q = 1 + A01 + A11 = (∂p/∂T)_ρ / (ρ R)),
+// its steps halved while the trial state is not physical. found is false where no density
+// was found; physical is false where it was found but the state is not physical (there, or
+// where Q <= 0 makes s rise with ρ, the isentrope has left the region of the equation).
+struct IsentropePoint {
+  bool found;
+  bool physical;
+  Properties pr;
+};
+
+template <class Model>
+IsentropePoint isentropePoint(const Model& mix, double T, double s0, double rho) {
+  constexpr int kMaxSteps = 60;
+  constexpr int kMaxHalvings = 30;
+  constexpr double kTolerance = 1e-13;
+  constexpr double kMaxStep = 0.25;
+  const double R = kernel::kR;
+  IsentropePoint out{false, false, properties(mix, T, rho)};
+  if (!physical(out.pr)) return out;
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const Properties& pr = out.pr;
+    const double Q = 1.0 + pr.a.A01 + pr.a.A11;
+    if (!(Q > 0.0)) {
+      out.found = true;
+      return out;
+    }
+    double d = (pr.s - s0) / (R * Q);  // Newton step in ln ρ
+    if (!std::isfinite(d)) return out;
+    if (std::fabs(d) > kMaxStep) d = std::copysign(kMaxStep, d);
+    Properties trial{};
+    bool inside = false;
+    for (int h = 0; h < kMaxHalvings && !inside; ++h) {
+      trial = properties(mix, T, pr.rho * std::exp(d));
+      inside = physical(trial);
+      if (!inside) d *= 0.5;
+    }
+    if (!inside) {
+      // The isentrope leaves the physical region between here and its point at T.
+      out.found = true;
+      return out;
+    }
+    out.pr = trial;
+    if (std::fabs(d) <= kTolerance) {
+      out.found = true;
+      out.physical = true;
+      return out;
+    }
+  }
+  return out;
+}
+
+// A walk down the isentrope of the upstream state from upstream: the temperature falls from T0
+// in steps of `step` of T0 (halved down to 1e-5 of T0 where the next point is not physical,
+// not found, or more than 5 % off in density, and doubled again after a point) until the
+// throat residual F2 (throatEquations) is no longer negative (sonic: the throat lies between
+// hi and lo), the isentrope leaves the physical region (left), a point at Tstop is reached
+// (reached) or the walk cannot go on (lost). points counts the points computed.
+struct Walk {
+  enum End { kSonic, kLeft, kReached, kLost } end;
+  Properties hi, lo;  // the last subsonic point and the sonic one
+  double Fhi, Flo;
+  int points;
+};
+
+template <class Model>
+Walk walkIsentrope(const Model& mix, const Properties& up, double s0, double Htot, double step,
+                   double Tstop) {
+  constexpr double kSmallestStep = 1e-5;
+  constexpr double kMaxDensityStep = 0.05;
+  const double T0 = up.T;
+  Walk w{Walk::kLost, up, Properties{}, throatEquations(up, s0, Htot, T0).F2, 0.0, 0};
+  if (!(w.Fhi < 0.0)) return w;
+  step *= T0;
+  const double fullStep = step;
+  for (;;) {
+    const Properties& hi = w.hi;
+    if (hi.T <= Tstop) {
+      w.end = Walk::kReached;
+      return w;
+    }
+    const double T = std::fmax(hi.T - step, Tstop);  // the last point at Tstop itself
+    // First guess: the density of the last point, moved as a perfect gas with Q/cv of it.
+    const double Qhi = 1.0 + hi.a.A01 + hi.a.A11;
+    const double guess = hi.rho * std::exp(std::log(T / hi.T) * hi.cv / (kernel::kR * Qhi));
+    IsentropePoint pt = isentropePoint(mix, T, s0, std::isfinite(guess) && guess > 0.0 ? guess : hi.rho);
+    if (!pt.found) pt = isentropePoint(mix, T, s0, hi.rho);
+    ++w.points;
+    // A density that moves by more than kMaxDensityStep in ln ρ is a point of another branch of
+    // s = s0 (ln ρ changes along the isentrope by cv/(R Q) per unit of ln T).
+    const bool continuous = pt.found && std::fabs(std::log(pt.pr.rho / hi.rho)) <= kMaxDensityStep;
+    if (!pt.found || !pt.physical || !continuous) {
+      // Closer steps find where the isentrope leaves the physical region, and whether it is
+      // sonic before; no physical state even this close below a physical one: it leaves here.
+      if (step <= kSmallestStep * T0) {
+        w.end = Walk::kLeft;
+        return w;
+      }
+      step *= 0.5;
+      continue;
+    }
+    const double F = throatEquations(pt.pr, s0, Htot, T0).F2;
+    if (!std::isfinite(F)) return w;
+    if (F >= 0.0) {
+      w.lo = pt.pr;
+      w.Flo = F;
+      w.end = Walk::kSonic;
+      return w;
+    }
+    w.hi = pt.pr;
+    w.Fhi = F;
+    step = std::fmin(2.0 * step, fullStep);
+  }
+}
+
+// The first sonic point on the isentrope from upstream: a walk in steps of 1 % of T0 down to
+// 5 % of T0, then regula falsi (Illinois) in T between its last two points, each on the
+// isentrope, to 1e-13 of T0. Status kNegativeDerivative where the isentrope leaves the
+// physical region before the throat, kIterationsExceeded where the search ends otherwise.
+// steps counts the points on the isentrope.
+template <class Model>
+Throat throatAlongIsentrope(const Model& mix, const Properties& up, double s0, double Htot) {
+  constexpr double kStep = 0.01;
+  constexpr double kLowestRatio = 0.05;  // T/T0 where the walk gives up
+  constexpr double kTolerance = 1e-13;
+  constexpr int kMaxRefinements = 200;
+  const double T0 = up.T;
+  Throat out{};
+  out.status = kernel::kIterationsExceeded;
+  out.T = out.rho = out.p = out.w = std::nan("");
+
+  const Walk walk = walkIsentrope(mix, up, s0, Htot, kStep, kLowestRatio * T0);
+  out.steps = walk.points;
+  if (walk.end == Walk::kLeft) out.status = kernel::kNegativeDerivative;
+  if (walk.end != Walk::kSonic) return out;
+  Properties hi = walk.hi, lo = walk.lo;
+  double Fhi = walk.Fhi, Flo = walk.Flo;
+  // Illinois: the end that stays twice in a row has its residual halved.
+  Properties best = std::fabs(Flo) < std::fabs(Fhi) ? lo : hi;
+  int kept = 0;
+  for (int i = 0; i < kMaxRefinements && hi.T - lo.T > kTolerance * T0 && Flo != 0.0; ++i) {
+    const double T = lo.T + (hi.T - lo.T) * Flo / (Flo - Fhi);
+    const double rhoGuess = lo.rho + (hi.rho - lo.rho) * (T - lo.T) / (hi.T - lo.T);
+    IsentropePoint pt = isentropePoint(mix, T, s0, rhoGuess);
+    ++out.steps;
+    if (!pt.found || !pt.physical) return out;
+    const double F = throatEquations(pt.pr, s0, Htot, T0).F2;
+    if (!std::isfinite(F)) return out;
+    if (F >= 0.0) {
+      lo = pt.pr;
+      Flo = F;
+      if (kept == -1) Fhi *= 0.5;
+      kept = -1;
+    } else {
+      hi = pt.pr;
+      Fhi = F;
+      if (kept == 1) Flo *= 0.5;
+      kept = 1;
+    }
+    best = pt.pr;
+  }
+  if (!(hi.T - lo.T <= kTolerance * T0 || Flo == 0.0)) return out;
+  out.status = kernel::kNormal;
+  out.T = best.T;
+  out.rho = best.rho;
+  out.p = best.p;
+  out.w = std::sqrt(best.w2);
+  return out;
+}
+
+// True when the isentrope from upstream reaches the throat that Newton's method found (at
+// temperature Tthroat) in the physical region with no sonic point before it: a walk in steps
+// of 1 % of T0 (those of throatAlongIsentrope: two sonic points closer together than a step
+// can be passed over by both) down to 0.1 % of T0 above the throat.
+template <class Model>
+bool firstThroatFromUpstream(const Model& mix, const Properties& up, double s0, double Htot,
+                             double Tthroat) {
+  constexpr double kStep = 0.01;
+  constexpr double kMargin = 0.001;
+  if (!(Tthroat < up.T)) return false;  // the throat of an expansion is colder than upstream
+  return walkIsentrope(mix, up, s0, Htot, kStep, Tthroat + kMargin * up.T).end == Walk::kReached;
+}
+
+}  // namespace detail
+
 // Kept as one function: the start, the damped Newton steps and the two ways out share the
 // trial state and the residuals.
 template <class Model>
@@ -194,9 +384,6 @@ Throat throat(const Model& mix, const Properties& up, double v) {
   }
   detail::ThroatEquations eq = detail::throatEquations(pr, s0, Htot, T0);
 
-  // A Newton step that leaves the region and cannot be damped into a decrease of the residuals
-  // within it means that the isentrope meets the unstable region before the throat.
-  bool fullStepLeftRegion = false;
   for (int step = 0; step < kMaxSteps; ++step) {
     const double det = eq.J11 * eq.J22 - eq.J12 * eq.J21;
     double dt = (-eq.F1 * eq.J22 + eq.F2 * eq.J12) / det;
@@ -217,7 +404,6 @@ Throat throat(const Model& mix, const Properties& up, double v) {
       const double Tt = T * (1.0 + dt), rt = rho * (1.0 + dr);
       trial = properties(mix, Tt, rt);
       const bool inside = Tt > 0.0 && rt > 0.0 && detail::physical(trial);
-      if (h == 0) fullStepLeftRegion = !inside;
       if (!inside) continue;
       trialEq = detail::throatEquations(trial, s0, Htot, T0);
       accepted = converging || trialEq.norm() < eq.norm();
@@ -233,9 +419,17 @@ Throat throat(const Model& mix, const Properties& up, double v) {
       break;
     }
   }
+  // A throat that the isentrope from upstream does not reach first (a sonic point before it, or
+  // the unstable region) is no throat of the nozzle: the walk along the isentrope decides.
+  if (out.status == kernel::kNormal && !detail::firstThroatFromUpstream(mix, up, s0, Htot, T))
+    out.status = kernel::kIterationsExceeded;
   if (out.status != kernel::kNormal) {
-    if (fullStepLeftRegion) out.status = kernel::kNegativeDerivative;
-    return out;
+    // Newton's method left its basin (its steps ran out, or no damped step decreased the
+    // residuals within the physical region): the first sonic point along the isentrope
+    // decides, and whether the isentrope leaves that region before it.
+    Throat along = detail::throatAlongIsentrope(mix, up, s0, Htot);
+    along.steps += out.steps;
+    return along;
   }
   out.T = T;
   out.rho = rho;
