@@ -7,11 +7,15 @@
 //             that is not finite, a cv not above zero or a squared speed of sound not above
 //             zero; GasCal and GasStateCal return the status they leave, and GasStateCal
 //             9000 beside properties that are all finite with cv and w² above zero;
+//   sonic     a C* that Crit reports with status 9000 is that of a sonic throat: within 1e-3
+//             (relative) of the exact throat's C* (GasCal, fresh engine) wherever that one is
+//             found;
 //   fresh     a forced call (bForceUpdate set) on the used engine gives the record, byte for
 //             byte, that the same call gives on a fresh engine: SOS and the AGA 8 run with the
 //             AGA 10 properties (fresh), Crit (fresh-crit), the AGA 8 run with the entropy
 //             alone (fresh-entropy), GasCal (fresh-methods);
 // and by the sanitizers the target is built with.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +156,18 @@ void zeroResults(NGParSTRUCT& r) {
   std::memset(reinterpret_cast<char*>(&r) + first, 0, sizeof(NGParSTRUCT) - first);
 }
 
+// The sonic oracle: Crit's C* (after, from the record before) against the exact throat's.
+void checkCstarSonic(const NGParSTRUCT& before, const NGParSTRUCT& after, double v) {
+  if (!oracleOn("sonic") || after.lStatus != NORMAL || !std::isfinite(after.dCstar)) return;
+  NGParSTRUCT exact = before;
+  exact.bForceUpdate = 1;
+  onFreshEngine([&] { GasCal(&exact, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, nullptr); });
+  if (exact.lStatus != NORMAL || !std::isfinite(exact.dCstar)) return;
+  if (!(std::fabs(after.dCstar - exact.dCstar) <= 1e-3 * exact.dCstar))
+    fail("sonic", "Crit gave C* " + std::to_string(after.dCstar) + ", the exact throat " +
+                      std::to_string(exact.dCstar));
+}
+
 void call(Reader& in, NGParSTRUCT& r, Objects& own) {
   switch (in.u8() % 10) {
     case 8: gasCal(in, r); return;
@@ -164,11 +180,13 @@ void call(Reader& in, NGParSTRUCT& r, Objects& own) {
     case 1:
     case 2: {
       const double v = in.u8() % 2 ? in.linear(0.0, 200.0) : 0.0;
+      const NGParSTRUCT before = r;
       {
         CallTimer timer("Crit");
         Crit(&r, v);
       }
       checkGasStatus("Crit", r, true);
+      checkCstarSonic(before, r, v);
       return;
     }
     case 3: {
@@ -239,6 +257,7 @@ void forcedCheck(Reader& in, NGParSTRUCT& r, Objects& own) {
         Crit(&used, 0.0);
       }
       checkGasStatus("Crit", used, true);
+      checkCstarSonic(fresh, used, 0.0);
       onFreshEngine([&] { Crit(&fresh, 0.0); });
       expectSame("fresh-crit", "Crit", used, fresh);
       break;

@@ -117,8 +117,8 @@ typedef struct tagFlowParSTRUCT {
   double dDExpCoefficient;                 /* expansibility factor */
   double dRnPipe;                          /* pipe Reynolds number */
   double dBk;                              /* bending coefficient (not written) */
-  double dRoughNessPipe;                   /* roughness correction factor */
-  double dCd;                              /* discharge coefficient with roughness correction */
+  double dRoughNessPipe;                   /* roughness correction factor (applied to neither dCd nor the flows) */
+  double dCd;                              /* discharge coefficient C that the flows use */
   double dCdCorrect;                       /* (not written) */
   double dCdNozell;                        /* (not written) */
   double dVFlowb;                          /* volume flow at base conditions [m³/s] */

@@ -91,7 +91,9 @@ typedef enum PelorixRangeFlag {
 PelorixRangeFlags RangeCheck_Gas(const NGParSTRUCT* ptNGPar);
 /// Flags of a flow record after OFlowCal: composition (dNG_Compents, mole percent), flowing
 /// state (dPf [Pa, absolute], dTf [K]), base conditions (dPb_M [Pa], dTb_M [K]), the ISO 5167-2 limits of the orifice meter (dOrificeD,
-/// dPipeD [mm], dBeta, dRnPipe, dDp [Pa]) and the tapping, pipe type and material codes.
+/// dPipeD [mm], dBeta, dRnPipe, dDp [Pa]; the pipe's relative roughness Ra/D, with Ra = K/π of
+/// the pipe type's absolute roughness K, against the upper limits of ISO 5167-2:2003 Table 3)
+/// and the tapping, pipe type and material codes.
 PelorixRangeFlags RangeCheck_Flow(const FlowParSTRUCT* ptFlowPar);
 /// Stable code of a flag, e.g. "beta_range"; NULL for a number that is no flag.
 const char* RangeCheck_FlagCode(int flag);

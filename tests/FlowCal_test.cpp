@@ -338,14 +338,15 @@ TEST(OrificeFlow, FailurePaths) {
   EXPECT_EQ(runCapturingStderr(tappings), gbk("未知取压方式: 5\n未知取压方式: 5\n"));
   EXPECT_EQ(tappings.flow.dCd, 9007.0);
 
-  // Unknown pipe type: the roughness 9007 inflates the reported coefficient only.
+  // Unknown pipe type: the roughness 9007 inflates the reported correction factor only; the
+  // reported coefficient is the one the flows use.
   Sample reference = demonstrationSample();
   runCapturingStderr(reference);
   Sample pipe = demonstrationSample();
   pipe.flow.dPipeType = 12;
   EXPECT_EQ(runCapturingStderr(pipe), gbk("未知管道类型: 12\n"));
   EXPECT_GT(pipe.flow.dRoughNessPipe, 2.0);
-  EXPECT_DOUBLE_EQ(pipe.flow.dCd, reference.flow.dCd * pipe.flow.dRoughNessPipe);
+  EXPECT_EQ(pipe.flow.dCd, reference.flow.dCd);
   EXPECT_EQ(pipe.flow.dVFlowb, reference.flow.dVFlowb);
 
   // Unknown material: no thermal correction, only the rounding.

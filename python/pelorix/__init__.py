@@ -49,7 +49,8 @@ Result = Dict[str, np.ndarray]
 COMPONENTS: Tuple[str, ...] = tuple(name for name, _formula in _ext.components())
 
 #: Results of :func:`gas`: name -> unit ("" for a dimensionless value or a code). The fields of
-#: the gas record and ``dHhvVol``, the superior heating value per volume at base conditions.
+#: the gas record, ``dHhvVol``, the superior heating value per volume at base conditions of the
+#: real gas (the one of the energy flow), and ``dHhvVolIdeal``, that of the ideal gas.
 GAS_FIELDS: Dict[str, str] = {name: unit for name, unit, _meaning, _code in _ext.output_columns("gas")}
 
 #: Input fields of the flow record: name -> unit the record takes them in ("" for a code).

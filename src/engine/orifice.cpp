@@ -96,14 +96,17 @@ bool iterateDischargeCoefficient(FlowParSTRUCT& flow, const NGParSTRUCT& gas, do
   return std::fabs(currentC - prevC) / currentC <= tolerance;
 }
 
-// The roughness correction (reaching only the reported coefficient) and the flows:
+// The reported coefficients and the flows:
 //   qb = qf·(Zb/Zf)·(p1/pb)·(Tb/Tf), Zb/Zf = Fpv²;  qm = qb·ρb;  qE = qb·ρn,b·Hs
 // with ρn,b the real molar density at base conditions: m³/s · mol/dm³ · kJ/mol = MJ/s.
+// dCd is the discharge coefficient C the flows use; the roughness correction factor is
+// reported beside it and enters neither (a pipe rougher than ISO 5167-2 allows for the run's β
+// is flagged by the range check instead).
 void results(FlowParSTRUCT& flow, const NGParSTRUCT& gas, double C, double ReD) {
   double K = FLOW_CALC_ERROR;
   if (!orifice::pipeRoughness(flow.dPipeType, &K)) reportUnknownPipeType(flow.dPipeType);
   const double G_me = orifice::roughnessFactor(flow.dPipeD, K, C);
-  flow.dCd = C * G_me;
+  flow.dCd = C;
   flow.dRoughNessPipe = G_me;
   flow.dRnPipe = ReD;
 

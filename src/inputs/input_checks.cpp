@@ -230,6 +230,15 @@ bool Checker::set(GasInput f, double value, const std::string& shown) {
   return true;
 }
 
+bool checkPlenumVelocity(double v, const std::string& field, FieldErrors& errors) {
+  const char* reason = !std::isfinite(v) ? "must be a finite number"
+                       : v < 0.0         ? "must not be negative (m/s toward the nozzle)"
+                                         : nullptr;
+  if (reason == nullptr) return true;
+  errors.push_back({field, reason});
+  return false;
+}
+
 bool addComponent(Composition& c, int index, double pct, const std::string& key, FieldErrors& errors) {
   std::string reason;
   if (c.given[index])

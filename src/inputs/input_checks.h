@@ -102,6 +102,12 @@ struct Composition {
 // `errors`) a component given twice, a value that is not a finite number and a negative one.
 bool addComponent(Composition& c, int index, double pct, const std::string& key, FieldErrors& errors);
 
+// Checks the plenum velocity of a nozzle (the gas velocity upstream of the throat) [m/s]:
+// refuses, into `errors` under `field`, a value that is not a finite number and a negative one
+// (a velocity toward the nozzle is counted positive). One at or above the upstream speed of
+// sound is known only after the calculation: there C* is not a number and flagged.
+bool checkPlenumVelocity(double v, const std::string& field, FieldErrors& errors);
+
 // Largest difference of a composition's sum from 100 % that is scaled without `normalize`,
 // as a fraction of the whole (0.01 %); sums closer to 100 % than kSumRounding are rounding
 // of the addition itself and are left as they are.

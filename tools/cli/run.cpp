@@ -18,8 +18,8 @@ int indexIn(const std::vector<F>& table, const F* f) {
 }
 
 double hhvPerVolume(double hhvMol_kJPerMol, double pb_Pa, double tb_K) {
-  // Ideal-gas molar density at base conditions, p/(R·T) in kmol/m³ with p in MPa, as the
-  // energy flow uses it: kJ/mol · kmol/m³ = MJ/m³.
+  // Ideal-gas molar density at base conditions, p/(R·T) in kmol/m³ with p in MPa:
+  // kJ/mol · kmol/m³ = MJ/m³.
   return hhvMol_kJPerMol * pb_Pa * 1e-6 / RGASKJ / tb_K;
 }
 
@@ -238,8 +238,7 @@ void InputBuilder::set(const Target& target, std::string_view key, double value)
 
 std::vector<FieldError> InputBuilder::finish() {
   std::vector<FieldError> errors = checker_.finishRecord();
-  if (kind_ == RowKind::Gas && !std::isfinite(inputs_.plenumVelocity))
-    errors.push_back({"--plenum-velocity", "must be a finite number"});
+  if (kind_ == RowKind::Gas) pelorix::inputs::checkPlenumVelocity(inputs_.plenumVelocity, "--plenum-velocity", errors);
   checker_.finishComposition(errors);
   inputs_.flow = checker_.flow();
   inputs_.gas = checker_.gas();
@@ -319,13 +318,22 @@ std::vector<OutputColumn> makeColumns(RowKind kind, bool quality, bool uncertain
     c.cstar = std::strcmp(f.name, "dCstar") == 0;
     cols.push_back(c);
   }
+  // The energy flow is qb·ρn,b·Hs with ρn,b the real molar density at base conditions: its
+  // heating value per base volume is Hs·ρn,b (kJ/mol · mol/dm³ = MJ/m³).
   OutputColumn hv{"gas", "dHhvVol", Family::HeatingValue, "MJ/m\xC2\xB3",
-                  "superior heating value per volume at base conditions (ideal gas, as in the energy flow)"};
-  hv.derived = kind == RowKind::Orifice
-                   ? +[](const Result& r) { return hhvPerVolume(r.gas.dHhvMol, r.flow.dPb_M, r.flow.dTb_M); }
-                   : +[](const Result& r) { return hhvPerVolume(r.gas.dHhvMol, r.gas.dPb, r.gas.dTb); };
+                  "superior heating value per volume at base conditions of the real gas, Hs times the base molar "
+                  "density dDb: the one of the energy flow (dEFlowb / dVFlowb)"};
+  hv.derived = +[](const Result& r) { return r.gas.dHhvMol * r.gas.dDb; };
   hv.heating = true;
   cols.push_back(hv);
+  OutputColumn ideal{"gas", "dHhvVolIdeal", Family::HeatingValue, "MJ/m\xC2\xB3",
+                     "superior heating value per volume at base conditions of the ideal gas, Hs times p/(R T) "
+                     "(not the one of the energy flow)"};
+  ideal.derived = kind == RowKind::Orifice
+                      ? +[](const Result& r) { return hhvPerVolume(r.gas.dHhvMol, r.flow.dPb_M, r.flow.dTb_M); }
+                      : +[](const Result& r) { return hhvPerVolume(r.gas.dHhvMol, r.gas.dPb, r.gas.dTb); };
+  ideal.heating = true;
+  cols.push_back(ideal);
   if (quality) appendQualityColumns(kind, cols);
   if (uncertainty && kind == RowKind::Orifice) appendUncertaintyColumns(cols);
   return cols;
