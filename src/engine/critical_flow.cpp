@@ -32,13 +32,19 @@ bool sameBytes(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 bool plenumNotSubsonic(double w, double v2) { return std::isfinite(w) && w > 0.0 && v2 >= w * w; }
 
 // The sonic condition at the state where the search ended (g), on the isentrope of the upstream
-// enthalpy H [J/kg] and entropy S [J/(kg·K)], within the search's own tolerances: its state
-// search meets enthalpy and entropy to 0.001 of their values and its enthalpy-drop loop stops
-// on a change below 1 J/kg, so a throat it found properly has
-//   |H + v²/2 − h − w²/2| <= 0.001·|h| + 1 J/kg   and   |s − S| <= 0.001·|S|.
+// enthalpy H [J/kg] and entropy S [J/(kg·K)], within the search's tolerances: its state search
+// meets the enthalpy to 0.001 of its value and its enthalpy-drop loop stops on a change below
+// 1 J/kg, so a throat it found properly has
+//   |H + v²/2 − h − w²/2| <= 0.001·|h| + 1 J/kg;
+// and it lies on the isentrope closely enough for C* = ρ* w* / √(ρ₀ p₀ Z₀) to hold the search's
+// 1e-3: at a given enthalpy an entropy offset moves the density by Δln ρ = −Δs/(R/M) (ideal
+// gas), so
+//   |s − S| <= 0.0005·R/M,
+// half the 1e-3 for the sonic residual and the real gas.
 bool searchThroatIsSonic(const NGParSTRUCT& g, double H, double S, double v2) {
   const double sonic = H + v2 / 2.0 - g.dH - g.dSOS * g.dSOS / 2.0;  // [J/kg]
-  return std::fabs(sonic) <= 1e-3 * std::fabs(g.dH) + 1.0 && std::fabs(g.dS - S) <= 1e-3 * std::fabs(S);
+  const double gasConstant = kernel::kR * 1000.0 / g.dMrx;           // R/M [J/(kg·K)]
+  return std::fabs(sonic) <= 1e-3 * std::fabs(g.dH) + 1.0 && std::fabs(g.dS - S) <= 5e-4 * gasConstant;
 }
 
 // The gas state as the isentropic search sees it.
