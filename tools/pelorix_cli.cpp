@@ -238,6 +238,7 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
 
   InputBuilder input(RowKind::Orifice, options);
   KeyLines lines;
+  GivenTexts given;  // the meter run's values as written, for the table
   std::vector<FieldError> errors;
   for (std::size_t k = 0; k < doc.keys.size(); ++k) {
     const std::string& key = doc.keys[k];
@@ -267,12 +268,14 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
     }
     std::string reason;
     const Target t = resolveKey(RowKind::Orifice, key, &reason);
-    if (!t.valid())
+    if (!t.valid()) {
       errors.push_back({key, reason});
-    else if (!jsonText(value, text))
+    } else if (!jsonText(value, text)) {
       errors.push_back({key, "must be a number or a text with a unit"});
-    else
+    } else {
       input.set(t, key, text);
+      if (t.flow) given[t.flow->name] = text;
+    }
   }
   for (FieldError& e : errors) input.addError(std::move(e));
   const std::vector<FieldError> all = input.finish();
@@ -283,7 +286,7 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
   if (asJson)
     std::cout << resultJson(r, units).dump(2) << '\n';
   else
-    printResultTable(std::cout, r, units);
+    printResultTable(std::cout, r, units, &given);
   if (report.wanted() && !writeRunReport(report, "orifice", source, bytes, givenValues(doc), r, units, error)) {
     std::cerr << "pelorix: --report: " << error << '\n';
     return kExitBadInput;
@@ -419,7 +422,9 @@ CLI::App* addGasCommand(CLI::App& app, Options& o) {
 
 CLI::App* addOrificeCommand(CLI::App& app, Options& o) {
   CLI::App* orifice = app.add_subcommand("orifice", "one orifice meter run from a JSON file");
-  orifice->add_option("-i,--input", o.orificeInput, "JSON object keyed by the flow record's input fields ('-': stdin)")
+  orifice->add_option("input,-i,--input", o.orificeInput,
+                      "JSON object keyed by the flow record's input fields ('-': stdin); the file may also stand "
+                      "alone after the command")
       ->required();
   orifice->add_flag("--json", o.asJson, "machine-readable output");
   orifice->add_option("--report", o.report.path, "also write a calculation report: one self-contained HTML page");

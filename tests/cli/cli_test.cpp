@@ -713,8 +713,9 @@ TEST(Cli, UsCustomaryRunEqualsItsSiReadings) {
   EXPECT_EQ(jh["units"]["flow"]["dMFlowb"], "kg/s");
 }
 
-// 60 °F at 14.73 psia: code 3 with that base state; the heating values are not tabulated
-// for it and are withheld with a note instead of being written as 0.
+// 60 °F at 14.73 psia: code 3 with that base state; the heating values are those of ISO
+// 6976:2016 at 60 °F, and the method is named. Code 3 at another base state has no heating
+// values: withheld with a note instead of being written as 0.
 TEST(Cli, NamedReferenceConditions) {
   const Output named = run({"orifice", "--input", TempFile("60f.json", demoRunWith("dCbtj", "\"60F\"")).path, "--json"});
   ASSERT_EQ(named.exitCode, 0) << named.err;
@@ -722,10 +723,18 @@ TEST(Cli, NamedReferenceConditions) {
   EXPECT_EQ(j["input"]["dCbtj"], 3);
   EXPECT_NEAR(j["flow"]["dPb_M"].get<double>(), 14.73 * kPaPerPsi, 1e-9);
   EXPECT_NEAR(j["flow"]["dTb_M"].get<double>(), 288.7055555555555, 1e-9);
-  EXPECT_TRUE(j["flow"]["dEFlowb"].is_null());
-  EXPECT_TRUE(j["gas"]["dHhvMol"].is_null());
-  EXPECT_EQ(j["flags"].back()["code"], "heating_value_unavailable");
+  EXPECT_GT(j["flow"]["dEFlowb"].get<double>(), 0.0);
+  EXPECT_GT(j["gas"]["dHhvMol"].get<double>(), 0.0);
+  EXPECT_EQ(j["flags"].back()["code"], "heating_value_iso6976");
+  EXPECT_EQ(j["heating_values_method"], "iso6976_2016_60F");
   EXPECT_GT(j["flow"]["dVFlowb"].get<double>(), 0.0);
+  const Output at15C = run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "15C", "-r", "3", "--base-pressure",
+                            "101.325kPa", "--base-temperature", "15C", "--json"});
+  ASSERT_EQ(at15C.exitCode, 0) << at15C.err;
+  const json k = parsed(at15C);
+  EXPECT_TRUE(k["gas"]["dHhvMol"].is_null());
+  EXPECT_EQ(k["flags"].back()["code"], "heating_value_unavailable");
+  EXPECT_EQ(k["heating_values_method"], "none");
 
   // 15C is code 1; a base state that the code fixes cannot be given otherwise.
   const Output fifteen = run({"gas", "--gas", kDemoGas, "-p", "1MPa", "-t", "15C", "-r", "15 \xC2\xB0" "C", "--json"});

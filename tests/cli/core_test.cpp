@@ -274,7 +274,10 @@ TEST(CliRow, DemonstrationRowEqualsTheLibrary) {
   const auto& results = schema.results();
   for (std::size_t k = 0; k < results.size(); ++k) {
     if (std::string(results[k].name) != "dVFlowb") continue;
-    EXPECT_DOUBLE_EQ(row.value(schema, units, k), flow.dVFlowb / (1000.0 * kFt3 / 86400.0));
+    // A converted value keeps 15 significant digits.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.14e", flow.dVFlowb / (1000.0 * kFt3 / 86400.0));
+    EXPECT_EQ(row.value(schema, units, k), std::strtod(text, nullptr));
   }
   NGCal_UnInit();
 }

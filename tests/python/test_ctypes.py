@@ -50,12 +50,14 @@ def test_crit_on_the_gulf_coast_gas_through_ctypes(library):
     assert gas.lStatus == 9000 and library.RangeCheck_StatusText(gas.lStatus) == b"normal"
     assert abs(gas.dZf - 0.897619) <= 0.5e-6 and abs(gas.dRhof / LBM_PER_FT3 - 2.49294) <= 0.5e-5
     assert cstar == gas.dCstar and library.RangeCheck_Gas(ctypes.byref(gas)) == 0
-    # The package, with the methods of Crit, gives the same bits for the same record; it
-    # withholds the heating values, which a reference code without a table leaves at 0.
+    # The package, with the methods of Crit, gives the same bits for the same record; the
+    # heating values, which a reference code without a table leaves at 0, it takes at this
+    # 60 °F base from ISO 6976:2016 at 60 °F.
     r = pelorix.gas(GULF_COAST, methods="aga10", **GULF_COAST_STATE)
+    assert "heating_value_iso6976" in r["flag_codes"]
     for name in RESULTS:
         if name in ("dHhvMol", "dLhvMol"):
-            assert np.isnan(r[name]) and getattr(gas, name) == 0.0, name
+            assert r[name] > 0 and getattr(gas, name) == 0.0, name
         else:
             assert float(r[name]).hex() == getattr(gas, name).hex(), name
 

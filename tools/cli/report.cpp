@@ -1,5 +1,6 @@
 #include "report.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "provenance.hpp"
 #include "row.hpp"
+#include "text.hpp"
 #include "units.hpp"
 
 namespace pelorix::cli {
@@ -99,12 +101,58 @@ double valueOf(const OutputColumn& c, const Result& r, const OutputUnits& units)
   return c.family == Family::None ? v : units.of(c.family).apply(v);
 }
 
-// Rows of the input fields; one that no calculation uses is shown only when it is set.
-template <class Record>
-void fieldRows(Table& t, const std::vector<Field<Record>>& fields, const Record& r) {
-  for (const auto& f : fields)
-    if (f.get(r) != 0.0 || !std::strstr(f.meaning, "(not used)"))
-      t.row({f.name, f.i ? std::to_string(r.*f.i) : human(r.*f.d), f.unit, f.meaning});
+// The family of an input of the kind and its value in the family's record unit.
+Family inputFamily(Kind kind, double value, double& recordValue) {
+  switch (kind) {
+    case Kind::PaAbsolute: recordValue = value; return Family::Pressure;
+    case Kind::MPaAbsolute:
+    case Kind::MPaStatic: recordValue = value * 1e6; return Family::Pressure;
+    case Kind::kPaDifference: recordValue = value * 1e3; return Family::Differential;
+    case Kind::K: recordValue = value; return Family::Temperature;
+    case Kind::Celsius: recordValue = value + inputs::kCelsiusZero_K; return Family::Temperature;
+    case Kind::mm: recordValue = value; return Family::Length;
+    default: recordValue = value; return Family::None;
+  }
+}
+
+// The value and unit of a text as written: "200psig" -> ("200", "psig"); a bare number keeps
+// the field's unit.
+Row givenRow(const FlowField& f, const std::string& text) {
+  const std::string_view t = trim(text);
+  std::size_t n = 0;
+  while (n < t.size() && (std::isdigit(static_cast<unsigned char>(t[n])) || std::strchr("+-.,eE", t[n]))) ++n;
+  // "1e" of "1ft"... the exponent belongs to the number only when digits follow it.
+  while (n > 0 && (t[n - 1] == 'e' || t[n - 1] == 'E')) --n;
+  const std::string unit(trim(t.substr(n)));
+  return {f.name, std::string(t.substr(0, n)), unit.empty() ? f.unit : unit, f.meaning};
+}
+
+// Rows of the input fields of a meter run, as given (`given`: field name -> text) or, when
+// output units were chosen, in those units; one that no calculation uses is shown only when
+// it is set.
+void fieldRows(Table& t, const FlowParSTRUCT& r, const OutputUnits& units, const GivenTexts* given) {
+  for (const FlowField& f : kFlowInputs) {
+    if (f.get(r) == 0.0 && std::strstr(f.meaning, "(not used)")) continue;
+    const auto text = given ? given->find(f.name) : GivenTexts::const_iterator();
+    if (f.i) {  // a code, and the name it was given by ("60F", "corner")
+      std::string value = std::to_string(r.*f.i);
+      if (given && text != given->end() && trim(text->second) != value) value += " (" + std::string(trim(text->second)) + ")";
+      t.row({f.name, value, f.unit, f.meaning});
+      continue;
+    }
+    double recordValue = 0.0;
+    const Family family = inputFamily(f.kind, r.*f.d, recordValue);
+    if (units.chosen && family != Family::None) {
+      const OutputUnit& u = units.of(family);
+      std::string label = u.label;
+      if (f.kind == Kind::MPaStatic && r.dPfType == 0) label = label == "psia" ? "psig" : label + " gauge";
+      t.row({f.name, human(u.apply(recordValue)), label, f.meaning});
+    } else if (given && text != given->end()) {
+      t.row(givenRow(f, text->second));
+    } else {
+      t.row({f.name, human(r.*f.d), f.unit, f.meaning});
+    }
+  }
 }
 
 void compositionRows(Table& t, const double* x, const char* unit) {
@@ -303,16 +351,42 @@ json resultJson(const Result& r, const OutputUnits& units) {
   j["flags"] = flagsJson(r);
   j["doubtful"] = r.doubtful();
   j["methods"] = methodsJson(r.in.methods);
+  // The method of dHhvMol, dLhvMol, dHhvVol and the energy flow of the records.
+  j["heating_values_method"] = r.heatingFromIso6976 ? "iso6976_2016_60F"
+                               : r.noHeatingValue   ? "none"
+                                                    : "molar_table_iso6976_1995";
   j["units"] = std::move(unitsOut);
   j["provenance"] = provenanceJson();
   return j;
 }
 
-void printResultTable(std::ostream& out, const Result& r, const OutputUnits& units) {
+std::string referenceTemperatureText(double t_C, const OutputUnits& units) {
+  char text[48];
+  if (std::fabs(t_C - 15.55) < 0.01) return "60 \xC2\xB0" "F";  // the standard's 15.55 °C stands for 60 °F
+  const OutputUnit& u = units.of(Family::Temperature);
+  if (units.chosen && u.label != "\xC2\xB0" "C")
+    std::snprintf(text, sizeof text, "%g %s", u.apply(t_C + inputs::kCelsiusZero_K), u.label.c_str());
+  else
+    std::snprintf(text, sizeof text, "%g \xC2\xB0" "C", t_C);
+  return text;
+}
+
+std::string qualityReferenceText(const PelorixGasQuality& q, const OutputUnits& units) {
+  char pressure[48];
+  const OutputUnit& u = units.of(Family::Pressure);
+  if (units.chosen)
+    std::snprintf(pressure, sizeof pressure, "%.6g %s", u.apply(q.dP2_kPa * 1000.0), u.label.c_str());
+  else
+    std::snprintf(pressure, sizeof pressure, "%.6g kPa", q.dP2_kPa);
+  return "combustion " + referenceTemperatureText(q.dT1_C, units) + ", metering " +
+         referenceTemperatureText(q.dT2_C, units) + " and " + pressure;
+}
+
+void printResultTable(std::ostream& out, const Result& r, const OutputUnits& units, const GivenTexts* given) {
   Table t;
   if (r.in.kind == RowKind::Orifice) {
     t.section("Meter run as given");
-    fieldRows(t, kFlowInputs, r.in.flow);
+    fieldRows(t, r.in.flow, units, given);
     t.section("Composition, mole percent");
     compositionRows(t, r.in.flow.dNG_Compents, "%");
     t.section("Flow record after the calculation");
@@ -324,10 +398,7 @@ void printResultTable(std::ostream& out, const Result& r, const OutputUnits& uni
   t.section("Gas record");
   outputRows(t, r, units, "gas");
   if (r.hasQuality) {
-    char title[160];
-    std::snprintf(title, sizeof title, "ISO 6976:2016, combustion %g \xC2\xB0" "C, metering %g \xC2\xB0" "C and %g kPa",
-                  r.quality.dT1_C, r.quality.dT2_C, r.quality.dP2_kPa);
-    t.section(title);
+    t.section("ISO 6976:2016, " + qualityReferenceText(r.quality, units));
     outputRows(t, r, units, "iso6976");
     t.section("ISO 6976:2016, standard uncertainties (k = 1)");
     outputRows(t, r, units, "iso6976_u");

@@ -36,6 +36,16 @@ std::string approxText(double v) {
   return buf;
 }
 
+// The method of the heating values at a 60 °F base, with the metering pressure.
+std::string heatingIso6976Text(const Result& r) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "heating values and energy flow by ISO 6976:2016, combustion and metering at 60 \xC2\xB0" "F and "
+                "%.6g kPa, real gas",
+                r.heating60F.dP2_kPa);
+  return text;
+}
+
 std::string withComma(std::string s) {
   for (char& c : s)
     if (c == '.') c = ',';
@@ -142,6 +152,7 @@ std::vector<Note> resultNotes(const Result& r) {
     notes.push_back({"heating_value_unavailable",
                      "no heating-value table for this reference condition: heating values and energy flow not given",
                      false});
+  if (r.heatingFromIso6976) notes.push_back({"heating_value_iso6976", heatingIso6976Text(r), false});
   if (!r.nonFinite.empty()) {
     std::string fields;
     for (const OutputColumn* c : r.nonFinite) fields += (fields.empty() ? "" : ", ") + c->qualifiedName();
@@ -161,6 +172,7 @@ std::string RowOutcome::flags() const {
     }
   if (result.in.normalized) s += s.empty() ? "composition_normalized" : ";composition_normalized";
   if (result.noHeatingValue) s += s.empty() ? "heating_value_unavailable" : ";heating_value_unavailable";
+  if (result.heatingFromIso6976) s += s.empty() ? "heating_value_iso6976" : ";heating_value_iso6976";
   for (const OutputColumn* c : result.nonFinite) {
     if (!s.empty()) s += ';';
     s += "not_finite:" + c->qualifiedName();

@@ -23,6 +23,30 @@ double hhvPerVolume(double hhvMol_kJPerMol, double pb_Pa, double tb_K) {
   return hhvMol_kJPerMol * pb_Pa * 1e-6 / RGASKJ / tb_K;
 }
 
+constexpr double kT60F_K = (60.0 + 459.67) / 1.8;
+constexpr double kIso6976_60F_C = 15.55;  // ISO 6976 writes the 60 °F reference as 15.55 °C
+
+// The heating values of base conditions at 60 °F (within 0.01 K) and 90 to 110 kPa, which the
+// molar table of codes 0 to 2 does not cover: ISO 6976:2016 with combustion and metering at
+// 60 °F and the base pressure. The gross and net molar calorific values replace dHhvMol and
+// dLhvMol; the energy flow is qv,b · Hv,G on the real-gas basis [MJ/s].
+void heatingValuesAt60F(Result& r) {
+  const bool orifice = r.in.kind == RowKind::Orifice;
+  const double pb_Pa = orifice ? r.flow.dPb_M : r.gas.dPb, tb_K = orifice ? r.flow.dTb_M : r.gas.dTb;
+  if (!(std::fabs(tb_K - kT60F_K) <= 0.01 && pb_Pa >= 90e3 && pb_Pa <= 110e3)) return;
+  double x[NUMBEROFCOMPONENTS];
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) x[i] = orifice ? r.in.flow.dNG_Compents[i] / 100.0 : r.in.gas.adMixture[i];
+  PelorixGasQuality& q = r.heating60F;
+  if (GasQuality_Calculate(x, nullptr, kIso6976_60F_C, kIso6976_60F_C, pb_Pa / 1000.0, PELORIX_QUALITY_SUM_NORMALIZE,
+                           &q) != PELORIX_QUALITY_OK)
+    return;
+  r.heatingFromIso6976 = true;
+  r.noHeatingValue = false;
+  r.gas.dHhvMol = q.value.dHcG;
+  r.gas.dLhvMol = q.value.dHcN;
+  if (orifice) r.flow.dEFlowb = r.flow.dVFlowb * q.value.dHvG;
+}
+
 }  // namespace
 
 Inputs::Inputs() {
@@ -272,6 +296,7 @@ Result compute(const Inputs& inputs) {
     r.noHeatingValue = !baseConditions(inputs.gas.dCbtj, nullptr, nullptr);
   }
   r.noCstar = inputs.methods.iCstar == PELORIX_CSTAR_NONE;
+  if (r.noHeatingValue) heatingValuesAt60F(r);
   if (inputs.quality.enabled) computeQuality(inputs.quality, r);
   if (inputs.uncertainty && inputs.kind == RowKind::Orifice) computeUncertainty(r);
   for (const OutputColumn& c : outputColumns(r))
@@ -322,8 +347,9 @@ std::vector<OutputColumn> makeColumns(RowKind kind, bool quality, bool uncertain
   // heating value per base volume is Hs·ρn,b (kJ/mol · mol/dm³ = MJ/m³).
   OutputColumn hv{"gas", "dHhvVol", Family::HeatingValue, "MJ/m\xC2\xB3",
                   "superior heating value per volume at base conditions of the real gas, Hs times the base molar "
-                  "density dDb: the one of the energy flow (dEFlowb / dVFlowb)"};
-  hv.derived = +[](const Result& r) { return r.gas.dHhvMol * r.gas.dDb; };
+                  "density dDb: the one of the energy flow (dEFlowb / dVFlowb); at a 60 \xC2\xB0" "F base the "
+                  "ISO 6976:2016 real-gas value"};
+  hv.derived = +[](const Result& r) { return r.heatingFromIso6976 ? r.heating60F.value.dHvG : r.gas.dHhvMol * r.gas.dDb; };
   hv.heating = true;
   cols.push_back(hv);
   OutputColumn ideal{"gas", "dHhvVolIdeal", Family::HeatingValue, "MJ/m\xC2\xB3",

@@ -124,6 +124,10 @@ struct Result {
   NGParSTRUCT gas;     // the gas record after the calculation
   PelorixRangeFlags flags = 0;
   bool noHeatingValue = false;          // reference code without a heating-value table
+  // Base conditions at 60 °F: the heating values and the energy flow are those of ISO 6976:2016
+  // at 60 °F combustion and metering at the base pressure (real gas), not of the molar table.
+  bool heatingFromIso6976 = false;
+  PelorixGasQuality heating60F{};       // that calculation, when heatingFromIso6976
   bool noCstar = false;                 // C* was not asked for
   std::vector<const OutputColumn*> nonFinite;  // output columns whose value is not a finite number
   bool hasQuality = false;              // ISO 6976 values computed

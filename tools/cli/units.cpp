@@ -1,5 +1,6 @@
 #include "units.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -270,6 +271,19 @@ Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
 
 std::string formatShortest(double value) { return inputs::formatShortest(value); }
 
+double roundToSignificant15(double value, double magnitude) {
+  if (!std::isfinite(value) || value == 0.0 || !std::isfinite(magnitude)) return value;
+  char text[400];
+  const double larger = std::max(std::fabs(value), std::fabs(magnitude));
+  const int decimals = 14 - static_cast<int>(std::floor(std::log10(larger)));
+  const auto written = decimals >= 0 && decimals <= 300
+                           ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals)
+                           : std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+  double rounded = value;
+  if (written.ec == std::errc()) std::from_chars(text, written.ptr, rounded);
+  return rounded;
+}
+
 // --- output units ---------------------------------------------------------------------------
 
 namespace {
@@ -392,6 +406,7 @@ const std::vector<FamilyInfo> kFamilies = {
 bool unitSystem(std::string_view name, OutputUnits& out) {
   const std::string n = lower(trim(name));
   if (n != "record" && n != "si" && n != "us") return false;
+  out.chosen = n != "record";
   for (const FamilyInfo& f : kFamilies) {
     const char* unit = n == "record" ? f.recordUnit : (n == "si" ? f.si : f.us);
     OutputUnit& u = out.unit[static_cast<int>(f.family)];
@@ -413,7 +428,7 @@ bool setOutputUnit(std::string_view assignment, OutputUnits& units, std::string&
   const std::string_view unit = trim(assignment.substr(eq + 1));
   for (const FamilyInfo& f : kFamilies) {
     if (key != f.key) continue;
-    if (findOutputUnit(f.family, unit, units.unit[static_cast<int>(f.family)])) return true;
+    if (findOutputUnit(f.family, unit, units.unit[static_cast<int>(f.family)])) return units.chosen = true;
     error = "unknown unit " + shown(unit) + " for " + f.key + " (units: " + f.examples + ")";
     return false;
   }

@@ -70,17 +70,28 @@ enum class Family {
 };
 constexpr int kFamilyCount = 14;
 
-// One output unit: value in the unit = record value / scale − offset.
+// `value` rounded to 15 significant digits of `magnitude` (the value itself, or the value
+// before an offset was subtracted: 288.70555555555556 K is 519.67 °R before it is 60 °F): a
+// converted value without the conversion's rounding noise (499.99999999999994 psia is 500).
+// Non-finite values are returned as they are.
+double roundToSignificant15(double value, double magnitude);
+
+// One output unit: value in the unit = record value / scale − offset; a converted value keeps
+// 15 significant digits, a value in the record's own unit is returned exactly.
 struct OutputUnit {
   std::string label;  // "MSCF/d", "°F"
   double scale = 1.0;
   double offset = 0.0;
-  double apply(double recordValue) const { return recordValue / scale - offset; }
+  bool identity() const { return scale == 1.0 && offset == 0.0; }
+  double apply(double recordValue) const {
+    return identity() ? recordValue : roundToSignificant15(recordValue / scale - offset, recordValue / scale);
+  }
 };
 
 // The unit of every family.
 struct OutputUnits {
   std::array<OutputUnit, kFamilyCount> unit;
+  bool chosen = false;  // a system other than "record" or a single unit was chosen
   const OutputUnit& of(Family f) const { return unit[static_cast<int>(f)]; }
 };
 

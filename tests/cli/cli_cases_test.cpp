@@ -1,0 +1,142 @@
+// The pelorix program as a metering engineer uses it from the README: tables of command lines
+// with their exit code and what the output must (and must not) say, and the heating values
+// at a 60 °F base against the ISO 6976:2016 tables.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/cli_run.h"
+
+namespace {
+
+using nlohmann::json;
+using pelorix::cli_run::Output;
+using pelorix::cli_run::parsed;
+
+const std::string kSamples = PELORIX_CLI_SAMPLES;
+Output run(const std::vector<std::string>& args) { return pelorix::cli_run::run(PELORIX_CLI_BINARY, args); }
+
+// One command line: the exit code and texts that standard output or error must hold or lack.
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  int exitCode;
+  std::vector<std::string> out;     // in standard output
+  std::vector<std::string> err;     // in standard error
+  std::vector<std::string> absent;  // in neither
+};
+
+void runCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Output o = run(c.args);
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
+    for (const std::string& s : c.out) EXPECT_NE(o.out.find(s), std::string::npos) << s << "\n" << o.out;
+    for (const std::string& s : c.err) EXPECT_NE(o.err.find(s), std::string::npos) << s << "\n" << o.err;
+    for (const std::string& s : c.absent) EXPECT_EQ((o.out + o.err).find(s), std::string::npos) << s << "\n" << o.out;
+  }
+}
+
+const std::string kUsRun = kSamples + "/us_run.json";
+const std::string kDemoRun = kSamples + "/demo_run.json";
+const char* const kGas = "methane=96.5,ethane=1.8,nitrogen=1.7";
+
+constexpr double kPaPerPsi = 6894.757293168361;
+constexpr double kBtuPerScfPerMJPerM3 = 0.028316846592 / 1.05505585262e-3;
+
+}  // namespace
+
+// A 60 °F base: heating values and the energy flow by default, named; in US units the ISO
+// 6976 references are written in °F and psia; 15.55 °C is written as 60 °F in every unit.
+TEST(CliCases, UsMeteringAt60F) {
+  runCases({
+      {"60F base: heating values and energy flow, the method named",
+       {"orifice", kUsRun, "--units", "us"}, 0,
+       {"Btu/scf", "MMBtu/d", "heating_value_iso6976", "ISO 6976:2016, combustion and metering at 60 \xC2\xB0" "F"},
+       {},
+       {"heating_value_unavailable", "dEFlowb                          -"}},
+      {"60F base with --iso6976: no note of missing heating values beside the ISO 6976 energy flow",
+       {"orifice", kUsRun, "--units", "us", "--iso6976"}, 0,
+       {"ISO 6976:2016, combustion 60 \xC2\xB0" "F, metering 60 \xC2\xB0" "F and 14.73 psia"},
+       {},
+       {"heating_value_unavailable", "15.5556", "15.55 \xC2\xB0" "C"}},
+      {"SI units: 60 \xC2\xB0" "F keeps its spelling, the pressure in kPa",
+       {"orifice", kUsRun, "--units", "si", "--iso6976"}, 0,
+       {"combustion 60 \xC2\xB0" "F, metering 60 \xC2\xB0" "F and 101.56 kPa"}, {}, {"15.5556"}},
+      {"gas at 60F-14.696psia",
+       {"gas", "--gas", kGas, "-p", "500psia", "-t", "60F", "-r", "60F-14.696psia", "--units", "us"}, 0,
+       {"Btu/scf", "heating_value_iso6976"}, {}, {"heating_value_unavailable"}},
+      {"another code 3 base keeps the note",
+       {"gas", "--gas", kGas, "-p", "5MPa", "-t", "15C", "-r", "3", "--base-pressure", "101.325kPa",
+        "--base-temperature", "15C"}, 0,
+       {"heating_value_unavailable"}, {}, {"heating_value_iso6976"}},
+  });
+}
+
+// Pure methane at 60 °F and 14.73 psia against the ISO 6976:2016 tables: Hc,G(15.55 °C) =
+// 891.46 kJ/mol, s(15.55 °C) = 0.04437, R = 8.3144621 J/(mol·K); Z = 1 − (p/p0)·s².
+TEST(CliCases, MethaneHeatingValueAt60FFromTheTables) {
+  const Output o = run({"gas", "--gas", "methane=100", "-p", "14.73psia", "-t", "60F", "-r", "60F", "--json",
+                        "--units", "us"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const json j = parsed(o);
+  const double p_Pa = 14.73 * kPaPerPsi, t_K = (60.0 + 459.67) / 1.8;
+  const double z = 1.0 - p_Pa / 101325.0 * 0.04437 * 0.04437;
+  const double hv_MJPerM3 = 891.46 * p_Pa / (8.3144621 * t_K) / z / 1000.0;
+  EXPECT_NEAR(j["gas"]["dHhvMol"].get<double>(), 891.46, 1e-9);
+  EXPECT_NEAR(j["gas"]["dHhvVol"].get<double>(), hv_MJPerM3 * kBtuPerScfPerMJPerM3, 1e-6);
+  EXPECT_EQ(j["units"]["gas"]["dHhvVol"], "Btu/scf");
+  EXPECT_EQ(j["heating_values_method"], "iso6976_2016_60F");
+  // The ideal-gas value at 14.696 psia is the 1010 Btu/scf of the gas-industry tables.
+  EXPECT_NEAR(hv_MJPerM3 * z * 14.696 / 14.73 * kBtuPerScfPerMJPerM3, 1010.0, 0.5);
+}
+
+// The energy flow at a 60 °F base is the base volume flow times the heating value per volume.
+TEST(CliCases, EnergyFlowAt60FIsVolumeTimesHeatingValue) {
+  const Output o = run({"orifice", kUsRun, "--json", "--units", "us"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const json j = parsed(o);
+  const double mscfPerDay = j["flow"]["dVFlowb"], btuPerScf = j["gas"]["dHhvVol"], mmbtuPerDay = j["flow"]["dEFlowb"];
+  EXPECT_NEAR(mmbtuPerDay, mscfPerDay * btuPerScf / 1000.0, 1e-12 * mmbtuPerDay);
+  EXPECT_EQ(j["units"]["flow"]["dEFlowb"], "MMBtu/d");
+}
+
+// Converted values carry 15 significant digits, values in the records' units the shortest
+// round trip; inputs are shown as given or in the chosen units.
+TEST(CliCases, CleanNumbersAndInputsAsGiven) {
+  const Output o = run({"gas", "--gas", kGas, "-p", "500psia", "-t", "60F", "--units", "us", "--json"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(parsed(o)["gas"]["dPf"].get<double>(), 500.0);
+  EXPECT_EQ(parsed(o)["gas"]["dTf"].get<double>(), 60.0);
+  runCases({
+      {"inputs as the file gives them", {"orifice", kUsRun}, 0,
+       {"200  psig", "7.981  in", "4.000  in", "50  inH2O", "59  F", "3 (60F)", "0 (flange)"}, {}, {"1.3789515", "202.7174"}},
+      {"inputs in the chosen units", {"orifice", kUsRun, "--units", "si"}, 0,
+       {"1378.9515  kPa gauge", "202.7174  mm"}, {}, {"200  psig"}},
+      {"no round-trip noise in the table", {"gas", "--gas", kGas, "-p", "500psia", "-t", "60F", "--units", "us"}, 0,
+       {"500  psia", "60  \xC2\xB0" "F"}, {}, {"499.99999"}},
+  });
+}
+
+// The program's --version names every method it computes by, with its edition.
+TEST(CliCases, VersionNamesEveryMethod) {
+  runCases({{"--version", {"--version"}, 0,
+             {"AGA Report No. 8 (1994)", "AGA Report No. 10 (2003)", "ISO 5167-2:2003", "ISO 6976:1995",
+              "gas_quality: ISO 6976:2016", "flow_uncertainty: ISO 5167-2:2003", "heating_values_60F: ISO 6976:2016"},
+             {},
+             {}}});
+}
+
+// A run file after the command, as with -i.
+TEST(CliCases, OrificeTakesTheFileAsAnArgument) {
+  runCases({
+      {"positional", {"orifice", kDemoRun}, 0, {"Flow record after the calculation"}, {}, {"--input is required"}},
+      {"-i", {"orifice", "-i", kDemoRun}, 0, {"Flow record after the calculation"}, {}, {}},
+      {"none", {"orifice"}, 2, {}, {"input"}, {}},
+  });
+}
