@@ -37,6 +37,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/report.cmake)
 add_library(pelorix_cli_support STATIC
   cli/report.cpp
   cli/batch.cpp
+  cli/quality_command.cpp
   ${pelorix_report_sources})
 target_link_libraries(pelorix_cli_support
   PUBLIC pelorix_cli_core nlohmann_json::nlohmann_json Threads::Threads

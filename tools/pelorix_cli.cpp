@@ -1,6 +1,7 @@
 // pelorix: gas properties (AGA 8 DETAIL, AGA 10, heating values) and orifice flow
 // (ISO 5167-2) from the command line.
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "cli/html_report.hpp"
 #include "cli/json_reader.hpp"
 #include "cli/provenance.hpp"
+#include "cli/quality_command.hpp"
 #include "cli/report.hpp"
 #include "cli/row.hpp"
 #include "cli/run.hpp"
@@ -95,10 +97,10 @@ bool needsUnit(const std::string& text, const char* option, const char* example,
 }
 
 // The composition of --gas or --gas-file into `comp`; true when some of it could not be read.
-bool readGasComposition(GasOptions& o, Composition& comp, std::vector<FieldError>& errors, KeyLines& lines,
-                        std::string& source) {
+bool readGasComposition(GasOptions& o, const InputOptions& io, Composition& comp, std::vector<FieldError>& errors,
+                        KeyLines& lines, std::string& source) {
   const std::size_t errorsBefore = errors.size();
-  if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors);
+  if (!o.gas.empty()) parseCompositionList(o.gas, "--gas", comp, errors, io.c6plusSplit);
   if (!o.gasFile.empty()) {
     JsonValue doc;
     std::string error;
@@ -111,13 +113,21 @@ bool readGasComposition(GasOptions& o, Composition& comp, std::vector<FieldError
         lines[lower(key)] = doc.lines[k];
         std::string ambiguous, text;
         const int index = findComponent(key, &ambiguous);
-        if (index < 0)
-          errors.push_back({key, ambiguous.empty() ? "unknown component " + shown(key)
+        const bool c6plus = isC6Plus(key);
+        if (index < 0 && !c6plus) {
+          errors.push_back({key, ambiguous.empty() ? unknownComponent(key)
                                                    : shown(key) + " is shared by " + ambiguous});
-        else if (!jsonText(doc.items[k], text))
+        } else if (!jsonText(doc.items[k], text)) {
           errors.push_back({key, "must be a number or a text with a unit"});
-        else
+        } else if (c6plus) {
+          const Parsed p = parseValue(text, Kind::Percent);
+          if (!p.ok())
+            errors.push_back({key, p.error});
+          else
+            addC6Plus(p.value, key, io.c6plusSplit, comp, errors);
+        } else {
           setComponent(index, key, text, comp, errors);
+        }
       }
       if (doc.keys.empty()) errors.push_back({"--gas-file", "no component given"});
     }
@@ -183,7 +193,7 @@ int runGas(GasOptions& o, const InputOptions& inputOptions, const OutputUnits& u
   KeyLines lines;
   std::string source;
   Composition comp;
-  const bool compositionFailed = readGasComposition(o, comp, errors, lines, source);
+  const bool compositionFailed = readGasComposition(o, io, comp, errors, lines, source);
   readStateOptions(o, io, errors);
   const Parsed plenum = parseValue(o.plenumVelocity, Kind::Velocity);
   if (!plenum.ok()) errors.push_back({"--plenum-velocity", plenum.error});
@@ -255,9 +265,10 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
         std::string ambiguous;
         Target t;
         t.component = findComponent(name, &ambiguous);
+        t.c6plus = isC6Plus(name);
         lines[lower(key + "." + name)] = value.lines[m];
-        if (t.component < 0)
-          errors.push_back({key + "." + name, ambiguous.empty() ? "unknown component " + shown(name)
+        if (!t.valid())
+          errors.push_back({key + "." + name, ambiguous.empty() ? unknownComponent(name)
                                                                 : shown(name) + " is shared by " + ambiguous});
         else if (!jsonText(value.items[m], text))
           errors.push_back({key + "." + name, "must be a number or a text with a unit"});
@@ -292,6 +303,64 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
     return kExitBadInput;
   }
   return r.doubtful() ? kExitDoubtful : 0;
+}
+
+// --- quality -----------------------------------------------------------------------------
+
+struct QualityCommandOptions {
+  std::string gas, gasFile, gasUncertainty, reference;
+};
+
+// ISO 6976:2016 values of a composition alone; the exit code is that of their status.
+int runQuality(const QualityCommandOptions& o, const InputOptions& io, const OutputUnits& units, bool asJson) {
+  std::vector<FieldError> errors;
+  KeyLines lines;
+  std::string source;
+  QualityComposition c;
+  if (!o.gas.empty()) readQualityList(o.gas, "--gas", c, errors);
+  if (!o.gasFile.empty()) {
+    JsonValue doc;
+    std::string error, text;
+    source = fileName(o.gasFile);
+    if (!readJsonObject(o.gasFile, doc, error)) errors.push_back({"--gas-file", error});
+    for (std::size_t k = 0; k < doc.keys.size(); ++k) {
+      const std::string& key = doc.keys[k];
+      lines[lower(key)] = doc.lines[k];
+      std::string hint;
+      const int index = findQualityComponent(key, &hint);
+      if (index < 0)
+        errors.push_back({key, hint});
+      else if (!jsonText(doc.items[k], text))
+        errors.push_back({key, "must be a number or a text with a unit"});
+      else
+        readQualityAmount(index, key, text, c, errors);
+    }
+  }
+  if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
+  if (!o.gasUncertainty.empty() && errors.empty()) readQualityUncertainties(o.gasUncertainty, "--gas-uncertainty", c, errors);
+  QualityReferences references;
+  std::string error;
+  if (!o.reference.empty() && !qualityReferencesOf(o.reference, references, error))
+    errors.push_back({"--reference", error});
+  const QualityOptions& q = io.quality;
+  if (!std::isnan(q.combustion_C)) references.combustion_C = q.combustion_C;
+  if (!std::isnan(q.metering_C)) references.metering_C = q.metering_C;
+  if (!std::isnan(q.metering_kPa)) references.metering_kPa = q.metering_kPa;
+  references.normalize = io.normalize;
+  if (!errors.empty()) return reportErrors(source, errors, lines);
+
+  const PelorixGasQuality result = calculateQuality(c, references);
+  const int code = qualityExitCode(result);
+  if (code == kExitBadInput) {
+    std::cerr << "pelorix: " << GasQuality_StatusMessage(result.iStatus)
+              << (result.iStatus == PELORIX_QUALITY_COMPOSITION_SUM ? " (--normalize scales it)" : "") << '\n';
+    return code;
+  }
+  if (asJson)
+    std::cout << qualityResultJson(c, result, units).dump(2) << '\n';
+  else
+    printQualityTable(std::cout, c, result, units);
+  return code;
 }
 
 // --- help texts --------------------------------------------------------------------------
@@ -360,7 +429,9 @@ struct Options {
   InputOptions inputOptions;
   std::string methods = "exact";
   std::string combustion, metering, meteringPressure;
+  std::string c6plusSplit;
   GasOptions gas;
+  QualityCommandOptions quality;
   std::string orificeInput;
   ReportRequest report;  // --report of orifice and batch (gas keeps its own)
   BatchOptions batch;
@@ -381,6 +452,8 @@ void addCommonOptions(CLI::App& app, Options& o) {
                                          "search of SOS and Crit")
       ->check(CLI::IsMember({"exact", "aga10"}))
       ->capture_default_str();
+  app.add_option("--c6plus-split", o.c6plusSplit, "read a C6+ amount as n-hexane/n-heptane/n-octane in these mole "
+                                                  "percentages of the fraction, e.g. 47.466/35.34/17.194");
   app.add_flag("--normalize", o.inputOptions.normalize,
                "scale a composition whose sum differs from 100 % by more than 0.01 % (otherwise refused)");
   app.add_flag("--iso6976", o.inputOptions.quality.enabled,
@@ -418,6 +491,25 @@ CLI::App* addGasCommand(CLI::App& app, Options& o) {
   gas->add_option("--report", g.report.path, "also write a calculation report: one self-contained HTML page");
   gas->footer(codesHelp());
   return gas;
+}
+
+CLI::App* addQualityCommand(CLI::App& app, Options& o) {
+  QualityCommandOptions& q = o.quality;
+  CLI::App* quality = app.add_subcommand("quality", "ISO 6976:2016 gas quality of a composition (no AGA 8, no meter): "
+                                                    "calorific values, densities, Wobbe indices, uncertainties");
+  auto* list = quality->add_option("-g,--gas", q.gas, "composition in mole percent: methane=93.32,ethane=2.57,...");
+  quality->add_option("--gas-file", q.gasFile, "JSON object of component names and mole percent")->excludes(list);
+  quality->add_option("--gas-uncertainty", q.gasUncertainty, "standard uncertainties of the components: "
+                                                             "methane=0.03,ethane=1%rel,... (mole percent, or %rel "
+                                                             "of the amount)");
+  quality->add_option("-r,--reference", q.reference, "references of a reference condition: 0 (20C), 1 (15C), 2 (0C), "
+                                                     "60F, 60F-14.696psia (default: combustion 15C, metering 15C and "
+                                                     "101.325kPa); --combustion, --metering, --metering-pressure "
+                                                     "override them");
+  quality->add_flag("--json", o.asJson, "machine-readable output");
+  quality->footer("Exit codes: 0 calculated, 1 calculated without the real-gas volumetric values (Z <= 0.9), "
+                  "2 bad input or a composition ISO 6976 refuses. AGA 8 range flags play no part.");
+  return quality;
 }
 
 CLI::App* addOrificeCommand(CLI::App& app, Options& o) {
@@ -530,6 +622,7 @@ int main(int argc, char** argv) try {
   CLI::App* gas = addGasCommand(app, o);
   CLI::App* orifice = addOrificeCommand(app, o);
   CLI::App* batch = addBatchCommand(app, o);
+  CLI::App* quality = addQualityCommand(app, o);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -543,6 +636,13 @@ int main(int argc, char** argv) try {
   OutputUnits units;
   if (!readQualityOptions(o) || !readOutputUnits(o, units)) return kExitBadInput;
   o.report.unitChoice = o.gas.report.unitChoice = unitChoiceText(o.system, o.unitChoices);
+  if (!o.c6plusSplit.empty()) {
+    std::string error;
+    if (!parseC6PlusSplit(o.c6plusSplit, o.inputOptions.c6plusSplit, error)) {
+      std::cerr << "pelorix: --c6plus-split: " << error << '\n';
+      return kExitBadInput;
+    }
+  }
 
   const bool aga10 = o.methods == "aga10";
   o.inputOptions.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
@@ -552,7 +652,8 @@ int main(int argc, char** argv) try {
   if (*gas) return runGas(o.gas, o.inputOptions, units, o.asJson);
   if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson, o.report);
   if (*batch) return runBatchCommand(o, units);
-  std::cerr << "pelorix: a command is needed: gas, orifice or batch (see --help)\n";
+  if (*quality) return runQuality(o.quality, o.inputOptions, units, o.asJson);
+  std::cerr << "pelorix: a command is needed: gas, orifice, batch or quality (see --help)\n";
   return kExitBadInput;
 } catch (const std::exception& e) {
   // Nothing above is meant to throw; a failure to allocate or the like ends here, not in abort.

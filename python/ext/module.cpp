@@ -23,6 +23,7 @@
 #include "RangeCheck.h"
 #include "cli/fields.hpp"
 #include "cli/quality.hpp"
+#include "cli/quality_command.hpp"
 #include "cli/row.hpp"
 #include "cli/run.hpp"
 #include "cli/units.hpp"
@@ -400,6 +401,69 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
   return result;
 }
 
+// ISO 6976:2016 values of composition rows (mole percent, `width` values a row, one row or
+// `rows`), with standard uncertainties in mole percent (an empty array: none), at the
+// references of the command line's `pelorix quality` (texts with units, empty: the default of
+// `reference` or 15C, 15C, 101.325kPa). Returns one array a quantity, "u.<quantity>" for the
+// uncertainties, "status" (codes) and "normalized".
+py::dict qualityRows(std::size_t rows, const DoubleArray& percent, const DoubleArray& uncertainty,
+                     const std::vector<bool>& named, const std::string& reference, const std::string& combustion,
+                     const std::string& metering, const std::string& meteringPressure, bool normalize) {
+  QualityReferences refs;
+  std::string error;
+  if (!reference.empty() && !qualityReferencesOf(reference, refs, error)) throw py::value_error("reference: " + error);
+  if (!combustion.empty() && !parseQualityTemperature(combustion, true, refs.combustion_C, error))
+    throw py::value_error("combustion: " + error);
+  if (!metering.empty() && !parseQualityTemperature(metering, false, refs.metering_C, error))
+    throw py::value_error("metering: " + error);
+  if (!meteringPressure.empty() && !parseQualityPressure(meteringPressure, refs.metering_kPa, error))
+    throw py::value_error("metering_pressure: " + error);
+  refs.normalize = normalize;
+  if (named.size() != static_cast<std::size_t>(kQualityComponentCount))
+    throw py::value_error("named: one flag a component expected");
+  const Rows pct = rowsOf(percent, rows, kQualityComponentCount, "composition");
+  const bool withU = uncertainty.size() > 0;
+  const Rows u = withU ? rowsOf(uncertainty, rows, kQualityComponentCount, "uncertainty") : Rows{};
+  const OutputUnits units = outputUnits("record", {});
+  std::vector<std::string> names;
+  {
+    PelorixGasQuality none{};
+    for (const QualityQuantity& x : qualityQuantities(none, units)) names.push_back(x.name);
+  }
+  Columns values(names.size(), rows), us(names.size(), rows);
+  std::vector<std::string> status(rows);
+  py::array_t<bool> normalized(static_cast<py::ssize_t>(rows));
+  bool* normalizedOut = normalized.mutable_data();
+  for (std::size_t i = 0; i < rows; ++i) {
+    QualityComposition c;
+    for (int k = 0; k < kQualityComponentCount; ++k) {
+      c.pct[k] = pct(i)[k];
+      c.given[k] = named[k];
+      if (withU) c.u_pct[k] = u(i)[k];
+    }
+    c.uncertainty = withU;
+    const PelorixGasQuality q = calculateQuality(c, refs);
+    const std::vector<QualityQuantity> xs = qualityQuantities(q, units);
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      values.data[k][i] = xs[k].value;
+      us.data[k][i] = xs[k].u;
+    }
+    status[i] = GasQuality_StatusCode(q.iStatus);
+    normalizedOut[i] = q.bNormalized != 0;
+  }
+  py::dict out;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    out[py::str(names[k])] = values.column(k);
+    out[py::str("u." + names[k])] = us.column(k);
+  }
+  out["status"] = status;
+  out["normalized"] = normalized;
+  out["combustion_C"] = refs.combustion_C;
+  out["metering_C"] = refs.metering_C;
+  out["metering_kPa"] = refs.metering_kPa;
+  return out;
+}
+
 // (index, candidates): the component of a name as the command line reads it; -1 if none, with
 // the components that share an ambiguous formula.
 py::tuple component(const std::string& name) {
@@ -429,6 +493,20 @@ PYBIND11_MODULE(_pelorix, m) {
   m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("kind"), py::arg("normalize"),
         py::arg("methods"), py::arg("cstar"), py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"));
   m.def("component", &component, py::arg("name"));
+  m.def("quality_rows", &qualityRows, py::arg("rows"), py::arg("percent"), py::arg("uncertainty"), py::arg("named"),
+        py::arg("reference"), py::arg("combustion"), py::arg("metering"), py::arg("metering_pressure"),
+        py::arg("normalize"));
+  m.def("quality_component", [](const std::string& name) {
+    std::string hint;
+    const int index = findQualityComponent(name, &hint);
+    return py::make_tuple(index, hint);
+  });
+  m.def("unknown_component", [](const std::string& name) { return unknownComponent(name); });
+  m.def("status_message", [](const std::string& code) {
+    for (int s = 0; s < PELORIX_QUALITY_STATUS_COUNT; ++s)
+      if (code == GasQuality_StatusCode(s)) return std::string(GasQuality_StatusMessage(s));
+    return std::string();
+  });
   m.def("components", [] {
     py::list out;
     for (const ComponentName& c : kComponents) out.append(py::make_tuple(c.name, c.formula));

@@ -4,6 +4,7 @@ the ISO 5167-2 orifice flow, over NumPy arrays and pandas DataFrames.
 
 - :func:`gas` calculates gas states (composition, pressure, temperature).
 - :func:`orifice` calculates orifice meter runs.
+- :func:`quality` calculates the ISO 6976:2016 gas quality of compositions alone.
 - :func:`batch` calculates a DataFrame of meter runs or gas states with the columns of
   ``pelorix batch``, by the command line's own row layer.
 - :func:`pelorix.dask.batch` maps :func:`batch` over the partitions of a Dask DataFrame.
@@ -28,6 +29,7 @@ __all__ = [
     "orifice",
     "batch",
     "report",
+    "quality",
     "COMPONENTS",
     "GAS_FIELDS",
     "FLOW_INPUTS",
@@ -138,8 +140,10 @@ def _rows(value: Any, shape: Tuple[int, ...]) -> np.ndarray:
     return np.ascontiguousarray(np.broadcast_to(array, shape).ravel())
 
 
-def _composition(composition: Composition, unit: str) -> Tuple[np.ndarray, List[bool]]:
-    """Composition as an array of shape (..., 21) in mole percent, and which components it names."""
+def _composition(composition: Composition, unit: str, index=None) -> Tuple[np.ndarray, List[bool]]:
+    """Composition as an array of shape (..., 21) in mole percent, and which components it names;
+    ``index`` maps a name to its component (default :func:`component_index`)."""
+    index_of = component_index if index is None else index
     if unit not in ("percent", "fraction"):
         raise ValueError(f"composition_unit: expected 'percent' or 'fraction', got {unit!r}")
     width = len(COMPONENTS)
@@ -149,7 +153,7 @@ def _composition(composition: Composition, unit: str) -> Tuple[np.ndarray, List[
         values: Dict[int, np.ndarray] = {}
         names: Dict[int, str] = {}
         for name, value in composition.items():
-            index = component_index(name)
+            index = index_of(name)
             if index in values:
                 raise ValueError(f"composition: {name}: given twice (as {COMPONENTS[index]}, also as '{names[index]}')")
             values[index] = _numbers(value, f"composition: {name}")
@@ -427,6 +431,116 @@ def orifice(
                            _methods(methods), bool(cstar), {}, threads)
     _refused(out, lambda i: _row_label(shape, i))
     return _results(out, shape, frame)
+
+
+def _quality_component(name: str) -> int:
+    """Index of an ISO 6976 component by name, as ``pelorix quality`` reads it."""
+    index, hint = _ext.quality_component(str(name))
+    if index < 0:
+        raise ValueError(f"composition: {hint}")
+    return index
+
+
+def _reference_text(value: Any, unit: str, argument: str) -> str:
+    """A reference as the command line's text: a text as it is, a number in ``unit``."""
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"{argument}: expected a number in {unit} or a text with a unit, got {type(value).__name__}")
+    return f"{float(value)!r}{unit}"
+
+
+def quality(
+    composition: Composition,
+    uncertainty: Optional[Composition] = None,
+    *,
+    reference: Optional[Union[str, int]] = None,
+    combustion: Optional[Union[str, float]] = None,
+    metering: Optional[Union[str, float]] = None,
+    metering_pressure: Optional[Union[str, float]] = None,
+    composition_unit: Literal["percent", "fraction"] = "percent",
+    normalize: bool = False,
+) -> Dict[str, Any]:
+    """ISO 6976:2016 gas quality alone, as ``pelorix quality``: compression factor, molar mass,
+    gross and net calorific values (molar, per kilogram, per cubic metre), densities, relative
+    densities and Wobbe indices, each with its standard uncertainty (k = 1). No AGA 8
+    calculation and none of its range flags take part.
+
+    Parameters
+    ----------
+    composition
+        As in :func:`gas` (a mapping of component names to amounts, or rows of 21 amounts).
+    uncertainty
+        Standard uncertainties of the amounts, in the unit of the composition (a mapping or rows
+        as the composition); ``None``: the uncertainties of the standard's constants only.
+    reference
+        References of a reference condition: ``0``/``"20C"``, ``1``/``"15C"``, ``2``/``"0C"``
+        (their base temperature, the combustion temperature of their heating values, 101.325
+        kPa), ``"60F"`` (60 °F, 60 °F, 14.73 psia), ``"60F-14.696psia"``. Default: combustion
+        15 °C, metering 15 °C and 101.325 kPa.
+    combustion, metering
+        Combustion and metering reference temperatures, overriding ``reference``: a text with
+        its unit (``"15C"``, ``"60F"``) or a number in °C; combustion one of 0, 15, 15.55 (60
+        °F), 20, 25 °C, metering one of 0, 15, 15.55, 20 °C.
+    metering_pressure
+        Metering pressure, a text with its unit (``"14.73psia"``) or a number in kPa, 90 to
+        110 kPa.
+    normalize
+        Scale a composition whose sum is not 100 % (within 0.01 %) instead of refusing it.
+
+    Returns
+    -------
+    dict
+        One array of the composition's row shape a quantity (``dZ``, ``dM``, ``dHcG``,
+        ``dHcN``, ``dHmG``, ``dHmN``, ``dHvG_Ideal``, ``dHvN_Ideal``, ``dHvG``, ``dHvN``,
+        ``dRho_Ideal``, ``dRho``, ``dG_Ideal``, ``dG``, ``dWG_Ideal``, ``dWN_Ideal``, ``dWG``,
+        ``dWN``; units kJ/mol, MJ/kg, MJ/m³, kg/m³), ``u.<quantity>`` its standard
+        uncertainty, ``status`` (``"ok"``, or ``"compression_factor"`` where Z <= 0.9 leaves the
+        real-gas volumetric values NaN), ``normalized``, and the references used
+        (``combustion_C``, ``metering_C``, ``metering_kPa``).
+
+    Raises
+    ------
+    ValueError
+        For an unknown component, a reference ISO 6976 does not list, a composition that is
+        negative, not finite or (without ``normalize``) does not sum to 100 %, naming the row.
+
+    Example
+    -------
+    >>> q = pelorix.quality({"methane": 93.3212, "ethane": 2.5656, "propane": 1.5368,
+    ...                      "nitrogen": 1.0350, "CO2": 1.5414})
+    >>> q["dHvG"]  # 38.410611 MJ/m³, ISO 6976:2016 Annex D, example 1
+    """
+    mixture, named = _composition(composition, composition_unit, _quality_component)
+    shape = mixture.shape[:-1]
+    if uncertainty is None:
+        u = np.zeros(0)
+    else:
+        u, _named = _composition(uncertainty, composition_unit, _quality_component)
+        try:
+            shape = np.broadcast_shapes(shape, u.shape[:-1])
+        except ValueError:
+            raise ValueError("uncertainty: does not broadcast against the composition") from None
+        u = _composition_rows(u, shape)
+    _check_composition(mixture, shape)
+    ref = "" if reference is None else str(reference)
+    out = _ext.quality_rows(int(np.prod(shape)), _composition_rows(mixture, shape), u, named, ref,
+                            _reference_text(combustion, "C", "combustion"), _reference_text(metering, "C", "metering"),
+                            _reference_text(metering_pressure, "kPa", "metering_pressure"), bool(normalize))
+    status = np.array(out.pop("status"), dtype=object)
+    refused = ~np.isin(status, ("ok", "compression_factor"))
+    if refused.any():
+        flat = int(np.flatnonzero(refused.ravel())[0])
+        message = _ext.status_message(status[flat])
+        hint = " (normalize=True scales it)" if status[flat] == "composition_sum" else ""
+        raise ValueError(f"composition: {message}{hint} ({_row_label(shape, flat)})")
+    result: Dict[str, Any] = {}
+    for name, value in out.items():
+        result[name] = np.asarray(value).reshape(shape) if isinstance(value, np.ndarray) else value
+    result["status"] = status.reshape(shape)
+    return result
 
 
 def batch(

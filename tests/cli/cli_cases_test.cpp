@@ -140,3 +140,84 @@ TEST(CliCases, OrificeTakesTheFileAsAnArgument) {
       {"none", {"orifice"}, 2, {}, {"input"}, {}},
   });
 }
+
+// pelorix quality: ISO 6976 values alone, the exit code by ISO 6976's own status (AGA 8's
+// range flags play no part: 1.7 % water is outside AGA 8's normal range, not ISO 6976's).
+TEST(CliCases, QualityCommand) {
+  const std::string example1 = "methane=93.3212,ethane=2.5656,propane=1.5368,nitrogen=1.0350,CO2=1.5414";
+  const std::string wet = "methane=90,ethane=5,nitrogen=3.3,water=1.7";
+  runCases({
+      {"ISO 6976:2016 Annex D example 1", {"quality", "--gas", example1}, 0,
+       {"906.179959", "38.4106112", "combustion 15 \xC2\xB0" "C, metering 15 \xC2\xB0" "C and 101.325 kPa"}, {}, {}},
+      {"wet gas at 60 F", {"quality", "--gas", wet, "-r", "60F", "--units", "us"}, 0,
+       {"combustion 60 \xC2\xB0" "F, metering 60 \xC2\xB0" "F and 14.73 psia", "Btu/scf"}, {}, {"water_range"}},
+      {"the same gas through the gas command is doubtful for AGA 8",
+       {"gas", "--gas", wet, "-p", "14.73psia", "-t", "60F", "-r", "60F"}, 1, {"water_range"}, {}, {}},
+      {"Z not above 0.9: calculated, the real-gas values withheld", {"quality", "--gas", "n-decane=100"}, 1,
+       {"compression_factor"}, {}, {}},
+      {"a sum not 100 %", {"quality", "--gas", "methane=90,ethane=5"}, 2, {}, {"do not sum to 1", "--normalize"}, {}},
+      {"scaled on request", {"quality", "--gas", "methane=90,ethane=5", "--normalize"}, 0, {"was scaled"}, {}, {}},
+      {"metering pressure outside the standard", {"quality", "--gas", "methane=100", "--metering-pressure", "5MPa"}, 2,
+       {}, {"90 to 110 kPa"}, {}},
+      {"combustion reference outside the standard", {"quality", "--gas", "methane=100", "--combustion", "30C"}, 2, {},
+       {"no ISO 6976 combustion reference"}, {}},
+      {"unknown reference", {"quality", "--gas", "methane=100", "-r", "7"}, 2, {}, {"--reference"}, {}},
+      {"a misspelt component", {"quality", "--gas", "metane=100"}, 2, {}, {"did you mean 'methane'"}, {}},
+      {"an uncertainty of an absent component", {"quality", "--gas", "methane=100", "--gas-uncertainty", "ethane=0.1"},
+       2, {}, {"not in the composition"}, {}},
+      {"no composition", {"quality"}, 2, {}, {"a composition is needed"}, {}},
+  });
+  const Output o = run({"quality", "--json", "--gas", example1, "--gas-uncertainty",
+                        "methane=0.0346,ethane=0.0243,propane=0.0148,nitrogen=0.0195,CO2=0.0111"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const json j = parsed(o);
+  // The printed values of the example.
+  EXPECT_NEAR(j["value"]["dM"].get<double>(), 17.388430, 0.5e-6);
+  EXPECT_NEAR(j["value"]["dZ"].get<double>(), 0.99776224, 0.5e-8);
+  EXPECT_NEAR(j["value"]["dHcG"].get<double>(), 906.179959, 0.5e-6);
+  EXPECT_NEAR(j["u"]["dHcG"].get<double>(), 0.615609872, 0.5e-9);
+  EXPECT_NEAR(j["value"]["dHmG"].get<double>(), 52.113961, 0.5e-6);
+  EXPECT_NEAR(j["u"]["dHmG"].get<double>(), 0.024301, 0.5e-6);
+  EXPECT_NEAR(j["value"]["dHvG"].get<double>(), 38.410611, 0.5e-6);
+  EXPECT_NEAR(j["u"]["dHvG"].get<double>(), 0.026267, 0.5e-6);
+  EXPECT_EQ(j["status"], "ok");
+  EXPECT_EQ(j["units"]["dHvG"], "MJ/m\xC2\xB3");
+}
+
+// Names of a gas analysis: C6+ by a stated split, C4 and neoC5 refused with what to write,
+// a close misspelling with a suggestion; the same in every reader.
+TEST(CliCases, GasAnalysisNames) {
+  const std::string split = "47.466/35.34/17.194";
+  runCases({
+      {"C6+ without a split", {"gas", "--gas", "methane=95,ethane=4.9,C6+=0.1", "-p", "5MPa", "-t", "15C"}, 2, {},
+       {"needs a split", "--c6plus-split"}, {}},
+      {"C6+ with a split", {"gas", "--gas", "methane=95,ethane=4.9,C6+=0.1", "-p", "5MPa", "-t", "15C", "--c6plus-split",
+                            split}, 0, {"n-hexane", "n-heptane", "n-octane"}, {}, {}},
+      {"a split that is not 100 %", {"gas", "--gas", "methane=95,ethane=4.9,C6+=0.1", "-p", "5MPa", "-t", "15C",
+                                      "--c6plus-split", "50/30/10"}, 2, {}, {"not 100 %"}, {}},
+      {"C6+ beside n-hexane", {"gas", "--gas", "methane=95,ethane=4.8,C6=0.1,C6+=0.1", "-p", "5MPa", "-t", "15C",
+                               "--c6plus-split", split}, 2, {}, {"given twice"}, {}},
+      {"C4", {"gas", "--gas", "methane=95,C4=5", "-p", "5MPa", "-t", "15C"}, 2, {},
+       {"isobutane (iC4) or n-butane (nC4)"}, {}},
+      {"C6+ column of a batch", {"batch", "-i", kSamples + "/gas_analysis.csv", "-o", "-", "--c6plus-split", split}, 0,
+       {",ok,"}, {}, {}},
+      {"C6+ column of a batch without a split", {"batch", "-i", kSamples + "/gas_analysis.csv", "-o", "-"}, 2,
+       {"needs a split"}, {}, {}},
+      {"neoC5", {"gas", "--gas", "methane=95,neoC5=5", "-p", "5MPa", "-t", "15C"}, 2, {},
+       {"no AGA 8 component", "isopentane (iC5)"}, {}},
+      {"a slip of a letter", {"gas", "--gas", "metane=95,ethane=5", "-p", "5MPa", "-t", "15C"}, 2, {},
+       {"did you mean 'methane'"}, {}},
+      {"a transposition", {"gas", "--gas", "methane=95,ehtane=5", "-p", "5MPa", "-t", "15C"}, 2, {},
+       {"did you mean 'ethane'"}, {}},
+      {"nothing close", {"gas", "--gas", "methane=95,unobtainium=5", "-p", "5MPa", "-t", "15C"}, 2, {},
+       {"unknown component 'unobtainium'"}, {"did you mean"}},
+  });
+  // The split as stated: 0.1 % C6+ is 0.047466 % n-hexane, 0.03534 % n-heptane, 0.017194 % n-octane.
+  const Output o = run({"gas", "--gas", "methane=95,ethane=4.9,C6+=0.1", "-p", "5MPa", "-t", "15C", "--c6plus-split",
+                        split, "--json"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const json x = parsed(o)["input"]["adMixture"];
+  EXPECT_NEAR(x["n-hexane"].get<double>(), 0.00047466, 1e-15);
+  EXPECT_NEAR(x["n-heptane"].get<double>(), 0.0003534, 1e-15);
+  EXPECT_NEAR(x["n-octane"].get<double>(), 0.00017194, 1e-15);
+}

@@ -1,8 +1,11 @@
 #include "fields.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "text.hpp"
 
@@ -54,7 +57,86 @@ int findComponent(std::string_view text, std::string* ambiguous) {
   if (found >= 0) return found;
   for (const Alias& a : kAliases)
     if (key == a.text) return a.index;
+  // The carbon number alone does not tell the isomer.
+  if (ambiguous && key == "c4") *ambiguous = "isobutane (iC4) or n-butane (nC4)";
+  if (ambiguous && key == "c5") *ambiguous = "isopentane (iC5) or n-pentane (nC5)";
   return -1;
+}
+
+bool isC6Plus(std::string_view text) {
+  const std::string key = normalized(text);
+  return key == "c6+" || key == "c6plus" || key == "hexanesplus" || key == "hexane+";
+}
+
+namespace {
+
+// Edit distance of two short names (insertions, deletions, substitutions, transpositions).
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string unknownComponent(std::string_view text) {
+  const std::string key = normalized(text);
+  if (key == "neoc5" || key == "neopentane" || key == "2,2dimethylpropane")
+    return shown(text) + " (neopentane) is no AGA 8 component: add its amount to isopentane (iC5), the isomer "
+                         "nearest to it";
+  if (isC6Plus(text)) return shown(text) + " needs a split into C6, C7, C8: --c6plus-split, e.g. 47.466/35.34/17.194";
+  // The nearest name, formula or short name, when it is close (a slip of one or two letters).
+  std::string best;
+  // Short names (C1, iC4, H2S) are too close to each other for a guess.
+  std::size_t bestDistance = key.size() < 4 ? 0 : (key.size() <= 5 ? 1 : 2);
+  bool found = false;
+  auto consider = [&](const std::string& candidate, const char* shownName) {
+    const std::size_t d = editDistance(key, candidate);
+    if (d <= bestDistance && (!found || d < bestDistance)) {
+      best = shownName;
+      bestDistance = d;
+      found = true;
+    }
+  };
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) {
+    consider(normalized(kComponents[i].name), kComponents[i].name);
+    consider(normalized(kComponents[i].formula), kComponents[i].name);
+  }
+  for (const Alias& a : kAliases) consider(a.text, kComponents[a.index].name);
+  std::string message = "unknown component " + shown(text);
+  if (found && bestDistance > 0) message += " (did you mean '" + best + "'?)";
+  return message;
+}
+
+bool parseC6PlusSplit(std::string_view text, double split[3], std::string& error) {
+  std::string_view rest = trim(text);
+  double sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const std::size_t slash = rest.find('/');
+    if ((k < 2) != (slash != std::string_view::npos)) {
+      error = shown(text) + " is not three percentages C6/C7/C8, e.g. 47.466/35.34/17.194";
+      return false;
+    }
+    const Parsed p = parseValue(trim(rest.substr(0, slash)), Kind::Percent);
+    if (!p.ok() || !(p.value >= 0.0)) {
+      error = shown(text) + ": " + (p.ok() ? "a share must not be negative" : p.error);
+      return false;
+    }
+    split[k] = p.value;
+    sum += p.value;
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  }
+  if (std::fabs(sum - 100.0) > 0.01) {
+    error = shown(text) + " sums to " + formatShortest(sum) + " %, not 100 %";
+    return false;
+  }
+  return true;
 }
 
 // clang-format off

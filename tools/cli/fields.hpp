@@ -20,6 +20,16 @@ using inputs::kComponents;
 // Returns -1 for an unknown name; sets `ambiguous` to the candidates for a formula shared by
 // two components (C4H10, C5H12).
 int findComponent(std::string_view text, std::string* ambiguous = nullptr);
+// True for the heavy fraction of a gas analysis, "C6+" (also "C6plus", "hexanes plus"): no
+// component, but n-hexane, n-heptane and n-octane in a split the user states (--c6plus-split).
+bool isC6Plus(std::string_view text);
+// The reason a name is no component, with what to write instead: "unknown component 'metane'
+// (did you mean 'methane'?)"; for neopentane, that AGA 8 has no such component and where to
+// count it.
+std::string unknownComponent(std::string_view text);
+// Reads a C6+ split "47.466/35.34/17.194" (mole percent of n-hexane, n-heptane, n-octane in
+// the fraction, summing to 100 within 0.01); false with the reason.
+bool parseC6PlusSplit(std::string_view text, double split[3], std::string& error);
 
 // A double or int field of a record.
 template <class Record>

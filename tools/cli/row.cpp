@@ -90,6 +90,7 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
     }
     const std::string canonical = t.uncertainty >= 0 ? uncertaintyKeyName(t.uncertainty)
                                   : t.fieldName()    ? t.fieldName()
+                                  : t.c6plus         ? "C6+"
                                                      : kComponents[t.component].name;
     if (t.uncertainty >= 0 && kind == RowKind::Orifice) out.uncertainty_ = true;
     for (const std::string& s : seen)
@@ -114,7 +115,7 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
       ok = false;
     }
   bool anyComponent = false;
-  for (const RowColumn& c : out.columns_) anyComponent |= c.target.component >= 0;
+  for (const RowColumn& c : out.columns_) anyComponent |= c.target.component >= 0 || c.target.c6plus;
   if (!anyComponent) {
     errors.push_back("no component column");
     ok = false;

@@ -69,16 +69,21 @@ Target resolveKey(RowKind kind, std::string_view key, std::string* reason) {
   }
   if (kind == RowKind::Orifice && (t.flow = findFlowInput(key))) return t;
   if (kind == RowKind::Gas && (t.gas = findGasInput(key))) return t;
+  if ((t.c6plus = isC6Plus(key))) return t;
   std::string ambiguous;
   t.component = findComponent(key, &ambiguous);
   if (t.component >= 0) return t;
   if (reason) {
-    if (!ambiguous.empty())
-      *reason = "the formula is shared by " + ambiguous + "; name the component";
-    else
+    if (!ambiguous.empty()) {
+      *reason = "the name is shared by " + ambiguous + "; name the component";
+    } else {
       *reason = kind == RowKind::Orifice
                     ? "unknown key: neither an input field of the flow record nor a component"
                     : "unknown key: neither an input field of a gas state (dCbtj, dPb, dTb, dPf, dTf) nor a component";
+      const std::string component = unknownComponent(key);
+      if (component.find("did you mean") != std::string::npos || component.find("AGA 8") != std::string::npos)
+        *reason += "; " + component;
+    }
   }
   return t;
 }
@@ -97,8 +102,17 @@ void setComponent(int index, std::string_view key, std::string_view text, Compos
   inputs::addComponent(out, index, pct, std::string(key), errors);
 }
 
+void addC6Plus(double pct, const std::string& key, const double* split, Composition& out,
+               std::vector<FieldError>& errors) {
+  if (!split || std::isnan(split[0])) {
+    errors.push_back({key, unknownComponent("C6+")});
+    return;
+  }
+  for (int k = 0; k < 3; ++k) inputs::addComponent(out, 14 + k, pct * split[k] / 100.0, key, errors);
+}
+
 void parseCompositionList(std::string_view list, const std::string& option, Composition& out,
-                          std::vector<FieldError>& errors) {
+                          std::vector<FieldError>& errors, const double* c6plusSplit) {
   std::size_t start = 0;
   bool anyItem = false;
   while (start <= list.size()) {
@@ -114,10 +128,18 @@ void parseCompositionList(std::string_view list, const std::string& option, Comp
       continue;
     }
     const std::string_view key = trim(item.substr(0, eq));
+    if (isC6Plus(key)) {
+      const Parsed p = parseValue(item.substr(eq + 1), Kind::Percent);
+      if (!p.ok())
+        errors.push_back({option + " " + std::string(key), p.error});
+      else
+        addC6Plus(p.value, option + " " + std::string(key), c6plusSplit, out, errors);
+      continue;
+    }
     std::string ambiguous;
     const int index = findComponent(key, &ambiguous);
     if (index < 0) {
-      errors.push_back({option, ambiguous.empty() ? "unknown component " + shown(key)
+      errors.push_back({option, ambiguous.empty() ? unknownComponent(key)
                                                   : shown(key) + " is shared by " + ambiguous + "; name the component"});
       continue;
     }
@@ -200,6 +222,16 @@ void InputBuilder::setReference(const char* name, std::string_view text) {
 
 void InputBuilder::set(const Target& target, std::string_view key, std::string_view text) {
   if (trim(text).empty() || setUncertainty(target, key, text)) return;
+  if (target.c6plus) {
+    const Parsed p = parseValue(text, Kind::Percent, options_.decimalComma);
+    if (!p.ok()) {
+      addError({std::string(key), p.error});
+      checker_.markCompositionFailed();
+    } else {
+      setC6Plus(key, p.value);
+    }
+    return;
+  }
   if (target.component >= 0) {
     double pct = 0.0;
     if (!checker_.composition().given[target.component]) {  // a second value is refused as such
@@ -252,12 +284,26 @@ void InputBuilder::set(const Target& target, std::string_view key, double value)
     setUncertainty(target, key, formatShortest(value));
     return;
   }
+  if (target.c6plus) {
+    setC6Plus(key, value);
+    return;
+  }
   if (target.component >= 0) {
     checker_.setComponent(target.component, value, std::string(key));
     return;
   }
   const char* name = nullptr;
   if (take(target, name)) setNumber(target, value, std::string());
+}
+
+// A C6+ amount [mole %] as n-hexane, n-heptane and n-octane in the stated split.
+void InputBuilder::setC6Plus(std::string_view key, double pct) {
+  if (std::isnan(options_.c6plusSplit[0])) {
+    addError({std::string(key), unknownComponent("C6+")});
+    checker_.markCompositionFailed();
+    return;
+  }
+  for (int k = 0; k < 3; ++k) checker_.setComponent(14 + k, pct * options_.c6plusSplit[k] / 100.0, std::string(key));
 }
 
 std::vector<FieldError> InputBuilder::finish() {

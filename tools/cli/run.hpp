@@ -30,7 +30,8 @@ struct Target {
   const GasField* gas = nullptr;
   int component = -1;
   int uncertainty = -1;  // an uncertainty input "u.<name>" (findUncertaintyKey)
-  bool valid() const { return flow || gas || component >= 0 || uncertainty >= 0; }
+  bool c6plus = false;   // the C6+ fraction, split into n-hexane, n-heptane, n-octane
+  bool valid() const { return flow || gas || component >= 0 || uncertainty >= 0 || c6plus; }
   const char* fieldName() const { return flow ? flow->name : (gas ? gas->name : nullptr); }
 };
 // Resolves a key for the kind; on failure returns an invalid Target and fills `reason`.
@@ -39,9 +40,14 @@ Target resolveKey(RowKind kind, std::string_view key, std::string* reason);
 // Composition in mole percent, by component index, with a mark for each component given.
 using inputs::Composition;
 
-// Parses "methane=88.36,nitrogen=0.68,..." (mole percent, units % and ppm accepted).
+// Parses "methane=88.36,nitrogen=0.68,..." (mole percent, units % and ppm accepted); a C6+
+// amount is split by `c6plusSplit` (see InputOptions).
 void parseCompositionList(std::string_view list, const std::string& option, Composition& out,
-                          std::vector<FieldError>& errors);
+                          std::vector<FieldError>& errors, const double* c6plusSplit = nullptr);
+// Adds a C6+ amount [mole %] to n-hexane, n-heptane and n-octane by `split` (percent of the
+// fraction; NaN: none stated, which is refused).
+void addC6Plus(double pct, const std::string& key, const double* split, Composition& out,
+               std::vector<FieldError>& errors);
 // Reads one component value in mole percent; negative values are refused.
 void setComponent(int index, std::string_view key, std::string_view text, Composition& out,
                   std::vector<FieldError>& errors, bool decimalComma = false);
@@ -56,6 +62,9 @@ struct InputOptions {
   // program chooses the exact ones by default).
   PelorixMethods methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
   QualityOptions quality;  // ISO 6976 values asked for
+  // Shares of n-hexane, n-heptane and n-octane in a C6+ amount [%]; NaN: none stated.
+  double c6plusSplit[3] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::quiet_NaN()};
 };
 
 // Names of the methods, as the option --methods and the JSON output write them.
@@ -107,6 +116,7 @@ class InputBuilder {
   bool setUncertainty(const Target& target, std::string_view key, std::string_view text);
   void setReference(const char* name, std::string_view text);
   void setNumber(const Target& target, double value, const std::string& shown);
+  void setC6Plus(std::string_view key, double pct);
 
   RowKind kind_;
   InputOptions options_;

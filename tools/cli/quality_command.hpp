@@ -1,0 +1,81 @@
+// Gas quality on its own: ISO 6976:2016 values of a composition at chosen combustion and
+// metering references, with their standard uncertainties, and nothing of AGA 8 or a meter.
+// Every reader of a quality composition (the command's --gas and --gas-file, the Python
+// function) takes its component names from findQualityComponent, the one place that knows
+// them.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "GasQuality.h"
+#include "run.hpp"
+#include "units.hpp"
+
+namespace pelorix::cli {
+
+// Number of components an ISO 6976 composition holds, in the order of the library's arrays.
+constexpr int kQualityComponentCount = NUMBEROFCOMPONENTS;
+
+// Index of an ISO 6976 component by name, formula or short name (as findComponent); -1 with
+// `hint` ("is shared by ...", "did you mean ...") when there is none.
+int findQualityComponent(std::string_view name, std::string* hint);
+// Name of a component index, as the output writes it.
+const char* qualityComponentName(int index);
+
+// A composition and the standard uncertainties of its amounts, in mole percent.
+struct QualityComposition {
+  std::vector<double> pct = std::vector<double>(kQualityComponentCount, 0.0);
+  std::vector<double> u_pct = std::vector<double>(kQualityComponentCount, 0.0);
+  std::vector<bool> given = std::vector<bool>(kQualityComponentCount, false);
+  bool uncertainty = false;  // some uncertainty was given
+};
+
+// Reads "methane=93.32,ethane=2.57,..." (mole percent; %, ppm) into `c`; `option` names the
+// list in messages.
+void readQualityList(std::string_view list, const std::string& option, QualityComposition& c,
+                     std::vector<FieldError>& errors);
+// Reads one amount of component `index` (key for messages).
+void readQualityAmount(int index, const std::string& key, std::string_view text, QualityComposition& c,
+                       std::vector<FieldError>& errors);
+// Reads "methane=0.03,ethane=1%rel,..." (mole percent, or %rel of the amount) after the amounts.
+void readQualityUncertainties(std::string_view list, const std::string& option, QualityComposition& c,
+                              std::vector<FieldError>& errors);
+
+// The references of a quality calculation [°C], [kPa]; the sum mode of GasQuality.h.
+struct QualityReferences {
+  double combustion_C = 15.0;
+  double metering_C = 15.0;
+  double metering_kPa = 101.325;
+  bool normalize = false;
+};
+// The references of a reference-condition name or code: 0 (20C), 1 (15C), 2 (0C) give their
+// base temperature and heating-value combustion temperature at 101.325 kPa, 60F and
+// 60F-14.696psia give 60 °F and their pressure. False with a message for another text.
+bool qualityReferencesOf(std::string_view reference, QualityReferences& out, std::string& error);
+
+// The calculation.
+PelorixGasQuality calculateQuality(const QualityComposition& c, const QualityReferences& r);
+// Exit code of a quality calculation by its own status: 0 ok, 1 calculated with the
+// real-gas volumetric values refused (Z <= 0.9), 2 refused input.
+int qualityExitCode(const PelorixGasQuality& q);
+
+// Output: the values in the chosen units, their uncertainties, the references, the status.
+nlohmann::ordered_json qualityResultJson(const QualityComposition& c, const PelorixGasQuality& q,
+                                         const OutputUnits& units);
+void printQualityTable(std::ostream& out, const QualityComposition& c, const PelorixGasQuality& q,
+                       const OutputUnits& units);
+// The quantities of the output, in order: name, unit of the value (the chosen one for a
+// family), meaning, value, standard uncertainty.
+struct QualityQuantity {
+  std::string name, unit, meaning;
+  double value, u;
+};
+std::vector<QualityQuantity> qualityQuantities(const PelorixGasQuality& q, const OutputUnits& units);
+
+}  // namespace pelorix::cli
