@@ -369,6 +369,7 @@ template <class Record>
 std::string fieldHelp(const std::vector<Field<Record>>& fields) {
   std::string s;
   for (const auto& f : fields) {
+    if (std::strstr(f.meaning, "(not used)")) continue;  // refused when given
     char line[256];
     std::snprintf(line, sizeof line, "  %-17s %-4s %s\n", f.name, *f.unit ? f.unit : "-", f.meaning);
     s += line;
@@ -540,9 +541,10 @@ CLI::App* addBatchCommand(CLI::App& app, Options& o) {
   batch->add_option("--delimiter", b.delimiter, "auto, comma, semicolon or tab; with semicolons or tabs a decimal "
                                                 "comma is read and written")->capture_default_str();
   batch->add_flag("--spreadsheet", b.spreadsheet, "write a UTF-8 byte-order mark and CR LF line ends, so that "
-                                                  "spreadsheet programs keep the units' characters");
+                                                  "spreadsheet programs keep the units' characters (default: those "
+                                                  "of the input file)");
   batch->add_option("--atmospheric-pressure", o.gas.atmosphericPressure,
-                    "gas rows: atmospheric pressure for gauge dPf");
+                    "atmospheric pressure for a gauge dPf of gas rows and of meter-run rows without dPatm");
   batch->add_flag("--cstar", o.batchCstar, "compute the critical flow function (column gas.dCstar, empty "
                                            "without it); the flows never need it");
   batch->add_flag("--json", o.asJson, "summary as JSON");

@@ -382,7 +382,8 @@ def orifice(
       ``dTb_M`` [K]); ``dPtmode`` tappings (0 flange, 1 corner, 2 D and D/2); ``dPipeType``
       0-11; ``dPipeMaterial``, ``dOrificeMaterial`` 0-14 (see :data:`FLOW_INPUTS`);
     - ``dPb_E``, ``dTb_E``, ``dMeterType``, ``dCoreType``, ``dMeterFactor``, ``dPulseNum`` are
-      accepted and not used by the calculation.
+      fields no calculation reads: a value given for one is refused (a meter factor is not
+      applied to any flow).
 
     ``composition``, ``composition_unit``, ``normalize``, ``methods`` and ``cstar`` as in
     :func:`gas`; the flows do not depend on ``cstar``, and with ``methods="aga10"`` they are

@@ -334,8 +334,17 @@ void Checker::finishFlowState(FieldErrors& errors) {
       f.dPfType = type;
   }
   const bool gauge = f.dPfType == 0;
-  if (gauge && !givenName("dPatm") && !failed(errors, "dPatm"))
-    errors.push_back({"dPatm", "missing: needed for a gauge static pressure (dPfType 0, psig, barg)"});
+  if (gauge && !givenName("dPatm") && !failed(errors, "dPatm")) {
+    if (std::isfinite(options_.atmospheric_Pa)) {
+      f.dPatm = options_.atmospheric_Pa / pelorix::kernel::kPaPerMPa;  // the atmosphere of every row without one
+    } else if (pressureGauge_ < 0 && !givenName("dPfType")) {
+      errors.push_back({"dPatm", "missing: dPf is read as a gauge pressure (dPfType defaults to 0, gauge), which "
+                                 "needs dPatm; for an absolute pressure set dPfType 1 or write the unit psia or bara "
+                                 "(\"5MPa\" with dPfType 1, \"725psia\", \"50bara\")"});
+    } else {
+      errors.push_back({"dPatm", "missing: needed for a gauge static pressure (dPfType 0, psig, barg)"});
+    }
+  }
 
   finishBase(errors, f.dCbtj, "dPb_M", "dTb_M", f.dPb_M, f.dTb_M);
 

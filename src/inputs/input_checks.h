@@ -116,7 +116,8 @@ constexpr double kSumRounding = 1e-12;
 
 struct Options {
   bool normalize = false;  // scale a composition whose sum is off by more than the tolerance
-  // Atmospheric pressure for a gauge flowing pressure of a gas state, Pa; NaN: none given.
+  // Atmospheric pressure for a gauge flowing pressure of a gas state, and the dPatm of a meter
+  // run with a gauge pressure that gives none, Pa; NaN: none given.
   double atmospheric_Pa = std::numeric_limits<double>::quiet_NaN();
 };
 

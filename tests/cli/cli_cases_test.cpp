@@ -221,3 +221,99 @@ TEST(CliCases, GasAnalysisNames) {
   EXPECT_NEAR(x["n-heptane"].get<double>(), 0.0003534, 1e-15);
   EXPECT_NEAR(x["n-octane"].get<double>(), 0.00017194, 1e-15);
 }
+
+namespace {
+
+std::string scratch(const std::string& name, const std::string& text) {
+  const std::string path = pelorix::cli_run::tempPath("pelorix_cases_", name);
+  pelorix::cli_run::writeFile(path, text);
+  return path;
+}
+
+// Meter runs of the demonstration meter (bare numbers in the record's units) with a gauge
+// pressure and no dPatm column.
+const char* const kRunsWithoutAtmosphere =
+    "dPf,dTf,dDp,dPipeD,dOrificeD,methane,ethane,nitrogen\n"
+    "1.48,15,12.5,259.38,150.25,96.5,1.8,1.7\n"
+    "1.60,16,13.0,259.38,150.25,96.5,1.8,1.7\n";
+
+}  // namespace
+
+// A gauge pressure by default is said to be one, with how to write an absolute one; the
+// batch's atmospheric pressure serves meter-run rows without dPatm; columns no calculation
+// reads are refused, not ignored, and not offered in --help.
+TEST(CliCases, MeterRunPressuresAndUnusedFields) {
+  const std::string bare = scratch("bare.json", R"({"dPf": "5MPa", "dTf": "15C", "dDp": "12.5kPa", "dPipeD": 259.38,
+    "dOrificeD": 150.25, "methane": 96.5, "ethane": 1.8, "nitrogen": 1.7})");
+  const std::string factor = scratch("factor.json", R"({"dPf": "5MPa", "dPfType": 1, "dTf": "15C", "dDp": "12.5kPa",
+    "dPipeD": 259.38, "dOrificeD": 150.25, "dMeterFactor": 1.002, "methane": 96.5, "ethane": 1.8, "nitrogen": 1.7})");
+  const std::string runs = scratch("runs.csv", kRunsWithoutAtmosphere);
+  const std::string withFactor = scratch("factor.csv", "dPf,dPfType,dTf,dDp,dPipeD,dOrificeD,dMeterFactor,methane\n"
+                                                       "1.48,1,15,12.5,259.38,150.25,,100\n"
+                                                       "1.48,1,15,12.5,259.38,150.25,1.002,100\n");
+  runCases({
+      {"bare MPa with dPfType by default", {"orifice", bare}, 2, {},
+       {"read as a gauge pressure", "dPfType defaults to 0", "psia"}, {}},
+      {"meter runs without dPatm and no atmosphere", {"batch", "-i", runs, "-o", "-"}, 2, {"dPatm: missing"}, {}, {}},
+      {"the batch's atmospheric pressure serves them", {"batch", "-i", runs, "-o", "-", "--atmospheric-pressure",
+                                                        "98.1kPa"}, 0, {",ok,"}, {}, {"dPatm: missing"}},
+      {"a meter factor in a run file", {"orifice", factor}, 2, {}, {"dMeterFactor", "not used by the calculation"}, {}},
+      {"an empty meter factor cell passes, a filled one is refused", {"batch", "-i", withFactor, "-o", "-"}, 2,
+       {",ok,", "dMeterFactor: not used by the calculation"}, {}, {}},
+      {"batch --help lists no unused column", {"batch", "--help"}, 0, {"dOrificeD"}, {},
+       {"dMeterFactor", "dPulseNum", "(not used)"}},
+      {"orifice --help lists no unused key", {"orifice", "--help"}, 0, {"dOrificeD"}, {}, {"dMeterFactor"}},
+  });
+  // The atmosphere given is the dPatm of each row: the rows of a dPatm column give the same output.
+  std::string columns = "dPatm,", text = kRunsWithoutAtmosphere;
+  for (std::size_t start = text.find('\n') + 1; start < text.size(); start = text.find('\n', start) + 1)
+    text.insert(start, "0.0981,");
+  const Output withAtm = run({"batch", "-i", runs, "-o", "-", "--atmospheric-pressure", "0.0981MPa"});
+  const Output withColumn = run({"batch", "-i", scratch("column.csv", columns + text), "-o", "-"});
+  ASSERT_EQ(withAtm.exitCode, 0) << withAtm.err;
+  ASSERT_EQ(withColumn.exitCode, 0) << withColumn.err;
+  const auto resultsOf = [](const std::string& out, int inputs) {  // the lines without their input cells
+    std::vector<std::string> rows;
+    for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::size_t cut = start;
+      for (int k = 0; k < inputs; ++k) cut = out.find(',', cut) + 1;
+      rows.push_back(out.substr(cut, end - cut));
+    }
+    return rows;
+  };
+  EXPECT_EQ(resultsOf(withAtm.out, 8), resultsOf(withColumn.out, 9));
+}
+
+// The output of a batch keeps the byte-order mark and line ends of its input; --spreadsheet
+// asks for both.
+TEST(CliCases, BatchMirrorsByteOrderMarkAndLineEnds) {
+  std::string lf = kRunsWithoutAtmosphere, crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  struct Mirror {
+    const char* name;
+    std::string input;
+    bool spreadsheet;
+    bool bom, crlf;
+  } cases[] = {
+      {"plain", lf, false, false, false},
+      {"spreadsheet's", "\xEF\xBB\xBF" + crlf, false, true, true},
+      {"CR LF alone", crlf, false, false, true},
+      {"BOM alone", "\xEF\xBB\xBF" + lf, false, true, false},
+      {"--spreadsheet", lf, true, true, true},
+  };
+  for (const Mirror& m : cases) {
+    SCOPED_TRACE(m.name);
+    const std::string in = scratch("in.csv", m.input), out = pelorix::cli_run::tempPath("pelorix_cases_", "out.csv");
+    std::vector<std::string> args = {"batch", "-i", in, "-o", out, "--atmospheric-pressure", "98.1kPa"};
+    if (m.spreadsheet) args.push_back("--spreadsheet");
+    const Output o = run(args);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const std::string text = pelorix::cli_run::readFile(out);
+    EXPECT_EQ(text.compare(0, 3, "\xEF\xBB\xBF") == 0, m.bom);
+    std::size_t lines = 0, crlfs = 0;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (text[k] == '\n') ++lines, crlfs += k > 0 && text[k - 1] == '\r';
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(crlfs, m.crlf ? 3u : 0u);
+  }
+}

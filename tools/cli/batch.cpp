@@ -156,6 +156,7 @@ struct BatchRun {
   const char* lineEnd;
   std::FILE* out;
   std::vector<BatchReportRow>* reportRows = nullptr;  // filled in input order when a page is asked for
+  bool byteOrderMark = false;                         // written before the header
 };
 
 struct BatchCounts {
@@ -164,7 +165,7 @@ struct BatchCounts {
 };
 
 void writeHeader(const BatchRun& b) {
-  std::string line = b.options.spreadsheet ? "\xEF\xBB\xBF" : "";
+  std::string line = b.byteOrderMark ? "\xEF\xBB\xBF" : "";
   std::vector<std::string> cells(b.records.front().fields.begin(), b.records.front().fields.end());
   for (std::string& h : b.schema.resultHeader(b.options.units)) cells.push_back(std::move(h));
   appendCsvRecord(line, cells, b.delimiter, b.lineEnd);
@@ -276,8 +277,13 @@ int runBatch(const BatchOptions& options) {
   const std::size_t rows = records.size() - 1;
   const unsigned jobs = inputs::rowThreads(rows, options.jobs);
   BatchReport report;
-  const BatchRun run{o, file, records, schema, delimiter, options.spreadsheet ? "\r\n" : "\n", out,
-                     options.report.wanted() ? &report.rows : nullptr};
+  // The output keeps the byte-order mark and the line ends of the input (a spreadsheet's file
+  // comes back as it went), or takes both with --spreadsheet.
+  const bool inputBom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  const std::size_t firstEnd = text.find('\n');
+  const bool inputCrLf = firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
+  const BatchRun run{o,   file, records, schema, delimiter, options.spreadsheet || inputCrLf ? "\r\n" : "\n",
+                     out, options.report.wanted() ? &report.rows : nullptr, options.spreadsheet || inputBom};
   writeHeader(run);
   BatchCounts counts = writeRows(run, jobs);
   if (std::fflush(out) != 0 || std::ferror(out)) counts.writeFailed = true;

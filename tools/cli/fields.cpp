@@ -63,6 +63,8 @@ int findComponent(std::string_view text, std::string* ambiguous) {
   return -1;
 }
 
+bool isUnusedField(const FlowField& f) { return std::strstr(f.meaning, "(not used)") != nullptr; }
+
 bool isC6Plus(std::string_view text) {
   const std::string key = normalized(text);
   return key == "c6+" || key == "c6plus" || key == "hexanesplus" || key == "hexane+";

@@ -58,6 +58,9 @@ extern const std::vector<GasField> kGasInputs;
 // Gas record after Crit: state, every AGA 8 and AGA 10 result and the heating values.
 extern const std::vector<GasField> kGasOutputs;
 
+// A field of the flow record that no calculation reads (its meaning says "(not used)").
+bool isUnusedField(const FlowField& f);
+
 // Input field by name, case-insensitive; nullptr if none.
 const FlowField* findFlowInput(std::string_view name);
 const GasField* findGasInput(std::string_view name);

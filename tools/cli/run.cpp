@@ -247,7 +247,7 @@ void InputBuilder::set(const Target& target, std::string_view key, std::string_v
     return;
   }
   const char* name = nullptr;
-  if (!take(target, name)) return;
+  if (!take(target, name) || refuseUnused(target)) return;
   const std::string_view field(name);
   const Kind kind = target.flow ? target.flow->kind : target.gas->kind;
   const std::string quoted = shown(trim(text));
@@ -293,7 +293,15 @@ void InputBuilder::set(const Target& target, std::string_view key, double value)
     return;
   }
   const char* name = nullptr;
-  if (take(target, name)) setNumber(target, value, std::string());
+  if (take(target, name) && !refuseUnused(target)) setNumber(target, value, std::string());
+}
+
+// A field of the flow record that no calculation reads (dMeterFactor, dPulseNum, ...) refuses a
+// value: silently ignored, a meter factor would look applied.
+bool InputBuilder::refuseUnused(const Target& target) {
+  if (!target.flow || !isUnusedField(*target.flow)) return false;
+  addError({target.flow->name, "not used by the calculation (no flow is corrected by it); leave it empty"});
+  return true;
 }
 
 // A C6+ amount [mole %] as n-hexane, n-heptane and n-octane in the stated split.

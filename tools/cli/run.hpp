@@ -56,7 +56,8 @@ void setComponent(int index, std::string_view key, std::string_view text, Compos
 struct InputOptions {
   bool normalize = false;     // scale a composition whose sum is off by more than the tolerance
   bool decimalComma = false;  // "1,48" is 1.48 (semicolon and tab separated files)
-  // Atmospheric pressure for gauge pressures (psig, barg) of a gas state, Pa; NaN: none given.
+  // Atmospheric pressure for gauge pressures (psig, barg) of a gas state and of a meter run
+  // without dPatm, Pa; NaN: none given.
   double atmospheric_Pa = std::numeric_limits<double>::quiet_NaN();
   // Methods of the calculation: those of SOS and Crit unless chosen otherwise (the pelorix
   // program chooses the exact ones by default).
@@ -117,6 +118,7 @@ class InputBuilder {
   void setReference(const char* name, std::string_view text);
   void setNumber(const Target& target, double value, const std::string& shown);
   void setC6Plus(std::string_view key, double pct);
+  bool refuseUnused(const Target& target);
 
   RowKind kind_;
   InputOptions options_;
