@@ -26,6 +26,7 @@
 #include "cli/quality_command.hpp"
 #include "cli/row.hpp"
 #include "cli/run.hpp"
+#include "cli/text.hpp"
 #include "cli/units.hpp"
 #include "quality_components.hpp"
 #include "row_pool.h"
@@ -162,88 +163,6 @@ InputOptions inputOptions(bool normalize, const std::string& methods, bool cstar
   return o;
 }
 
-// An input field of record rows: one value a row, or one for all rows.
-struct RecordInput {
-  std::string name;
-  Target target;
-  DoubleArray array;
-  Rows rows;
-};
-
-std::vector<RecordInput> recordInputs(RowKind kind, std::size_t rows, const py::dict& fields) {
-  std::vector<RecordInput> inputs;
-  for (const auto& item : fields) {
-    RecordInput in;
-    in.name = py::cast<std::string>(item.first);
-    if (kind == RowKind::Gas)
-      in.target.gas = findGasInput(in.name);
-    else
-      in.target.flow = findFlowInput(in.name);
-    if (!in.target.valid()) throw py::value_error(in.name + ": unknown field: not an input field of the record");
-    in.array = DoubleArray::ensure(item.second);
-    if (!in.array) throw py::value_error(in.name + ": not an array of numbers");
-    in.rows = rowsOf(in.array, rows, 1, in.name.c_str());
-    inputs.push_back(std::move(in));
-  }
-  return inputs;
-}
-
-// The reasons a row was refused, the fields named as the Python function's arguments.
-std::string refusal(std::vector<FieldError>& errors, const std::map<std::string, std::string>& rename) {
-  std::string text;
-  for (FieldError& e : errors) {
-    const auto it = rename.find(e.field);
-    if (it != rename.end()) e.field = it->second;
-    if (!text.empty()) text += "; ";
-    text += e.text();
-  }
-  return text;
-}
-
-// Rows of a gas state or a meter run from numbers: each input field holds one value a row, or
-// one value for all `rows`, in the record's input unit; the composition in mole percent, with
-// the components named (`named`, one flag a component). Every row goes through the command
-// line's input checks, the numbers as they are, and its calculation. `rename` names the
-// arguments of the Python function in the reasons of refused rows.
-py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dict& fields, const DoubleArray& percent,
-                    const std::vector<bool>& named, const DoubleArray& plenum, bool normalize,
-                    const std::string& methods, bool cstar, const std::map<std::string, std::string>& rename,
-                    int threads) {
-  const RowKind kind = kindName == "gas" ? RowKind::Gas : RowKind::Orifice;
-  const std::vector<RecordInput> inputs = recordInputs(kind, rows, fields);
-  if (named.size() != NUMBEROFCOMPONENTS) throw py::value_error("named: one flag a component expected");
-  const Rows pct = rowsOf(percent, rows, NUMBEROFCOMPONENTS, "composition");
-  const Rows velocity = rowsOf(plenum, rows, 1, "plenum_velocity");
-  const InputOptions options = inputOptions(normalize, methods, cstar);
-
-  Outcomes out(outputColumns(kind), rows);
-  forEachRow(rows, threads, [&](std::size_t i) {
-    InputBuilder builder(kind, options);
-    Composition composition;
-    for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
-      composition.pct[c] = pct(i)[c];
-      composition.given[c] = named[c];
-    }
-    builder.setComposition(composition, false);  // the Python layer refuses negative and non-finite values
-    if (kind == RowKind::Gas) builder.setPlenumVelocity(velocity.at(i));
-    for (const RecordInput& in : inputs) builder.set(in.target, in.name, in.rows.at(i));
-    std::vector<FieldError> errors = builder.finish();
-    RowOutcome row;
-    if (errors.empty()) {
-      row.calculated = true;
-      row.result = compute(builder.inputs());
-    } else {
-      row.error = refusal(errors, rename);
-    }
-    out.store(i, std::move(row), nullptr, nullptr);
-  });
-
-  std::vector<std::string> names;
-  for (const OutputColumn& c : out.columns)
-    names.push_back(kind == RowKind::Gas ? c.name : (std::string(c.record) + "." + c.name));
-  return out.result(names);
-}
-
 // A batch column: numbers, which reach the checks as they are (NaN: an empty cell), or cells
 // of any kind, each a text or a number.
 struct BatchColumn {
@@ -280,6 +199,114 @@ std::size_t readObjectCells(const py::object& column, BatchColumn& c) {
     ++k;
   }
   return n;
+}
+
+// An input field of record rows: one value a row, or one for all rows; numbers (which reach the
+// checks as they are) or, given as a list, texts read as the command line reads them ("5MPa",
+// "60F", "corner") beside numbers.
+struct RecordInput {
+  std::string name;
+  Target target;
+  DoubleArray array;
+  Rows rows;
+  BatchColumn cells;  // a list of texts and numbers
+  bool texts = false;
+  std::size_t count = 0;
+  void set(InputBuilder& builder, std::size_t row) const {
+    if (!texts) {
+      builder.set(target, name, rows.at(row));
+      return;
+    }
+    const Cell c = cells.cell(count == 1 ? 0 : row);
+    if (c.numeric)
+      builder.set(target, name, c.number);
+    else
+      builder.set(target, name, c.text);
+  }
+};
+
+std::vector<RecordInput> recordInputs(RowKind kind, std::size_t rows, const py::dict& fields) {
+  std::vector<RecordInput> inputs;
+  for (const auto& item : fields) {
+    RecordInput in;
+    in.name = py::cast<std::string>(item.first);
+    if (kind == RowKind::Gas)
+      in.target.gas = findGasInput(in.name);
+    else
+      in.target.flow = findFlowInput(in.name);
+    if (!in.target.valid()) throw py::value_error(in.name + ": unknown field: not an input field of the record");
+    if (py::isinstance<py::list>(item.second)) {
+      in.texts = true;
+      in.count = readObjectCells(py::reinterpret_borrow<py::object>(item.second), in.cells);
+      if (in.count != 1 && in.count != rows)
+        throw py::value_error(in.name + ": expected 1 or " + std::to_string(rows) + " values");
+    } else {
+      in.array = DoubleArray::ensure(item.second);
+      if (!in.array) throw py::value_error(in.name + ": not an array of numbers");
+      in.rows = rowsOf(in.array, rows, 1, in.name.c_str());
+    }
+    inputs.push_back(std::move(in));
+  }
+  return inputs;
+}
+
+double atmosphericPressure(const std::string& text);
+
+// The reasons a row was refused, the fields named as the Python function's arguments.
+std::string refusal(std::vector<FieldError>& errors, const std::map<std::string, std::string>& rename) {
+  std::string text;
+  for (FieldError& e : errors) {
+    const auto it = rename.find(e.field);
+    if (it != rename.end()) e.field = it->second;
+    if (!text.empty()) text += "; ";
+    text += e.text();
+  }
+  return text;
+}
+
+// Rows of a gas state or a meter run from numbers: each input field holds one value a row, or
+// one value for all `rows`, in the record's input unit; the composition in mole percent, with
+// the components named (`named`, one flag a component). Every row goes through the command
+// line's input checks, the numbers as they are, and its calculation. `rename` names the
+// arguments of the Python function in the reasons of refused rows.
+py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dict& fields, const DoubleArray& percent,
+                    const std::vector<bool>& named, const DoubleArray& plenum, bool normalize,
+                    const std::string& methods, bool cstar, const std::map<std::string, std::string>& rename,
+                    int threads, const std::string& atmospheric) {
+  const RowKind kind = kindName == "gas" ? RowKind::Gas : RowKind::Orifice;
+  const std::vector<RecordInput> inputs = recordInputs(kind, rows, fields);
+  if (named.size() != NUMBEROFCOMPONENTS) throw py::value_error("named: one flag a component expected");
+  const Rows pct = rowsOf(percent, rows, NUMBEROFCOMPONENTS, "composition");
+  const Rows velocity = rowsOf(plenum, rows, 1, "plenum_velocity");
+  InputOptions options = inputOptions(normalize, methods, cstar);
+  if (!atmospheric.empty()) options.atmospheric_Pa = atmosphericPressure(atmospheric);
+
+  Outcomes out(outputColumns(kind), rows);
+  forEachRow(rows, threads, [&](std::size_t i) {
+    InputBuilder builder(kind, options);
+    Composition composition;
+    for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
+      composition.pct[c] = pct(i)[c];
+      composition.given[c] = named[c];
+    }
+    builder.setComposition(composition, false);  // the Python layer refuses negative and non-finite values
+    if (kind == RowKind::Gas) builder.setPlenumVelocity(velocity.at(i));
+    for (const RecordInput& in : inputs) in.set(builder, i);
+    std::vector<FieldError> errors = builder.finish();
+    RowOutcome row;
+    if (errors.empty()) {
+      row.calculated = true;
+      row.result = compute(builder.inputs());
+    } else {
+      row.error = refusal(errors, rename);
+    }
+    out.store(i, std::move(row), nullptr, nullptr);
+  });
+
+  std::vector<std::string> names;
+  for (const OutputColumn& c : out.columns)
+    names.push_back(kind == RowKind::Gas ? c.name : (std::string(c.record) + "." + c.name));
+  return out.result(names);
 }
 
 // The columns of a batch, all of one length; returns the number of rows.
@@ -489,10 +516,26 @@ PYBIND11_MODULE(_pelorix, m) {
   registerReports(m);
   m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
         py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"),
-        py::arg("rename"), py::arg("threads"));
+        py::arg("rename"), py::arg("threads"), py::arg("atmospheric_pressure") = "");
   m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("kind"), py::arg("normalize"),
         py::arg("methods"), py::arg("cstar"), py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"));
   m.def("component", &component, py::arg("name"));
+  // (state, reason) of each column name of a batch: 1 an input, 0 no input (a timestamp, a
+  // tag), -1 no input but a near miss of one ("did you mean").
+  m.def("input_columns", [](const std::vector<std::string>& names, const std::string& kindName) {
+    RowSchema schema;
+    std::vector<std::string> ignored;
+    RowSchema::fromHeader(names, kindName == "gas" ? RowKind::Gas : RowKind::Orifice, kindName == "auto", schema,
+                          ignored);
+    py::list out;
+    for (const std::string& name : names) {
+      std::string reason;
+      const Target t = resolveKey(schema.kind(), trim(name), &reason);
+      const int state = t.valid() ? 1 : (reason.find("did you mean") != std::string::npos ? -1 : 0);
+      out.append(py::make_tuple(state, reason));
+    }
+    return out;
+  });
   m.def("quality_rows", &qualityRows, py::arg("rows"), py::arg("percent"), py::arg("uncertainty"), py::arg("named"),
         py::arg("reference"), py::arg("combustion"), py::arg("metering"), py::arg("metering_pressure"),
         py::arg("normalize"));

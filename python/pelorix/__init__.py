@@ -16,7 +16,9 @@ status (``lStatus``) and its range flags (``flags``, see :data:`FLAGS`).
 """
 from __future__ import annotations
 
-from collections import namedtuple
+import math as _math
+import re as _re
+from collections import namedtuple as _namedtuple
 from typing import Any, Dict, List, Literal, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -43,6 +45,11 @@ __all__ = [
 
 __version__ = "0.1.0"
 
+
+def __dir__() -> List[str]:
+    """The public names of the package (``dir(pelorix)``), not its imports and helpers."""
+    return sorted(__all__ + ["__version__", "dask"])
+
 ArrayLike = Union[float, int, Sequence[float], np.ndarray]
 Composition = Union[Mapping[str, ArrayLike], Sequence[float], np.ndarray]
 Result = Dict[str, np.ndarray]
@@ -64,7 +71,7 @@ FLOW_OUTPUTS: Dict[str, str] = {
     name[len("flow."):]: unit for name, unit, _meaning, _code in _ext.output_columns("orifice") if name.startswith("flow.")
 }
 
-Flag = namedtuple("Flag", "bit code message doubtful")
+Flag = _namedtuple("Flag", "bit code message doubtful")
 Flag.__doc__ = "A range flag: bit number in ``flags``, stable code, message, whether it makes a result doubtful."
 
 #: Every range flag, indexed by its bit number.
@@ -116,10 +123,61 @@ def _row_label(shape: Tuple[int, ...], flat: int) -> str:
 
 
 def _numbers(value: Any, field: str) -> np.ndarray:
+    """Numbers only (composition amounts, velocities): float64; booleans and complex numbers refused."""
+    array = np.asarray(value) if not isinstance(value, Mapping) else None
+    if array is not None and array.dtype.kind == "b":
+        raise TypeError(f"{field}: expected numbers, got booleans")
+    if array is not None and array.dtype.kind == "c":
+        raise TypeError(f"{field}: expected real numbers, got complex numbers")
     try:
         return np.asarray(value, dtype=np.float64)
     except (TypeError, ValueError):
         raise ValueError(f"{field}: expected numbers, got {value!r}") from None
+
+
+_NUMBER_FIRST = _re.compile(r"\s*[+-]?(\d|\.\d)")
+
+
+def _values(value: Any, field: str, names: bool = False) -> np.ndarray:
+    """An input as the command line reads it: numbers as float64 (in the documented unit), or,
+    where texts are given, an object array of texts (``"5MPa"``, ``"60F"``; with ``names`` a
+    code's name such as ``"corner"``) and floats. Booleans, complex numbers and texts that are
+    no value are refused."""
+    if isinstance(value, Mapping):
+        raise TypeError(f"{field}: expected numbers or texts with a unit, got {type(value).__name__}")
+    array = np.asarray(value)
+    kind = array.dtype.kind
+    if kind == "b":
+        raise TypeError(f"{field}: expected numbers or texts with a unit, got booleans")
+    if kind == "c":
+        raise TypeError(f"{field}: expected real numbers or texts with a unit, got complex numbers")
+    if kind in "iuf":
+        return array.astype(np.float64)
+    if kind not in "USO":
+        raise ValueError(f"{field}: expected numbers or texts with a unit, got {value!r}")
+    items = array.astype(object)
+    out = np.empty(items.shape, dtype=object)
+    for index, item in np.ndenumerate(items):
+        if isinstance(item, str):
+            if not names and not _NUMBER_FIRST.match(item):
+                raise ValueError(f"{field}: expected numbers or texts with a unit, got {item!r}")
+            out[index] = item
+        elif isinstance(item, (bool, np.bool_)):
+            raise TypeError(f"{field}: expected numbers or texts with a unit, got a boolean")
+        elif isinstance(item, (int, float, np.integer, np.floating)):
+            out[index] = float(item)
+        else:
+            raise TypeError(f"{field}: expected numbers or texts with a unit, got {type(item).__name__}")
+    if not any(isinstance(item, str) for item in out.flat):
+        return out.astype(np.float64)
+    return out
+
+
+def _finite(array: np.ndarray) -> np.ndarray:
+    """Where a value is finite (texts count as finite; the row layer reads them)."""
+    if array.dtype != object:
+        return np.isfinite(array)
+    return np.vectorize(lambda x: isinstance(x, str) or _math.isfinite(x), otypes=[bool])(array)
 
 
 def _check(condition: np.ndarray, shape: Tuple[int, ...], field: str, reason: str) -> None:
@@ -132,8 +190,13 @@ def _check(condition: np.ndarray, shape: Tuple[int, ...], field: str, reason: st
     raise ValueError(f"{field}: {reason} ({_row_label(shape, flat)})")
 
 
-def _rows(value: Any, shape: Tuple[int, ...]) -> np.ndarray:
-    """One value a row of the broadcast shape, flat; a value that does not vary is passed once."""
+def _rows(value: Any, shape: Tuple[int, ...]):
+    """One value a row of the broadcast shape, flat; a value that does not vary is passed once.
+    Texts go as a list (each a text or a float), numbers as an array."""
+    if isinstance(value, np.ndarray) and value.dtype == object:
+        if value.size == 1:
+            return list(value.ravel())
+        return list(np.broadcast_to(value, shape).ravel())
     array = np.asarray(value, dtype=np.float64)
     if array.size == 1:
         return array.reshape(1)
@@ -234,6 +297,17 @@ def _texts(values: np.ndarray, text) -> np.ndarray:
     return np.array([text(int(v)) for v in unique] + [""], dtype=object)[inverse]
 
 
+def _atmospheric_text(value: Optional[Union[float, str]]) -> str:
+    """An atmospheric pressure as the command line's text: a number in Pa, or a text with its unit."""
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"atmospheric_pressure: expected a number in Pa or a text with a unit, got {value!r}")
+    return repr(float(value))
+
+
 def gas(
     composition: Composition,
     pressure: ArrayLike,
@@ -245,6 +319,7 @@ def gas(
     composition_unit: Literal["percent", "fraction"] = "percent",
     normalize: bool = False,
     plenum_velocity: ArrayLike = 0.0,
+    atmospheric_pressure: Optional[Union[float, str]] = None,
     methods: Literal["exact", "aga10"] = "exact",
     cstar: bool = True,
     threads: int = 1,
@@ -262,13 +337,29 @@ def gas(
         ``composition_unit="fraction"`` (then multiplied by 100). They must be finite and not
         negative, and sum to 100 % within 0.01 % (a smaller difference is scaled away).
     pressure
-        Flowing pressure, absolute [Pa].
+        Flowing pressure, absolute [Pa]; or texts with a unit as the command line reads them
+        (``"5MPa"``, ``"725psia"``; a gauge ``"200psig"`` needs ``atmospheric_pressure``). An
+        absolute pressure below 1 kPa is calculated and marked doubtful
+        (``pressure_below_1kPa``): it is almost always a unit slip.
     temperature
-        Flowing temperature [K].
+        Flowing temperature [K]; or texts with a unit (``"15C"``, ``"59F"``, ``"288.15K"``).
     reference
-        Reference-condition code: 0 (293.15 K, 101325 Pa; heating values at combustion 0 °C),
-        1 (288.15 K; 15 °C), 2 (273.15 K; 20 °C). Any other code takes ``base_pressure`` [Pa]
-        and ``base_temperature`` [K] and gives no heating values (NaN).
+        Reference-condition code or its name as the command line writes it: 0 or ``"20C"``
+        (293.15 K, 101325 Pa; heating values at combustion 0 °C), 1 or ``"15C"`` (288.15 K;
+        15 °C), 2 or ``"0C"`` (273.15 K; 20 °C), ``"60F"`` (code 3 at 60 °F and 14.73 psia),
+        ``"60F-14.696psia"``. Code 3 takes ``base_pressure`` and ``base_temperature``; at a
+        60 °F base its heating values are those of ISO 6976:2016 at 60 °F (flag code
+        ``heating_value_iso6976``), at another base there are none (NaN).
+    base_pressure
+        Base pressure for code 3 [Pa], or a text with a unit (``"14.73psia"``).
+    base_temperature
+        Base temperature for code 3 [K], or a text with a unit (``"60F"``).
+    composition_unit
+        ``"percent"`` (default: mole percent) or ``"fraction"`` (mole fractions, multiplied by
+        100).
+    atmospheric_pressure
+        Atmospheric pressure for gauge pressures: a number in Pa or a text with a unit
+        (``"14.696psia"``).
     normalize
         Scale a composition whose sum differs from 100 % by more than 0.01 % instead of refusing
         it (the row's ``flag_codes`` then say ``composition_normalized``).
@@ -284,7 +375,8 @@ def gas(
         Compute the critical flow function; ``False`` withholds ``dCstar`` (NaN) and saves its
         cost.
     threads
-        Threads to calculate on (0: one per core). The values do not depend on it.
+        Threads to calculate on; the default 1 calculates on the calling thread, ``threads=0``
+        uses one thread per core (for large arrays). The values do not depend on it.
     frame
         Return a pandas DataFrame (one row a state, inputs broadcast flat) instead of a dict.
 
@@ -316,12 +408,12 @@ def gas(
     """
     threads = _threads(threads)
     mixture, named = _composition(composition, composition_unit)
-    fields = {"dPf": _numbers(pressure, "pressure"), "dTf": _numbers(temperature, "temperature"),
-              "dCbtj": _numbers(reference, "reference")}
+    fields = {"dPf": _values(pressure, "pressure"), "dTf": _values(temperature, "temperature"),
+              "dCbtj": _values(reference, "reference", names=True)}
     if base_pressure is not None:
-        fields["dPb"] = _numbers(base_pressure, "base_pressure")
+        fields["dPb"] = _values(base_pressure, "base_pressure")
     if base_temperature is not None:
-        fields["dTb"] = _numbers(base_temperature, "base_temperature")
+        fields["dTb"] = _values(base_temperature, "base_temperature")
     v = _numbers(plenum_velocity, "plenum_velocity")
     arguments = {"dPf": "pressure", "dTf": "temperature", "dCbtj": "reference", "dPb": "base_pressure",
                  "dTb": "base_temperature", "--plenum-velocity": "plenum_velocity"}
@@ -336,10 +428,11 @@ def gas(
         ) from None
     _check_composition(mixture, shape)
     for name, array in list(fields.items()) + [("--plenum-velocity", v)]:
-        _check(np.isfinite(array), shape, arguments[name], "not a finite number")
+        _check(_finite(array), shape, arguments[name], "not a finite number")
     out = _ext.record_rows("gas", int(np.prod(shape)), {n: _rows(a, shape) for n, a in fields.items()},
                            _composition_rows(mixture, shape), named, _rows(v, shape), bool(normalize),
-                           _methods(methods), bool(cstar), arguments, threads)
+                           _methods(methods), bool(cstar), arguments, threads,
+                           _atmospheric_text(atmospheric_pressure))
     _refused(out, lambda i: _row_label(shape, i))
     return _results(out, shape, frame)
 
@@ -372,7 +465,9 @@ def orifice(
     """Orifice meter runs (ISO 5167-2), with the gas state through the critical flow function,
     row by row, as ``pelorix orifice`` calculates them.
 
-    The keywords are the input fields of the flow record, in the units the record takes:
+    The keywords are the input fields of the flow record, numbers in the units the record
+    takes, or texts as a run file of the command line holds them (``dPf="200psig"``,
+    ``dOrificeD="4.000in"``, ``dCbtj="60F"``, ``dPtmode="corner"``):
 
     - ``dPf`` static pressure [MPa], gauge when ``dPfType`` is 0 (the default; then ``dPatm``,
       the atmospheric pressure [MPa], is required), absolute otherwise;
@@ -415,7 +510,8 @@ def orifice(
         dCbtj=dCbtj, dPb_M=dPb_M, dTb_M=dTb_M, dPtmode=dPtmode, dPipeType=dPipeType,
         dPipeMaterial=dPipeMaterial, dOrificeMaterial=dOrificeMaterial,
     )
-    arrays = {name: _numbers(value, name) for name, value in values.items() if value is not None}
+    arrays = {name: _values(value, name, names=name in _FLOW_CODES) for name, value in values.items()
+              if value is not None}
     mixture, named = _composition(composition, composition_unit)
     try:
         shape = np.broadcast_shapes(mixture.shape[:-1], *(a.shape for a in arrays.values()))
@@ -426,7 +522,7 @@ def orifice(
         ) from None
     _check_composition(mixture, shape)
     for name, a in arrays.items():
-        _check(np.isfinite(a), shape, name, "not a finite number")
+        _check(_finite(a), shape, name, "not a finite number")
     out = _ext.record_rows("orifice", int(np.prod(shape)), {n: _rows(a, shape) for n, a in arrays.items()},
                            _composition_rows(mixture, shape), named, np.zeros(1), bool(normalize),
                            _methods(methods), bool(cstar), {}, threads)
@@ -560,6 +656,7 @@ def batch(
     metering_pressure: Optional[str] = None,
     threads: int = 1,
     errors: Literal["raise", "keep"] = "raise",
+    other_columns: Literal["pass", "refuse"] = "pass",
 ) -> "pandas.DataFrame":  # noqa: F821
     """The rows of a DataFrame with the columns of a ``pelorix batch`` CSV file, calculated by
     the command line's row layer: meter runs (the input fields of the flow record, ``dPf``,
@@ -571,6 +668,11 @@ def batch(
     ``dDp`` in kPa, diameters in mm) or a text as in the CSV file, with the units the command
     line accepts (``"45bar"``, ``"5C"``, ``"10.02in"``, ``"750psig"``). A missing value (NaN,
     None or an empty text) is an empty cell.
+
+    Columns that are no input (a timestamp, a meter tag, a station) pass through untouched
+    and are not read (``other_columns="refuse"`` refuses them instead, as the command line
+    does); a column whose name is a near miss of an input ("did you mean") is refused either
+    way. The frame's index is kept.
 
     Returns the input columns unchanged, then the output columns of ``pelorix batch`` with the
     same values, bit for bit: ``flow.<field> [unit]``, ``gas.<field> [unit]`` (floats; codes as
@@ -600,25 +702,44 @@ def batch(
         ISO 6976:2016 gas quality columns; the references as texts with units (``"15C"``,
         ``"60F"``, ``"101.325kPa"``). Giving a reference implies ``iso6976``.
     threads
-        Threads to calculate on (0: one per core); the values do not depend on it.
+        Threads to calculate on; the default 1 calculates on the calling thread, ``threads=0``
+        uses one thread per core (for large frames). The values do not depend on it.
     errors
         ``"raise"`` (default): a bad row raises ``ValueError`` naming the row (its index label)
         and the fields. ``"keep"``: bad rows are returned as the command line writes them, with
         ``outcome`` ``error`` and the reason in ``error``.
 
-    A bad header (an unknown or repeated column, a missing required column, no component)
-    always raises ``ValueError``.
+    A bad header (a repeated or misspelt column, a missing required column, no component)
+    always raises ``ValueError``; something other than a DataFrame raises ``TypeError``.
     """
     import pandas as pd
 
+    if not isinstance(df, pd.DataFrame):
+        raise TypeError(f"df: expected a pandas DataFrame, got {type(df).__name__}")
     threads = _threads(threads)
     if errors not in ("raise", "keep"):
         raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
-    names = [str(c) for c in df.columns]
+    if other_columns not in ("pass", "refuse"):
+        raise ValueError(f"other_columns: expected 'pass' or 'refuse', got {other_columns!r}")
+    labels = list(df.columns)
+    repeated = sorted({str(c) for c in labels if labels.count(c) > 1})
+    if repeated:
+        raise ValueError(f"columns: {', '.join(repr(c) for c in repeated)} appear more than once")
+    if other_columns == "pass":
+        states = _ext.input_columns([str(c) for c in labels], kind)
+        near = [f"column '{c}': {reason}" for c, (state, reason) in zip(labels, states) if state < 0]
+        if near:
+            raise ValueError("; ".join(near))
+        labels = [c for c, (state, _reason) in zip(labels, states) if state > 0]
+    names = [str(c) for c in labels]
     columns = []
-    for label in df.columns:
+    for label in labels:
         column = df[label]
-        if column.dtype.kind in "fiub":
+        if column.dtype.kind == "b":
+            raise TypeError(f"column '{label}': expected numbers or texts with a unit, got booleans")
+        if column.dtype.kind == "c":
+            raise TypeError(f"column '{label}': expected real numbers or texts with a unit, got complex numbers")
+        if column.dtype.kind in "fiu":
             columns.append(np.ascontiguousarray(column.to_numpy(dtype=np.float64, na_value=np.nan)))
         else:
             # Missing values (NaN, None, pd.NA) become None, an empty cell.
@@ -630,8 +751,14 @@ def batch(
     else:
         pa = repr(float(atmospheric_pressure))
     quality = dict(iso6976=bool(iso6976), combustion=combustion, metering=metering, metering_pressure=metering_pressure)
-    out = _ext.batch_rows(names, columns, kind, bool(normalize), _methods(methods), bool(cstar), pa, units, list(unit),
-                          quality, threads)
+    try:
+        out = _ext.batch_rows(names, columns, kind, bool(normalize), _methods(methods), bool(cstar), pa, units,
+                              list(unit), quality, threads)
+    except ValueError as error:
+        passed = [str(c) for c in df.columns if c not in labels]
+        if passed and "missing column" in str(error):
+            raise ValueError(f"{error}; passed through as no input: {', '.join(repr(c) for c in passed)}") from None
+        raise
     calculated = out["calculated"]
     if errors == "raise":
         _refused(out, lambda i: f"row {df.index[i]!r}")

@@ -95,16 +95,18 @@ def test_row_errors_name_the_index_label_and_the_field():
 
 
 @pytest.mark.parametrize("columns,words", [
-    ({"dPf": [1.0], "dTf": [15], "dDp": [10], "dPipeD": [100], "dOrificeD": [50], "dFlow": [1], "methane": [100]},
-     ["dFlow", "unknown key"]),
+    ({"dPf": [1.0], "dTf": [15], "dDp": [10], "dPipeD": [100], "dOrificeD": [50], "dFlow": [1], "methane": [100],
+      "other_columns": "refuse"}, ["dFlow", "unknown key"]),
     ({"dPf": [1.0], "dTf": [15], "dDp": [10], "dPipeD": [100], "dOrificeD": [50], "methane": [90], "CH4": [10]},
      ["CH4", "given twice"]),
     ({"dPf": [1.0], "dTf": [15], "dPipeD": [100], "dOrificeD": [50], "methane": [100]}, ["missing column dDp"]),
     ({"dPf": [1.0], "dTf": [15], "dDp": [10], "dPipeD": [100], "dOrificeD": [50]}, ["no component column"]),
 ])
 def test_a_bad_header_raises_value_error_naming_the_column(columns, words):
+    columns = dict(columns)
+    other = columns.pop("other_columns", "pass")
     with pytest.raises(ValueError) as error:
-        pelorix.batch(pd.DataFrame(columns))
+        pelorix.batch(pd.DataFrame(columns), other_columns=other)
     for word in words:
         assert word in str(error.value)
 

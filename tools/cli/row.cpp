@@ -154,6 +154,11 @@ std::vector<Note> resultNotes(const Result& r) {
                      "no heating-value table for this reference condition: heating values and energy flow not given",
                      false});
   if (r.heatingFromIso6976) notes.push_back({"heating_value_iso6976", heatingIso6976Text(r), false});
+  if (r.pressureBelow1kPa)
+    notes.push_back({"pressure_below_1kPa",
+                     "the absolute flowing pressure is below 1 kPa (" + approxText(r.gas.dPf) +
+                         " Pa): almost always a unit slip (Pa for kPa or MPa)",
+                     true});
   if (!r.nonFinite.empty()) {
     std::string fields;
     for (const OutputColumn* c : r.nonFinite) fields += (fields.empty() ? "" : ", ") + c->qualifiedName();
@@ -174,6 +179,7 @@ std::string RowOutcome::flags() const {
   if (result.in.normalized) s += s.empty() ? "composition_normalized" : ";composition_normalized";
   if (result.noHeatingValue) s += s.empty() ? "heating_value_unavailable" : ";heating_value_unavailable";
   if (result.heatingFromIso6976) s += s.empty() ? "heating_value_iso6976" : ";heating_value_iso6976";
+  if (result.pressureBelow1kPa) s += s.empty() ? "pressure_below_1kPa" : ";pressure_below_1kPa";
   for (const OutputColumn* c : result.nonFinite) {
     if (!s.empty()) s += ';';
     s += "not_finite:" + c->qualifiedName();

@@ -350,6 +350,7 @@ Result compute(const Inputs& inputs) {
     r.noHeatingValue = !baseConditions(inputs.gas.dCbtj, nullptr, nullptr);
   }
   r.noCstar = inputs.methods.iCstar == PELORIX_CSTAR_NONE;
+  r.pressureBelow1kPa = r.gas.dPf < 1000.0;  // 5 Pa for 5 MPa: doubtful, not refused
   if (r.noHeatingValue) heatingValuesAt60F(r);
   if (inputs.quality.enabled) computeQuality(inputs.quality, r);
   if (inputs.uncertainty && inputs.kind == RowKind::Orifice) computeUncertainty(r);
@@ -365,7 +366,9 @@ bool doubtful(PelorixRangeFlags flags, long lStatus) {
   return false;
 }
 
-bool Result::doubtful() const { return !nonFinite.empty() || pelorix::cli::doubtful(flags, gas.lStatus); }
+bool Result::doubtful() const {
+  return !nonFinite.empty() || pressureBelow1kPa || pelorix::cli::doubtful(flags, gas.lStatus);
+}
 
 double OutputColumn::value(const Result& r) const {
   if (flow) return flow->get(r.flow);

@@ -141,6 +141,7 @@ struct Result {
   bool heatingFromIso6976 = false;
   PelorixGasQuality heating60F{};       // that calculation, when heatingFromIso6976
   bool noCstar = false;                 // C* was not asked for
+  bool pressureBelow1kPa = false;       // absolute flowing pressure below 1 kPa: almost surely a unit slip
   std::vector<const OutputColumn*> nonFinite;  // output columns whose value is not a finite number
   bool hasQuality = false;              // ISO 6976 values computed
   PelorixGasQuality quality{};
