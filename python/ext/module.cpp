@@ -396,7 +396,7 @@ RowSchema batchSchema(const std::vector<std::string>& names, const std::string& 
 py::dict batchRows(const std::vector<std::string>& names, const py::list& cells, const std::string& kindName,
                    bool normalize, const std::string& methods, bool cstar, const std::string& atmospheric,
                    const std::string& system, const std::vector<std::string>& unit, const py::dict& quality,
-                   int threads) {
+                   int threads, const std::string& c6plusSplit) {
   if (names.size() != static_cast<std::size_t>(py::len(cells))) throw py::value_error("one column a name expected");
   RowSchema schema = batchSchema(names, kindName);
   const OutputUnits units = outputUnits(system, unit);
@@ -404,6 +404,9 @@ py::dict batchRows(const std::vector<std::string>& names, const py::list& cells,
   options.quality = qualityOptions(quality);
   schema.setQuality(options.quality.enabled);
   if (!atmospheric.empty()) options.atmospheric_Pa = atmosphericPressure(atmospheric);
+  std::string error;
+  if (!c6plusSplit.empty() && !parseC6PlusSplit(c6plusSplit, options.c6plusSplit, error))
+    throw py::value_error("c6plus_split: " + error);
 
   std::vector<BatchColumn> columns;
   const std::size_t rows = readBatchColumns(names, cells, columns);
@@ -518,7 +521,15 @@ PYBIND11_MODULE(_pelorix, m) {
         py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"),
         py::arg("rename"), py::arg("threads"), py::arg("atmospheric_pressure") = "");
   m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("kind"), py::arg("normalize"),
-        py::arg("methods"), py::arg("cstar"), py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"));
+        py::arg("methods"), py::arg("cstar"), py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"),
+        py::arg("c6plus_split") = "");
+  m.def("is_c6plus", [](const std::string& name) { return isC6Plus(name); });
+  m.def("c6plus_split", [](const std::string& text) {
+    double split[3];
+    std::string error;
+    if (!parseC6PlusSplit(text, split, error)) throw py::value_error("c6plus_split: " + error);
+    return py::make_tuple(split[0], split[1], split[2]);
+  });
   m.def("component", &component, py::arg("name"));
   // (state, reason) of each column name of a batch: 1 an input, 0 no input (a timestamp, a
   // tag), -1 no input but a near miss of one ("did you mean").

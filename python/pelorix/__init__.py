@@ -203,9 +203,24 @@ def _rows(value: Any, shape: Tuple[int, ...]):
     return np.ascontiguousarray(np.broadcast_to(array, shape).ravel())
 
 
-def _composition(composition: Composition, unit: str, index=None) -> Tuple[np.ndarray, List[bool]]:
+_OPTION_WORDS = _OPTION_WORDS + (("--c6plus-split", "c6plus_split="),)
+_C6PLUS_INDICES = (14, 15, 16)  # n-hexane, n-heptane, n-octane
+
+
+def _split(c6plus_split: Optional[str]) -> Optional[Tuple[float, float, float]]:
+    """The shares [%] of n-hexane, n-heptane and n-octane in a C6+ amount, from "47.466/35.34/17.194"."""
+    if c6plus_split is None:
+        return None
+    if not isinstance(c6plus_split, str):
+        c6plus_split = "/".join(repr(float(v)) for v in c6plus_split)
+    return _ext.c6plus_split(c6plus_split)
+
+
+def _composition(composition: Composition, unit: str, index=None,
+                 c6plus_split: Optional[Tuple[float, float, float]] = None) -> Tuple[np.ndarray, List[bool]]:
     """Composition as an array of shape (..., 21) in mole percent, and which components it names;
-    ``index`` maps a name to its component (default :func:`component_index`)."""
+    ``index`` maps a name to its component (default :func:`component_index`); a C6+ amount is
+    split by ``c6plus_split``."""
     index_of = component_index if index is None else index
     if unit not in ("percent", "fraction"):
         raise ValueError(f"composition_unit: expected 'percent' or 'fraction', got {unit!r}")
@@ -216,6 +231,18 @@ def _composition(composition: Composition, unit: str, index=None) -> Tuple[np.nd
         values: Dict[int, np.ndarray] = {}
         names: Dict[int, str] = {}
         for name, value in composition.items():
+            if _ext.is_c6plus(str(name)):
+                if c6plus_split is None:
+                    raise ValueError(f"composition: {_ext.unknown_component(str(name))}".replace(
+                        "--c6plus-split", "c6plus_split="))
+                amount = _numbers(value, f"composition: {name}")
+                for index, share in zip(_C6PLUS_INDICES, c6plus_split):
+                    if index in values:
+                        raise ValueError(f"composition: {name}: given twice (as {COMPONENTS[index]}, "
+                                         f"also as '{names[index]}')")
+                    values[index] = amount * (share / 100.0)
+                    names[index] = str(name)
+                continue
             index = index_of(name)
             if index in values:
                 raise ValueError(f"composition: {name}: given twice (as {COMPONENTS[index]}, also as '{names[index]}')")
@@ -320,6 +347,7 @@ def gas(
     normalize: bool = False,
     plenum_velocity: ArrayLike = 0.0,
     atmospheric_pressure: Optional[Union[float, str]] = None,
+    c6plus_split: Optional[str] = None,
     methods: Literal["exact", "aga10"] = "exact",
     cstar: bool = True,
     threads: int = 1,
@@ -360,6 +388,10 @@ def gas(
     atmospheric_pressure
         Atmospheric pressure for gauge pressures: a number in Pa or a text with a unit
         (``"14.696psia"``).
+    c6plus_split
+        Shares of n-hexane, n-heptane and n-octane in a ``"C6+"`` amount of the composition, in
+        mole percent of the fraction (``"47.466/35.34/17.194"``); without it ``"C6+"`` is
+        refused.
     normalize
         Scale a composition whose sum differs from 100 % by more than 0.01 % instead of refusing
         it (the row's ``flag_codes`` then say ``composition_normalized``).
@@ -407,7 +439,7 @@ def gas(
     >>> r["dZf"], r["lStatus"]
     """
     threads = _threads(threads)
-    mixture, named = _composition(composition, composition_unit)
+    mixture, named = _composition(composition, composition_unit, c6plus_split=_split(c6plus_split))
     fields = {"dPf": _values(pressure, "pressure"), "dTf": _values(temperature, "temperature"),
               "dCbtj": _values(reference, "reference", names=True)}
     if base_pressure is not None:
@@ -456,6 +488,7 @@ def orifice(
     dOrificeMaterial: ArrayLike = 0,
     composition_unit: Literal["percent", "fraction"] = "percent",
     normalize: bool = False,
+    c6plus_split: Optional[str] = None,
     methods: Literal["exact", "aga10"] = "exact",
     cstar: bool = True,
     threads: int = 1,
@@ -480,7 +513,7 @@ def orifice(
       fields no calculation reads: a value given for one is refused (a meter factor is not
       applied to any flow).
 
-    ``composition``, ``composition_unit``, ``normalize``, ``methods`` and ``cstar`` as in
+    ``composition``, ``composition_unit``, ``normalize``, ``c6plus_split``, ``methods`` and ``cstar`` as in
     :func:`gas`; the flows do not depend on ``cstar``, and with ``methods="aga10"`` they are
     those of ``OFlowCal``. All values broadcast against each other.
 
@@ -512,7 +545,7 @@ def orifice(
     )
     arrays = {name: _values(value, name, names=name in _FLOW_CODES) for name, value in values.items()
               if value is not None}
-    mixture, named = _composition(composition, composition_unit)
+    mixture, named = _composition(composition, composition_unit, c6plus_split=_split(c6plus_split))
     try:
         shape = np.broadcast_shapes(mixture.shape[:-1], *(a.shape for a in arrays.values()))
     except ValueError:
@@ -657,6 +690,7 @@ def batch(
     threads: int = 1,
     errors: Literal["raise", "keep"] = "raise",
     other_columns: Literal["pass", "refuse"] = "pass",
+    c6plus_split: Optional[str] = None,
 ) -> "pandas.DataFrame":  # noqa: F821
     """The rows of a DataFrame with the columns of a ``pelorix batch`` CSV file, calculated by
     the command line's row layer: meter runs (the input fields of the flow record, ``dPf``,
@@ -704,6 +738,9 @@ def batch(
     threads
         Threads to calculate on; the default 1 calculates on the calling thread, ``threads=0``
         uses one thread per core (for large frames). The values do not depend on it.
+    c6plus_split
+        As ``--c6plus-split``: the shares of n-hexane, n-heptane and n-octane in a ``C6+``
+        column (``"47.466/35.34/17.194"``).
     errors
         ``"raise"`` (default): a bad row raises ``ValueError`` naming the row (its index label)
         and the fields. ``"keep"``: bad rows are returned as the command line writes them, with
@@ -752,8 +789,9 @@ def batch(
         pa = repr(float(atmospheric_pressure))
     quality = dict(iso6976=bool(iso6976), combustion=combustion, metering=metering, metering_pressure=metering_pressure)
     try:
+        split = "" if c6plus_split is None else "/".join(repr(v) for v in _split(c6plus_split))
         out = _ext.batch_rows(names, columns, kind, bool(normalize), _methods(methods), bool(cstar), pa, units,
-                              list(unit), quality, threads)
+                              list(unit), quality, threads, split)
     except ValueError as error:
         passed = [str(c) for c in df.columns if c not in labels]
         if passed and "missing column" in str(error):

@@ -38,6 +38,8 @@ def batch(
     metering_pressure: Optional[str] = None,
     threads: int = 1,
     errors: Literal["raise", "keep"] = "raise",
+    other_columns: Literal["pass", "refuse"] = "pass",
+    c6plus_split: Optional[str] = None,
 ) -> "dask.dataframe.DataFrame":  # noqa: F821
     """:func:`pelorix.batch` on every partition of a Dask DataFrame (lazy: call ``.compute()``
     or write the result), with the same keywords. Rows keep their partition and index; the
@@ -47,7 +49,8 @@ def batch(
     kind and the units are checked before any task runs."""
     options = dict(kind=kind, units=units, unit=tuple(unit), normalize=normalize, methods=methods, cstar=cstar,
                    atmospheric_pressure=atmospheric_pressure, iso6976=iso6976, combustion=combustion,
-                   metering=metering, metering_pressure=metering_pressure, threads=threads)
+                   metering=metering, metering_pressure=metering_pressure, threads=threads,
+                   other_columns=other_columns, c6plus_split=c6plus_split)
     if errors not in ("raise", "keep"):
         raise ValueError(f"errors: expected 'raise' or 'keep', got {errors!r}")
     # The empty frame gives the columns and types of the result.

@@ -90,7 +90,7 @@ def test_batch_passes_columns_that_are_no_input():
 
 
 @pytest.mark.parametrize("change, error, words", [
-    (lambda f: f, ValueError, ["timestamp", "unknown key"]),  # refused on request
+    (lambda f: f, ValueError, ["meter tag", "unknown key"]),  # refused on request
     (lambda f: f.rename(columns={"methane": "methan"}), ValueError, ["methan", "did you mean 'methane'"]),
     (lambda f: f.rename(columns={"station": "meter tag"}), ValueError, ["meter tag", "more than once"]),
     (lambda f: f.assign(dPatm=[True, False]), TypeError, ["dPatm", "booleans"]),
@@ -114,3 +114,22 @@ def test_the_package_shows_its_public_names_and_documents_its_arguments():
     for argument in ("base_pressure", "base_temperature", "composition_unit", "threads=0", "atmospheric_pressure"):
         assert argument in pelorix.gas.__doc__, argument
     assert "threads=0" in pelorix.batch.__doc__
+
+
+def test_c6plus_of_a_gas_analysis_by_its_stated_split():
+    split = "47.466/35.34/17.194"
+    lumped = pelorix.gas({"methane": 95.0, "ethane": 4.9, "C6+": 0.1}, 5e6, 288.15, c6plus_split=split)
+    named = pelorix.gas({"methane": 95.0, "ethane": 4.9, "n-hexane": 0.047466, "n-heptane": 0.03534,
+                         "n-octane": 0.017194}, 5e6, 288.15)
+    assert abs(lumped["dZf"] - named["dZf"]) <= 1e-15 and abs(lumped["dHhvMol"] - named["dHhvMol"]) <= 1e-12
+    with pytest.raises(ValueError, match="c6plus_split="):
+        pelorix.gas({"methane": 95.0, "ethane": 4.9, "C6+": 0.1}, 5e6, 288.15)
+    with pytest.raises(ValueError, match="given twice"):
+        pelorix.gas({"methane": 95.0, "ethane": 4.8, "C6+": 0.1, "C6": 0.1}, 5e6, 288.15, c6plus_split=split)
+    with pytest.raises(ValueError, match="not 100 %"):
+        pelorix.gas({"methane": 95.0, "ethane": 4.9, "C6+": 0.1}, 5e6, 288.15, c6plus_split="50/30/10")
+    frame = pd.DataFrame({"dPf": ["5MPa"], "dTf": ["15C"], "methane": [95.0], "ethane": [4.9], "C6+": [0.1]})
+    out = pelorix.batch(frame, c6plus_split=split)
+    assert out["outcome"].iloc[0] == "ok" and abs(out["gas.dZf"].iloc[0] - named["dZf"]) <= 1e-15
+    with pytest.raises(ValueError, match="c6plus_split="):
+        pelorix.batch(frame)
