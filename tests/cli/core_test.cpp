@@ -419,3 +419,31 @@ TEST(CliInputs, CCheckTellsWhatARunFileIsRefusedFor) {
     EXPECT_EQ(fromC, fromText);
   }
 }
+
+// Converted values keep 15 significant digits of the larger of the value and the value before
+// its offset: the expected decimals are those of the exact binary values, rounded by hand.
+TEST(CliUnits, ConvertedValuesKeepFifteenSignificantDigits) {
+  struct Case {
+    double value, magnitude, expected;
+  } cases[] = {
+      {499.99999999999994, 499.99999999999994, 500.0},            // 500 psia as Pa / psi
+      {59.99999999999994, 519.67, 60.0},                          // 60 °F from 288.705556 K via °R
+      {101325 / 6894.757293168361, 101325 / 6894.757293168361,    // 14.695948775513450357... psia:
+       14.6959487755135},                                          // just above the tie, rounded up
+      {0.1 + 0.2, 0.1 + 0.2, 0.3},
+      {-40.00000000000003, 419.67, -40.0},                        // -40 °F
+      {1.234567890123456e-7, 1.234567890123456e-7, 1.23456789012346e-7},
+      {9.999999999999999e22, 9.999999999999999e22, 1e23},
+      {0.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(roundToSignificant15(c.value, c.magnitude), c.expected) << c.value;
+  EXPECT_TRUE(std::isnan(roundToSignificant15(std::nan(""), 1.0)));
+  OutputUnits us;
+  unitSystem("us", us);
+  EXPECT_EQ(us.of(Family::Temperature).apply((60.0 + 459.67) / 1.8), 60.0);
+  EXPECT_EQ(us.of(Family::Pressure).apply(500.0 * 6894.757293168361), 500.0);
+  OutputUnits record;
+  unitSystem("record", record);
+  EXPECT_EQ(record.of(Family::Pressure).apply(0.1 + 0.2), 0.1 + 0.2);  // the record's own unit: as it is
+}
