@@ -63,7 +63,16 @@ int findComponent(std::string_view text, std::string* ambiguous) {
   return -1;
 }
 
-bool isUnusedField(const FlowField& f) { return std::strstr(f.meaning, "(not used)") != nullptr; }
+bool isUnusedField(const FlowField& f) {
+  // Marked once per field of the table, from its meaning.
+  static const std::vector<bool> unused = [] {
+    std::vector<bool> marks;
+    for (const FlowField& g : kFlowInputs) marks.push_back(std::strstr(g.meaning, "(not used)") != nullptr);
+    return marks;
+  }();
+  const std::size_t index = static_cast<std::size_t>(&f - kFlowInputs.data());
+  return index < unused.size() ? unused[index] : std::strstr(f.meaning, "(not used)") != nullptr;
+}
 
 bool isC6Plus(std::string_view text) {
   const std::string key = normalized(text);

@@ -277,17 +277,25 @@ double roundToSignificant15(double value, double magnitude) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const double larger = std::max(std::fabs(value), std::fabs(magnitude));
-  int exponent = static_cast<int>(std::floor(std::log10(larger)));  // decimal exponent of the leading digit
-  if (exponent >= 0 && exponent <= 22 && larger < kPow10[exponent]) --exponent;
-  if (exponent < 0 && -exponent <= 22 && larger * kPow10[-exponent] < 1.0) --exponent;
+  // Decimal exponent of the leading digit: from the binary one (log10(2) = 0.30103), then
+  // set right against the powers of ten.
+  int binary = 0;
+  std::frexp(larger, &binary);
+  int exponent = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+  if (exponent >= 0 && exponent < 22 && larger >= kPow10[exponent + 1]) ++exponent;
+  if (exponent < -1 && -exponent - 1 <= 22 && larger * kPow10[-exponent - 1] >= 1.0) ++exponent;
+  if (exponent < -22 || exponent > 22)
+    exponent = static_cast<int>(std::floor(std::log10(larger)));  // far outside the flows and states
   const int decimals = 14 - exponent;
-  // n / 10^d with n the whole number nearest to value·10^d (below 10^15, so the product is off
-  // by at most 1/16): the division gives the double nearest to the decimal of 15 significant
-  // digits. Near a tie the product cannot tell the side; the decimal text decides there.
+  // n / 10^d with n the whole number nearest to value·10^d (below 10^15 in size, so the
+  // product is off by at most half its unit in the last place, |value·10^d|·2^-53): the
+  // division gives the double nearest to the decimal of 15 significant digits. Near a tie the
+  // product cannot tell the side; the decimal text decides there.
   if (decimals >= 0 && decimals <= 22) {
     const double scaled = value * kPow10[decimals];
-    const double fraction = scaled - std::floor(scaled);
-    if (std::fabs(fraction - 0.5) > 0.1) return std::nearbyint(scaled) / kPow10[decimals];
+    const double whole = std::floor(scaled);
+    if (std::fabs(scaled - whole - 0.5) > std::fabs(scaled) * 0x1p-52)
+      return (scaled - whole < 0.5 ? whole : whole + 1.0) / kPow10[decimals];
   }
   char text[400];
   const auto written = decimals >= 0 && decimals <= 300
