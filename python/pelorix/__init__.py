@@ -90,7 +90,7 @@ def component_index(name: str) -> int:
     if index < 0:
         if ambiguous:
             raise ValueError(f"composition: '{name}' is shared by {ambiguous}; name the component")
-        raise ValueError(f"composition: unknown component '{name}'")
+        raise ValueError(f"composition: {_ext.unknown_component(str(name))}".replace("--c6plus-split", "c6plus_split="))
     return index
 
 
