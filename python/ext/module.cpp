@@ -449,11 +449,10 @@ py::dict qualityRows(std::size_t rows, const DoubleArray& percent, const DoubleA
   if (!meteringPressure.empty() && !parseQualityPressure(meteringPressure, refs.metering_kPa, error))
     throw py::value_error("metering_pressure: " + error);
   refs.normalize = normalize;
-  if (named.size() != static_cast<std::size_t>(kQualityComponentCount))
-    throw py::value_error("named: one flag a component expected");
-  const Rows pct = rowsOf(percent, rows, kQualityComponentCount, "composition");
+  if (named.size() != NUMBEROFCOMPONENTS) throw py::value_error("named: one flag a component expected");
+  const Rows pct = rowsOf(percent, rows, NUMBEROFCOMPONENTS, "composition");
   const bool withU = uncertainty.size() > 0;
-  const Rows u = withU ? rowsOf(uncertainty, rows, kQualityComponentCount, "uncertainty") : Rows{};
+  const Rows u = withU ? rowsOf(uncertainty, rows, NUMBEROFCOMPONENTS, "uncertainty") : Rows{};
   const OutputUnits units = outputUnits("record", {});
   std::vector<std::string> names;
   {
@@ -465,11 +464,12 @@ py::dict qualityRows(std::size_t rows, const DoubleArray& percent, const DoubleA
   py::array_t<bool> normalized(static_cast<py::ssize_t>(rows));
   bool* normalizedOut = normalized.mutable_data();
   for (std::size_t i = 0; i < rows; ++i) {
-    QualityComposition c;
-    for (int k = 0; k < kQualityComponentCount; ++k) {
-      c.pct[k] = pct(i)[k];
-      c.given[k] = named[k];
-      if (withU) c.u_pct[k] = u(i)[k];
+    QualityComposition c;  // the AGA 8 order of the arrays, as the standard's numbers
+    for (int k = 0; k < NUMBEROFCOMPONENTS; ++k) {
+      const int q = qualityIndexOfAga8(k);
+      c.pct[q] = pct(i)[k];
+      c.given[q] = named[k];
+      if (withU) c.u_pct[q] = u(i)[k];
     }
     c.uncertainty = withU;
     const PelorixGasQuality q = calculateQuality(c, refs);
@@ -550,10 +550,17 @@ PYBIND11_MODULE(_pelorix, m) {
   m.def("quality_rows", &qualityRows, py::arg("rows"), py::arg("percent"), py::arg("uncertainty"), py::arg("named"),
         py::arg("reference"), py::arg("combustion"), py::arg("metering"), py::arg("metering_pressure"),
         py::arg("normalize"));
+  // (AGA 8 index, reason): a component of pelorix.quality, whose arrays hold the 21 of AGA 8.
   m.def("quality_component", [](const std::string& name) {
     std::string hint;
     const int index = findQualityComponent(name, &hint);
-    return py::make_tuple(index, hint);
+    if (index < 0) return py::make_tuple(-1, hint);
+    const int aga8 = GasQuality_ComponentAga8Index(index + 1);
+    if (aga8 < 0)
+      return py::make_tuple(-1, shown(name) + " (" + qualityComponentName(index) +
+                                    ") is no AGA 8 component: pelorix.quality takes the 21 of AGA 8, "
+                                    "pelorix.quality_components.quality every component of ISO 6976");
+    return py::make_tuple(aga8, std::string());
   });
   m.def("unknown_component", [](const std::string& name) { return unknownComponent(name); });
   m.def("status_message", [](const std::string& code) {

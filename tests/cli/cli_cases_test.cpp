@@ -166,6 +166,12 @@ TEST(CliCases, QualityCommand) {
       {"an uncertainty of an absent component", {"quality", "--gas", "methane=100", "--gas-uncertainty", "ethane=0.1"},
        2, {}, {"not in the composition"}, {}},
       {"no composition", {"quality"}, 2, {}, {"a composition is needed"}, {}},
+      {"every component of the standard's table, neopentane among them",
+       {"quality", "--gas", "methane=90,ethane=5,neoC5=1,benzene=1,2-methylpentane=0.5,nitrogen=2.5"}, 0,
+       {"neopentane", "benzene", "2-methylpentane"}, {}, {"no AGA 8 component"}},
+      {"a misspelling of a name of the table", {"quality", "--gas", "methane=99,benzen=1"}, 2, {},
+       {"did you mean 'benzene'"}, {}},
+      {"an isomer's formula", {"quality", "--gas", "methane=90,C4H10=10"}, 2, {}, {"name the component"}, {}},
   });
   const Output o = run({"quality", "--json", "--gas", example1, "--gas-uncertainty",
                         "methane=0.0346,ethane=0.0243,propane=0.0148,nitrogen=0.0195,CO2=0.0111"});

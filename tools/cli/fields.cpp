@@ -96,7 +96,9 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string unknownComponent(std::string_view text) {
+std::string unknownComponent(std::string_view text) { return unknownComponent(text, {}); }
+
+std::string unknownComponent(std::string_view text, const std::vector<std::string>& names) {
   const std::string key = normalized(text);
   if (key == "neoc5" || key == "neopentane" || key == "2,2dimethylpropane")
     return shown(text) + " (neopentane) is no AGA 8 component: add its amount to isopentane (iC5), the isomer "
@@ -120,6 +122,7 @@ std::string unknownComponent(std::string_view text) {
     consider(normalized(kComponents[i].formula), kComponents[i].name);
   }
   for (const Alias& a : kAliases) consider(a.text, kComponents[a.index].name);
+  for (const std::string& name : names) consider(normalized(name), name.c_str());
   std::string message = "unknown component " + shown(text);
   if (found && bestDistance > 0) message += " (did you mean '" + best + "'?)";
   return message;

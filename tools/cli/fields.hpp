@@ -27,6 +27,8 @@ bool isC6Plus(std::string_view text);
 // (did you mean 'methane'?)"; for neopentane, that AGA 8 has no such component and where to
 // count it.
 std::string unknownComponent(std::string_view text);
+// unknownComponent over further names: the suggestion comes from `names` as well.
+std::string unknownComponent(std::string_view text, const std::vector<std::string>& names);
 // Reads a C6+ split "47.466/35.34/17.194" (mole percent of n-hexane, n-heptane, n-octane in
 // the fraction, summing to 100 within 0.01); false with the reason.
 bool parseC6PlusSplit(std::string_view text, double split[3], std::string& error);

@@ -48,18 +48,37 @@ std::string padded(const std::string& s, std::size_t w, bool right = false) {
   return right ? pad + s : s + pad;
 }
 
+// The names of the standard's table, for suggestions.
+const std::vector<std::string>& allNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (int i = 1; i <= kQualityComponentCount; ++i) out.emplace_back(GasQuality_ComponentName(i));
+    return out;
+  }();
+  return names;
+}
+
 }  // namespace
+
+int qualityIndexOfAga8(int aga8) { return GasQuality_Aga8ComponentNumber(aga8) - 1; }
 
 int findQualityComponent(std::string_view name, std::string* hint) {
   std::string ambiguous;
-  const int index = findComponent(name, &ambiguous);
-  if (index >= 0) return index;
-  if (hint)
-    *hint = ambiguous.empty() ? unknownComponent(name) : shown(name) + " is shared by " + ambiguous + "; name the component";
+  const int aga8 = findComponent(name, &ambiguous);
+  if (aga8 >= 0) return qualityIndexOfAga8(aga8);
+  const int number = ambiguous.empty() ? GasQuality_ComponentNumber(std::string(name).c_str()) : 0;
+  if (number > 0) return number - 1;
+  if (hint) {
+    if (!ambiguous.empty() || number == PELORIX_QUALITY_NAME_AMBIGUOUS)
+      *hint = shown(name) + " is shared by " + (ambiguous.empty() ? std::string("several isomers") : ambiguous) +
+              "; name the component";
+    else
+      *hint = unknownComponent(name, allNames());
+  }
   return -1;
 }
 
-const char* qualityComponentName(int index) { return kComponents[index].name; }
+const char* qualityComponentName(int index) { return GasQuality_ComponentName(index + 1); }
 
 void readQualityAmount(int index, const std::string& key, std::string_view text, QualityComposition& c,
                        std::vector<FieldError>& errors) {
@@ -173,17 +192,28 @@ bool qualityReferencesOf(std::string_view reference, QualityReferences& out, std
 }
 
 PelorixGasQuality calculateQuality(const QualityComposition& c, const QualityReferences& r) {
+  // The components given, those of AGA 8 first in its order (the sums of a composition of AGA 8
+  // components are those of GasQuality_Calculate, bit for bit), then the others by number.
+  int number[kQualityComponentCount];
   double x[kQualityComponentCount], ux[kQualityComponentCount];
-  for (int i = 0; i < kQualityComponentCount; ++i) {
-    x[i] = c.pct[i] / 100.0;
-    ux[i] = c.u_pct[i] / 100.0;
-  }
+  int n = 0;
+  bool taken[kQualityComponentCount] = {};
+  const auto add = [&](int index) {
+    if (index < 0 || taken[index] || !c.given[index]) return;
+    taken[index] = true;
+    number[n] = index + 1;
+    x[n] = c.pct[index] / 100.0;
+    ux[n] = c.u_pct[index] / 100.0;
+    ++n;
+  };
+  for (int k = 0; k < NUMBEROFCOMPONENTS; ++k) add(qualityIndexOfAga8(k));
+  for (int i = 0; i < kQualityComponentCount; ++i) add(i);
   PelorixGasQuality q;
   // 15.55 °C is the standard's name of 60 °F.
   const double t1 = std::fabs(r.combustion_C - kT60F_C) < 0.01 ? 15.55 : r.combustion_C;
   const double t2 = std::fabs(r.metering_C - kT60F_C) < 0.01 ? 15.55 : r.metering_C;
-  GasQuality_Calculate(x, c.uncertainty ? ux : nullptr, t1, t2, r.metering_kPa,
-                       r.normalize ? PELORIX_QUALITY_SUM_NORMALIZE : PELORIX_QUALITY_SUM_REFUSE, &q);
+  GasQuality_CalculateComponents(n, number, x, c.uncertainty ? ux : nullptr, nullptr, t1, t2, r.metering_kPa,
+                                 r.normalize ? PELORIX_QUALITY_SUM_NORMALIZE : PELORIX_QUALITY_SUM_REFUSE, &q);
   return q;
 }
 

@@ -19,12 +19,17 @@
 
 namespace pelorix::cli {
 
-// Number of components an ISO 6976 composition holds, in the order of the library's arrays.
-constexpr int kQualityComponentCount = NUMBEROFCOMPONENTS;
+// Number of components an ISO 6976 composition holds: the 60 of the standard, indexed by
+// their number in it less one (0 methane, 1 ethane, ..., 7 neopentane, ...).
+constexpr int kQualityComponentCount = PELORIX_QUALITY_COMPONENTS;
 
-// Index of an ISO 6976 component by name, formula or short name (as findComponent); -1 with
-// `hint` ("is shared by ...", "did you mean ...") when there is none.
+// Index of an ISO 6976 component by name, formula or short name: the names of the AGA 8
+// components as everywhere (findComponent), then every name the standard's table knows
+// (neopentane, 2-methylpentane, benzene, ...); -1 with `hint` ("is shared by ...", "did you
+// mean ...") when there is none.
 int findQualityComponent(std::string_view name, std::string* hint);
+// Index of the AGA 8 component of index `aga8` (0..20, the order of NGCal.h).
+int qualityIndexOfAga8(int aga8);
 // Name of a component index, as the output writes it.
 const char* qualityComponentName(int index);
 
