@@ -498,7 +498,9 @@ CLI::App* addQualityCommand(CLI::App& app, Options& o) {
   QualityCommandOptions& q = o.quality;
   CLI::App* quality = app.add_subcommand("quality", "ISO 6976:2016 gas quality of a composition (no AGA 8, no meter): "
                                                     "calorific values, densities, Wobbe indices, uncertainties");
-  auto* list = quality->add_option("-g,--gas", q.gas, "composition in mole percent: methane=93.32,ethane=2.57,...");
+  auto* list = quality->add_option("-g,--gas", q.gas, "composition in mole percent: methane=93.32,ethane=2.57,...; any "
+                                                     "of the 60 components of ISO 6976 (neoC5, 2-methylpentane, "
+                                                     "benzene, ...)");
   quality->add_option("--gas-file", q.gasFile, "JSON object of component names and mole percent")->excludes(list);
   quality->add_option("--gas-uncertainty", q.gasUncertainty, "standard uncertainties of the components: "
                                                              "methane=0.03,ethane=1%rel,... (mole percent, or %rel "
