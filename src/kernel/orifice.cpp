@@ -4,9 +4,9 @@
 #include "orifice.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 
 #include "constants.h"
 
@@ -247,10 +247,19 @@ double viscosity(double tempP_jy, double tempT) {
   return ((s2 - s1) * kx + s1) / kViscosityTablePerMilliPascalSecond;
 }
 
+// The fixed-point text is the correctly rounded decimal of the binary value (ties to even on the
+// exact value, as the C library's "%.*f" in the default rounding mode), read back correctly
+// rounded; neither step depends on the locale. Not finite: NaN keeps only its sign (the text
+// "nan" or "-nan"), an infinity stays.
 double roundToDecimals(double value, int digits) {
+  if (std::isnan(value)) return std::copysign(std::numeric_limits<double>::quiet_NaN(), value);
+  if (std::isinf(value)) return value;
   char buffer[kFixedTextSize];
-  std::snprintf(buffer, sizeof buffer, "%.*f", digits, value);
-  return std::strtod(buffer, nullptr);
+  const std::to_chars_result text =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
+  double rounded = 0.0;
+  std::from_chars(buffer, text.ptr, rounded);
+  return rounded;
 }
 
 double expandedDiameter(double d20_mm, int material, double T_K) {
