@@ -76,6 +76,7 @@ void GasState::clear() {
   oldPb_ = oldTb_ = oldPf_ = oldTf_ = 0.0;
   memo_.clear();
   lastCrit_.valid = false;
+  exactComposition_ = 0;
 }
 
 // ---- AGA 8 ----
@@ -275,9 +276,22 @@ double GasState::entropy(NGParSTRUCT& g, double* Hinc) {
 
 double GasState::idealEnthalpy(const NGParSTRUCT& g) { return perMass(idealSums(g).H, g); }
 
-exact::Mixture GasState::exactMixture(const NGParSTRUCT& g) const {
-  return exact::mixtureOf(mixture_, kTable4.a, g.dMrx, aga10::standardIdealGasTable(), kCalTh,
-                          g.adMixture);
+const exact::Mixture& GasState::exactMixture(const NGParSTRUCT& g) {
+  const bool kept = memoOn_ && composition_ != 0 && exactComposition_ == composition_ &&
+                    std::memcmp(&exactM_, &g.dMrx, sizeof exactM_) == 0 &&
+                    std::memcmp(exactX_, g.adMixture, sizeof exactX_) == 0;
+  if (!kept) {
+    exact_ = exact::mixtureOf(mixture_, kTable4.a, g.dMrx, aga10::standardIdealGasTable(), kCalTh,
+                              g.adMixture);
+    exactComposition_ = composition_;
+    exactM_ = g.dMrx;
+    std::memcpy(exactX_, g.adMixture, sizeof exactX_);
+  }
+  return exact_;
+}
+
+const aga8::TemperatureTerms* GasState::termsAt(double T) const {
+  return sameKey(terms_->T, T) ? terms_ : nullptr;
 }
 
 }  // namespace pelorix::engine

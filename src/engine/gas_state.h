@@ -32,7 +32,10 @@ class GasState {
   // Forgets everything: the state of a newly made engine.
   void clear();
   // With the memo off every result is computed (the same bits: a test compares both).
-  void useMemo(bool on) { memo_.enable(on); }
+  void useMemo(bool on) {
+    memo_.enable(on);
+    memoOn_ = on;
+  }
 
   // AGA 8 DETAIL at the record's base and flowing state: each step only when its inputs moved
   // beyond their tolerances or an update is forced.
@@ -47,8 +50,10 @@ class GasState {
   // Ideal-gas enthalpy at the record's temperature [J/kg].
   double idealEnthalpy(const NGParSTRUCT& g);
   // The held characterization as the exact functions read it, with the record's molar mass
-  // and fractions.
-  exact::Mixture exactMixture(const NGParSTRUCT& g) const;
+  // and fractions; kept while the characterization, the molar mass and the fractions stay.
+  const exact::Mixture& exactMixture(const NGParSTRUCT& g);
+  // The AGA 8 temperature terms held when they are those of temperature T exactly, else null.
+  const aga8::TemperatureTerms* termsAt(double T) const;
   // The last Crit call (runs other than Crit void it).
   CritCall& lastCrit() { return lastCrit_; }
 
@@ -84,6 +89,12 @@ class GasState {
   double oldPb_, oldTb_, oldPf_, oldTf_;
   Memo memo_;
   CritCall lastCrit_;
+  // The exact functions' mixture and what it was built from (composition id 0: none).
+  bool memoOn_ = true;
+  exact::Mixture exact_;
+  uint64_t exactComposition_;
+  double exactM_;
+  double exactX_[kN];
 };
 
 }  // namespace pelorix::engine

@@ -34,8 +34,14 @@ void writeExactProperties(NGParSTRUCT& g, const exact::Mixture& mix, const exact
   g.dKappa = g.dRhof * pr.w2 / g.dPf;
 }
 
-void exactProperties(NGParSTRUCT& g, const exact::Mixture& mix) {
-  writeExactProperties(g, mix, exact::properties(mix, g.dTf, g.dDf));
+// The AGA 8 run leaves the temperature terms of the flowing temperature, which the residual
+// part takes; a temperature within the run's tolerance of the last one forms its own.
+void exactProperties(GasState& state, NGParSTRUCT& g) {
+  const exact::Mixture& mix = state.exactMixture(g);
+  const aga8::TemperatureTerms* t = state.termsAt(g.dTf);
+  writeExactProperties(g, mix,
+                       t != nullptr ? exact::stateProperties(mix, *t, g.dDf)
+                                    : exact::properties(mix, g.dTf, g.dDf));
 }
 
 // Properties at the upstream state by the chosen method, and C* (none or exact). The record's
@@ -53,9 +59,8 @@ void withoutSearch(GasState& state, NGParSTRUCT& g, const Request& r) {
   g.dCstar = 0.0;
   const bool exactProps = r.properties == PELORIX_PROPERTIES_EXACT;
   if (!exactProps && r.cstar != PELORIX_CSTAR_EXACT) return;
-  const exact::Mixture mix = state.exactMixture(g);
-  if (exactProps) exactProperties(g, mix);
-  if (r.cstar == PELORIX_CSTAR_EXACT) exactCstar(mix, g, r.velocity, r.throat);
+  if (exactProps) exactProperties(state, g);
+  if (r.cstar == PELORIX_CSTAR_EXACT) exactCstar(state.exactMixture(g), g, r.velocity, r.throat);
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ int32_t run(GasState& state, NGParSTRUCT* record, const Request& r) {
     // Crit's results carry the status rule already; exact properties written over them when
     // asked take it again.
     if (r.properties != PELORIX_PROPERTIES_EXACT) return record->lStatus;
-    exactProperties(*record, state.exactMixture(*record));
+    exactProperties(state, *record);
   } else {
     state.lastCrit().valid = false;
     NGParSTRUCT g = *record;
@@ -85,7 +90,7 @@ int32_t runState(GasState& state, NGParSTRUCT* record, double T, double rho, Pel
   state.lastCrit().valid = false;
   NGParSTRUCT& g = *record;
   state.runDetail(g);
-  const exact::Mixture mix = state.exactMixture(g);
+  const exact::Mixture& mix = state.exactMixture(g);
   const exact::Properties pr = exact::properties(mix, T, rho);
   const double perKg = 1000.0 / g.dMrx;
   PelorixState& s = *out;

@@ -199,6 +199,82 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   return r;
 }
 
+namespace {
+
+// The shape of density term 13 + i: D^b e^(−c D^k) with c = 0 or 1, and the factors −u and
+// u (u + 1) of its scaled temperature derivatives.
+struct TermShape {
+  int b, k;
+  bool expo;
+  double minusU, uu1;
+};
+struct TermShapes {
+  TermShape s[kDensityTerms];
+};
+constexpr TermShapes makeTermShapes() {
+  TermShapes t{};
+  for (int i = 0; i < kDensityTerms; ++i) {
+    const aga8::Table4Row& row = kAga8Table4[kFirstDensity + i];
+    t.s[i] = {row.b, row.k, row.c != 0, -row.u, row.u * (row.u + 1.0)};
+  }
+  return t;
+}
+constexpr TermShapes kShapes = makeTermShapes();
+
+}  // namespace
+
+// As residual() without the third derivatives, with C_n and its scaled derivatives
+// T dC/dT = −u C_n and T² d²C/dT² = u (u + 1) C_n formed term by term.
+Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, double rho) {
+  const double D = mix.K3 * rho;
+  double Dp[10];
+  Dp[0] = 1.0;
+  for (int i = 1; i < 10; ++i) Dp[i] = Dp[i - 1] * D;
+  const double ex[5] = {1.0, std::exp(-Dp[1]), std::exp(-Dp[2]), std::exp(-Dp[3]),
+                        std::exp(-Dp[4])};
+  const double T = t.T;
+  const double B0 = t.virial.B * rho;
+  const double B1 = T * t.virial.dBdT * rho;
+  const double B2 = T * T * t.virial.d2BdT2 * rho;
+  double a00 = B0, a10 = B1, a20 = B2, a01 = B0, a11 = B1, a02 = 0.0;
+  const double* C = t.C + kFirstDensity;
+  for (int i = 0; i < kDensityTerms; ++i) {
+    const TermShape& sh = kShapes.s[i];
+    const double e = sh.expo ? ex[sh.k] : 1.0;
+    const double m = sh.expo ? sh.k * Dp[sh.k] : 0.0;
+    const double g = Dp[sh.b] * e;
+    const double bm = sh.b - m;
+    const double P = bm * bm - bm - sh.k * m;
+    double phi = g;
+    double g1 = g * bm;
+    if (i + kFirstDensity <= kLastCombined) {
+      phi -= D;
+      g1 -= D;
+    }
+    const double c0 = C[i], c1 = sh.minusU * c0, c2 = sh.uu1 * c0;
+    a00 += c0 * phi;
+    a10 += c1 * phi;
+    a20 += c2 * phi;
+    a01 += c0 * g1;
+    a11 += c1 * g1;
+    a02 += c0 * g * P;
+  }
+  const double nan = std::nan("");
+  Residual r{};
+  r.A00 = a00;
+  r.A10 = a10;
+  r.A20 = a20;
+  r.A01 = a01;
+  r.A11 = a11;
+  r.A02 = a02;
+  r.A30 = r.A21 = r.A12 = r.A03 = nan;
+  return r;
+}
+
+Properties stateProperties(const Mixture& mix, const aga8::TemperatureTerms& t, double rho) {
+  return propertiesOf(mix, t.T, rho, stateResidual(mix, t, rho), exact::ideal(mix, t.T));
+}
+
 // AGA 10 ideal gas, per component:
 //   cp° = B + C (x/sinh x)² + E (y/cosh y)² + …,  x = D/T, y = F/T
 //   h°  = A + B T + C D coth x − E F tanh y + …

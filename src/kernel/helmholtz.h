@@ -69,6 +69,15 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho);
 
 Ideal ideal(const Mixture& mix, double T);
 
+// The residual part at (T, ρ) from the AGA 8 temperature terms t at the same T (C(n) of the
+// density terms, B with T dB/dT and T² d²B/dT²): the derivatives the closed forms of the
+// properties read, A00, A10, A20, A01, A11 and A02. The third derivatives A30, A21, A12 and A03,
+// which only the throat reads, are NaN.
+Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, double rho);
+
+// Properties at (t.T, ρ) with the residual part of stateResidual.
+Properties stateProperties(const Mixture& mix, const aga8::TemperatureTerms& t, double rho);
+
 // Properties of the DETAIL model at (T, ρ), and its throat and critical flow function.
 Properties properties(const Mixture& mix, double T, double rho);
 

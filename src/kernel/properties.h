@@ -76,13 +76,15 @@ struct CriticalFlow {
 //   cv = cp° − R − R (2 A10 + A20),  cp = cv + R (1 + A01 + A11)² / (1 + 2 A01 + A02)
 //   h = h° + R T (A01 − A10),  s = s° − R (ln(ρ R T / p°) + A00 + A10)
 //   w² = (cp/cv) (∂p/∂ρ)_T / M,  μ_JT = ((1 + A01 + A11)/(1 + 2 A01 + A02) − 1) / (ρ cp)
+// The closed forms over the residual part a and the ideal gas id of the model at (T, ρ).
 template <class Model>
-Properties properties(const Model& mix, double T, double rho) {
+Properties propertiesOf(const Model& mix, double T, double rho, const Residual& residual,
+                        const Ideal& ideal) {
   Properties pr{};
   pr.T = T;
   pr.rho = rho;
-  pr.a = mix.residual(T, rho);
-  pr.id = mix.ideal(T);
+  pr.a = residual;
+  pr.id = ideal;
   const Residual& a = pr.a;
   const double R = kernel::kR;
   const double rhoSI = rho * kernel::kLitrePerCubicMetre;
@@ -100,6 +102,11 @@ Properties properties(const Model& mix, double T, double rho) {
   pr.w2 = (pr.cp / pr.cv) * R * T * pr.dpdrho / (mix.molarMass() / 1000.0);
   pr.jt = (Q / pr.dpdrho - 1.0) / (rhoSI * pr.cp);
   return pr;
+}
+
+template <class Model>
+Properties properties(const Model& mix, double T, double rho) {
+  return propertiesOf(mix, T, rho, mix.residual(T, rho), mix.ideal(T));
 }
 
 namespace detail {
