@@ -13,6 +13,7 @@
 
 #include "aga10.h"
 #include "aga8_tables.h"
+#include "elementary.h"
 
 namespace pelorix::exact {
 namespace {
@@ -115,6 +116,27 @@ Mixture mixtureOf(const aga8::Mixture& c, const double* an, double M,
     }
     m.nIdealTerms[k] = nt;
   }
+  m.flatIdeal = true;
+  m.nSinh = m.nCosh = 0;
+  m.sumXA = m.sumXB = m.sumXK = 0.0;
+  for (int j = 0; j < m.nIdeal; ++j) {
+    const double xc = m.idealX[j];
+    m.sumXA += xc * m.idealA[j];
+    m.sumXB += xc * m.idealB[j];
+    m.sumXK += xc * m.idealK[j];
+    for (int t = 0; t < m.nIdealTerms[j]; ++t) {
+      const IdealTerm& term = m.idealTerms[j][t];
+      if (term.sinhForm) {
+        m.flatIdeal = m.flatIdeal && term.theta > 0.0;
+        m.sinhWeight[m.nSinh] = xc * term.coef;
+        m.sinhTheta[m.nSinh++] = term.theta;
+      } else {
+        m.flatIdeal = m.flatIdeal && term.theta != 0.0;
+        m.coshWeight[m.nCosh] = xc * term.coef;
+        m.coshTheta[m.nCosh++] = std::fabs(term.theta);
+      }
+    }
+  }
   return m;
 }
 
@@ -201,12 +223,12 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
 
 namespace {
 
-// The shape of density term 13 + i: D^b e^(−c D^k) with c = 0 or 1, and the factors −u and
-// u (u + 1) of its scaled temperature derivatives.
+// The shape of density term 13 + i, g = D^b e^(−c D^k) with c = 0 or 1, as the loop reads it:
+// the power b, the index of e^(−D^k) (0 for e^0 = 1 when c = 0), c·k as a number, and the
+// factors −u and u (u + 1) of the scaled temperature derivatives of C_n.
 struct TermShape {
-  int b, k;
-  bool expo;
-  double minusU, uu1;
+  int b, kIndex;
+  double bd, ck, minusU, uu1;
 };
 struct TermShapes {
   TermShape s[kDensityTerms];
@@ -215,16 +237,42 @@ constexpr TermShapes makeTermShapes() {
   TermShapes t{};
   for (int i = 0; i < kDensityTerms; ++i) {
     const aga8::Table4Row& row = kAga8Table4[kFirstDensity + i];
-    t.s[i] = {row.b, row.k, row.c != 0, -row.u, row.u * (row.u + 1.0)};
+    const bool expo = row.c != 0;
+    t.s[i] = {row.b, expo ? row.k : 0, static_cast<double>(row.b),
+              expo ? static_cast<double>(row.k) : 0.0, -row.u, row.u * (row.u + 1.0)};
   }
   return t;
 }
 constexpr TermShapes kShapes = makeTermShapes();
+constexpr int kCombined = kLastCombined - kFirstDensity + 1;  // terms 13 .. 18
+
+// The contributions of one density term to A00, A10, A20, A01, A11, A02, with m = c k D^k:
+// φ = g, D φ' = g (b − m), D² φ'' = g ((b − m)² − (b − m) − k m) (c k m = k m for c = 1).
+struct StateSums {
+  double a00, a10, a20, a01, a11, a02;
+};
+inline void addStateTerm(StateSums& acc, const TermShape& sh, double c0, const double* Dp,
+                         const double* ex, double minusD) {
+  const double m = sh.ck * Dp[sh.kIndex];
+  const double g = Dp[sh.b] * ex[sh.kIndex];
+  const double bm = sh.bd - m;
+  const double P = bm * bm - bm - sh.ck * m;
+  const double phi = g + minusD;
+  const double g1 = g * bm + minusD;
+  const double c1 = sh.minusU * c0, c2 = sh.uu1 * c0;
+  acc.a00 += c0 * phi;
+  acc.a10 += c1 * phi;
+  acc.a20 += c2 * phi;
+  acc.a01 += c0 * g1;
+  acc.a11 += c1 * g1;
+  acc.a02 += c0 * (g * P);
+}
 
 }  // namespace
 
 // As residual() without the third derivatives, with C_n and its scaled derivatives
-// T dC/dT = −u C_n and T² d²C/dT² = u (u + 1) C_n formed term by term.
+// T dC/dT = −u C_n and T² d²C/dT² = u (u + 1) C_n formed term by term. For c = 0 the term's
+// m is 0, and D^0 = 1 stands for e^0.
 Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, double rho) {
   const double D = mix.K3 * rho;
   double Dp[10];
@@ -236,43 +284,24 @@ Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, doub
   const double B0 = t.virial.B * rho;
   const double B1 = T * t.virial.dBdT * rho;
   const double B2 = T * T * t.virial.d2BdT2 * rho;
-  double a00 = B0, a10 = B1, a20 = B2, a01 = B0, a11 = B1, a02 = 0.0;
+  StateSums acc{B0, B1, B2, B0, B1, 0.0};
   const double* C = t.C + kFirstDensity;
-  for (int i = 0; i < kDensityTerms; ++i) {
-    const TermShape& sh = kShapes.s[i];
-    const double e = sh.expo ? ex[sh.k] : 1.0;
-    const double m = sh.expo ? sh.k * Dp[sh.k] : 0.0;
-    const double g = Dp[sh.b] * e;
-    const double bm = sh.b - m;
-    const double P = bm * bm - bm - sh.k * m;
-    double phi = g;
-    double g1 = g * bm;
-    if (i + kFirstDensity <= kLastCombined) {
-      phi -= D;
-      g1 -= D;
-    }
-    const double c0 = C[i], c1 = sh.minusU * c0, c2 = sh.uu1 * c0;
-    a00 += c0 * phi;
-    a10 += c1 * phi;
-    a20 += c2 * phi;
-    a01 += c0 * g1;
-    a11 += c1 * g1;
-    a02 += c0 * g * P;
-  }
+  for (int i = 0; i < kCombined; ++i) addStateTerm(acc, kShapes.s[i], C[i], Dp, ex, -D);
+  for (int i = kCombined; i < kDensityTerms; ++i) addStateTerm(acc, kShapes.s[i], C[i], Dp, ex, 0.0);
   const double nan = std::nan("");
   Residual r{};
-  r.A00 = a00;
-  r.A10 = a10;
-  r.A20 = a20;
-  r.A01 = a01;
-  r.A11 = a11;
-  r.A02 = a02;
+  r.A00 = acc.a00;
+  r.A10 = acc.a10;
+  r.A20 = acc.a20;
+  r.A01 = acc.a01;
+  r.A11 = acc.a11;
+  r.A02 = acc.a02;
   r.A30 = r.A21 = r.A12 = r.A03 = nan;
   return r;
 }
 
 Properties stateProperties(const Mixture& mix, const aga8::TemperatureTerms& t, double rho) {
-  return propertiesOf(mix, t.T, rho, stateResidual(mix, t, rho), exact::ideal(mix, t.T));
+  return propertiesOf(mix, t.T, rho, stateResidual(mix, t, rho), stateIdeal(mix, t.T));
 }
 
 // AGA 10 ideal gas, per component:
@@ -280,6 +309,59 @@ Properties stateProperties(const Mixture& mix, const aga8::TemperatureTerms& t, 
 //   h°  = A + B T + C D coth x − E F tanh y + …
 //   s°  = K + B ln T + C (x coth x − ln sinh x) − E (y tanh y − ln cosh y) + …
 //   T dcp°/dT = 2 C (x/sinh x)² (x coth x − 1) + 2 E (y/cosh y)² (y tanh y − 1) + …
+namespace {
+
+// The sums over the two lists of terms, with a = |θ|/T, e = e^(−a) and r = 1 ∓ e²:
+//   sinh form: (a/sinh a)² = (2 a e / r)², coth a = (1 + e²)/r, ln sinh a = a − ln 2 + ln r
+//   cosh form: (a/cosh a)² = (2 a e / r)², tanh a = (1 − e²)/r, ln cosh a = a − ln 2 + ln r
+// (the cosh-form functions are even in θ, θ tanh(θ/T) too). The loops are straight-line code
+// over arrays, which the compiler vectorizes.
+Ideal flatIdealOf(const Mixture& mix, double T) {
+  constexpr double kLn2 = 0.69314718055994530942;
+  const double invT = 1.0 / T;
+  double cp = 0.0, tdcp = 0.0, h = 0.0, s = 0.0;
+  for (int i = 0; i < mix.nSinh; ++i) {
+    const double w = mix.sinhWeight[i], theta = mix.sinhTheta[i];
+    const double a = theta * invT;
+    const double e = elementary::expNonPositive(-a);
+    const double e2 = e * e;
+    const double r = 1.0 - e2;
+    const double inv = 1.0 / r;
+    const double coth = (1.0 + e2) * inv;
+    const double q = 2.0 * a * e * inv;
+    const double lnsh = (a - kLn2) + elementary::logPositive(r);
+    cp += w * q * q;
+    tdcp += w * 2.0 * q * q * (a * coth - 1.0);
+    h += w * theta * coth;
+    s += w * (a * coth - lnsh);
+  }
+  for (int i = 0; i < mix.nCosh; ++i) {
+    const double w = mix.coshWeight[i], theta = mix.coshTheta[i];
+    const double a = theta * invT;
+    const double e = elementary::expNonPositive(-a);
+    const double e2 = e * e;
+    const double r = 1.0 + e2;
+    const double inv = 1.0 / r;
+    const double th = (1.0 - e2) * inv;
+    const double q = 2.0 * a * e * inv;
+    const double lnch = (a - kLn2) + elementary::logPositive(r);
+    cp += w * q * q;
+    tdcp += w * 2.0 * q * q * (a * th - 1.0);
+    h -= w * theta * th;
+    s -= w * (a * th - lnch);
+  }
+  cp += mix.sumXB;
+  h += mix.sumXA + mix.sumXB * T;
+  s += mix.sumXK + mix.sumXB * std::log(T);
+  return {cp * mix.calTh, tdcp * mix.calTh, h * mix.calTh, s * mix.calTh};
+}
+
+}  // namespace
+
+Ideal stateIdeal(const Mixture& mix, double T) {
+  return mix.flatIdeal ? flatIdealOf(mix, T) : ideal(mix, T);
+}
+
 Ideal ideal(const Mixture& mix, double T) {
   const double lnT = std::log(T);
   double cp = 0.0, tdcp = 0.0, h = 0.0, s = 0.0;
