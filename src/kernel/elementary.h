@@ -1,12 +1,12 @@
 // e^x and ln y for the ideal-gas sums, written as straight-line code that a compiler inlines
-// and vectorizes over a list of terms: no calls, no branches, no conversion of a double to an
-// integer. Each is within about one unit in the last place of the exact value on its domain.
+// and vectorizes over a list of terms: no calls, no branches, no conversion between doubles and
+// integers. Each holds on the domain it states only (the caller keeps to it) and is within two
+// units in the last place of the exact value there.
 #ifndef PELORIX_SRC_KERNEL_ELEMENTARY_H
 #define PELORIX_SRC_KERNEL_ELEMENTARY_H
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace pelorix::elementary {
 
@@ -34,16 +34,14 @@ constexpr double kRound = 6755399441055744.0;
 
 }  // namespace detail
 
-// e^x for x ≤ 0 (and small positive x): x = n ln 2 + r with |r| ≤ ln 2 / 2, e^r by its
-// Taylor series to r^13 (the rest is below 2^-57 of it) and the factor 2^n through the exponent
-// bits. Below −700 it returns 0 (e^x < 1e-304 there). NaN gives NaN.
+// e^x for −700 ≤ x ≤ 0: x = n ln 2 + r with |r| ≤ ln 2 / 2, e^r by its Taylor series to r^13
+// (the rest is below 2^-57 of it) and the factor 2^n through the exponent bits (2^n stays
+// normal for n ≥ −1010).
 inline double expNonPositive(double x) {
   using namespace detail;
-  const bool tiny = x < -700.0;
-  const double xc = tiny ? -700.0 : x;
-  const double t = xc * kInvLn2 + kRound;
+  const double t = x * kInvLn2 + kRound;
   const double n = t - kRound;
-  const double r = (xc - n * kLn2Hi) - n * kLn2Lo;
+  const double r = (x - n * kLn2Hi) - n * kLn2Lo;
   double p = 1.0 / 6227020800.0;  // 1/13!
   p = p * r + 1.0 / 479001600.0;
   p = p * r + 1.0 / 39916800.0;
@@ -58,24 +56,26 @@ inline double expNonPositive(double x) {
   p = p * r + 0.5;
   p = p * r + 1.0;
   p = p * r + 1.0;
-  // n as a two's-complement integer in the low bits of t.
-  const int64_t ni = static_cast<int64_t>(bitsOf(t) - bitsOf(kRound));
-  const double scale = doubleOf(static_cast<uint64_t>(ni + 1023) << 52);
-  return tiny ? 0.0 : p * scale;
+  // n + 1023 as an integer in the low bits of t, moved into the exponent field.
+  const uint64_t biased = bitsOf(t) - bitsOf(kRound) + 1023u;
+  return p * doubleOf(biased << 52);
 }
 
-// ln y for a normal y > 0: y = 2^k m with m in [√½, √2), s = (m − 1)/(m + 1) and
-// ln m = 2 (s + s³/3 + … + s²¹/21) (|s| ≤ 0.172: the rest is below 2^-60 of it). Zero gives −∞,
-// a negative y or NaN gives NaN.
+// ln y for a positive normal y (finite, at least DBL_MIN): y = 2^k m with m in [√½, √2),
+// s = (m − 1)/(m + 1) and ln m = 2 (s + s³/3 + … + s²¹/21) (|s| ≤ 0.172: the rest is below
+// 2^-60 of it); k is read from the exponent bits as a double, without a conversion or a
+// branch.
 inline double logPositive(double y) {
   using namespace detail;
-  const uint64_t b = bitsOf(y);
-  // m in [√½, √2): the exponent is taken from y's bits against the offset of √½'s.
-  constexpr uint64_t kSqrtHalf = 0x3fe6a09e667f3bcdu;
-  const uint64_t shifted = b - kSqrtHalf;
-  const int64_t k = static_cast<int64_t>(shifted) >> 52;
-  const uint64_t mb = (shifted & 0x000fffffffffffffu) + kSqrtHalf;
-  const double m = doubleOf(mb);
+  constexpr uint64_t kFraction = 0x000fffffffffffffu;
+  constexpr uint64_t kSqrtHalf = 0x3fe6a09e667f3bcdu;  // bits of √½
+  // The bits of y less those of √½ hold k in the exponent field and, in the fraction, the bits
+  // of m less those of √½; 1023 is added to the field so that it stays positive.
+  const uint64_t shifted = bitsOf(y) + (0x3ff0000000000000u - kSqrtHalf);
+  const double m = doubleOf((shifted & kFraction) + kSqrtHalf);
+  // 2^52 + (k + 1023) from the field, then k.
+  const double kd =
+      doubleOf((shifted >> 52) | 0x4330000000000000u) - (4503599627370496.0 + 1023.0);
   const double s = (m - 1.0) / (m + 1.0);
   const double s2 = s * s;
   double p = 1.0 / 21.0;
@@ -89,10 +89,7 @@ inline double logPositive(double y) {
   p = p * s2 + 1.0 / 5.0;
   p = p * s2 + 1.0 / 3.0;
   const double lnm = 2.0 * s + 2.0 * s * s2 * p;
-  const double kd = static_cast<double>(k);
-  const double value = kd * kLn2Hi + (kd * kLn2Lo + lnm);
-  const double inf = std::numeric_limits<double>::infinity();
-  return y > 0.0 ? (y < inf ? value : y) : (y == 0.0 ? -inf : std::numeric_limits<double>::quiet_NaN());
+  return kd * kLn2Hi + (kd * kLn2Lo + lnm);
 }
 
 }  // namespace pelorix::elementary

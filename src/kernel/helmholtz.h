@@ -16,6 +16,10 @@ inline constexpr int kDensityTerms = 46;  // AGA 8 Table 4 terms 13 .. 58
 inline constexpr int kVirialTerms = 18;   // AGA 8 Table 4 terms 1 .. 18
 inline constexpr int kNoTwice = -1000;    // an exponent that is no small half-integer
 
+inline constexpr int kIdealLanes = 4;  // terms of the flat ideal-gas lists taken at once
+inline constexpr int kIdealListSize =
+    (2 * kernel::kNumComponents + kIdealLanes - 1) / kIdealLanes * kIdealLanes;
+
 // One AGA 10 ideal-gas term group of a component: C·(x/sinh x)² or E·(x/cosh x)², x = θ/T.
 struct IdealTerm {
   double coef;   // C, E, G or I [cal/(mol·K)]
@@ -45,11 +49,13 @@ struct Mixture {
   // The same terms as two lists over all components, each term with its weight x·C or x·E
   // [cal/(mol·K)] and |θ| [K], and the sums Σ x A, Σ x B, Σ x K; used when every sinh-form term
   // has θ > 0 and every cosh-form term θ ≠ 0 (flatIdeal).
+  // Each list is padded to whole groups of kIdealLanes with terms of weight 0.
   bool flatIdeal;
   int nSinh, nCosh;
-  double sinhWeight[2 * kernel::kNumComponents], sinhTheta[2 * kernel::kNumComponents];
-  double coshWeight[2 * kernel::kNumComponents], coshTheta[2 * kernel::kNumComponents];
+  double sinhWeight[kIdealListSize], sinhTheta[kIdealListSize];
+  double coshWeight[kIdealListSize], coshTheta[kIdealListSize];
   double sumXA, sumXB, sumXK;
+  double idealThetaMin, idealThetaMax;  // smallest and largest |θ| of the lists [K]
   double calTh;       // joules per calorie
   double mixingSum;   // Σ x ln x over the fractions that are not zero
 
