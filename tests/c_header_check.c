@@ -5,6 +5,7 @@
 #include "GasQuality.h"
 #include "InputCheck.h"
 #include "NGCal.h"
+#include "PelorixArrays.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "Therm.h"
