@@ -76,6 +76,7 @@ uint64_t ulpDistance(double a, double b) {
 }
 
 TEST(Elementary, ExpAndLogWithinTwoUnitsInTheLastPlaceOnTheirDomains) {
+  if (!elementary::kAvailable) GTEST_SKIP() << "evaluation in a wider format than double";
   std::vector<double> xs;
   for (int i = 0; i <= 200000; ++i) xs.push_back(-700.0 * i / 200000.0);
   for (int i = 1; i <= 2000; ++i) xs.push_back(-1e-9 * i);

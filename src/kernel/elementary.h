@@ -5,10 +5,16 @@
 #ifndef PELORIX_SRC_KERNEL_ELEMENTARY_H
 #define PELORIX_SRC_KERNEL_ELEMENTARY_H
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
 namespace pelorix::elementary {
+
+// The rounding of exp's reduction adds 1.5·2^52 and relies on each double operation rounding
+// to double; where the compiler evaluates in a wider format (the x87 unit of 32-bit x86) the
+// functions are not used.
+inline constexpr bool kAvailable = FLT_EVAL_METHOD == 0;
 
 namespace detail {
 

@@ -379,7 +379,7 @@ Ideal flatIdealOf(const Mixture& mix, double T) {
 // The flat lists keep exp and log on their domains: θ/T ≤ 700, and 1 − e^(−2θ/T) normal.
 Ideal stateIdeal(const Mixture& mix, double T) {
   const bool inDomain = T >= mix.idealThetaMax / 700.0 && T <= mix.idealThetaMin * 1e6;
-  return mix.flatIdeal && inDomain ? flatIdealOf(mix, T) : ideal(mix, T);
+  return elementary::kAvailable && mix.flatIdeal && inDomain ? flatIdealOf(mix, T) : ideal(mix, T);
 }
 
 Ideal ideal(const Mixture& mix, double T) {
