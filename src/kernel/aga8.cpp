@@ -74,12 +74,43 @@ HalfPowers densityPowers(double tr) {
   return h;
 }
 
-// a·x^(-u): divided by the power for u > 0, multiplied for u < 0, a itself for u = 0.
-inline double withPower(double a, int n, const HalfPowers& h) {
-  const double u = kAga8Table4[n].u;
-  if (u > 0.0) return a / h.p[twiceAbsU(n)];
-  if (u < 0.0) return a * h.p[twiceAbsU(n)];
-  return a;
+// a·x^(-u): divided by the power for u > 0, multiplied for u < 0, a itself for u = 0; term n
+// known when compiling, so that the choice and the power's index are fixed in the code.
+template <int n>
+inline double withPower(double a, const HalfPowers& h) {
+  constexpr double u = kAga8Table4[n].u;
+  if constexpr (u > 0.0)
+    return a / h.p[twiceAbsU(n)];
+  else if constexpr (u < 0.0)
+    return a * h.p[twiceAbsU(n)];
+  else
+    return a;
+}
+
+// Bx[n] = b_n·T^(−u_n) for the virial terms, each in straight-line code.
+template <std::size_t... n>
+inline void virialTerms(const double* Bcoef, const HalfPowers& h, double* Bx,
+                        std::index_sequence<n...>) {
+  ((Bx[n] = withPower<static_cast<int>(n)>(Bcoef[n], h)), ...);
+}
+
+// C_n of density term n: a_n times G, Q² and F as its flags ask, then the power.
+template <int n>
+inline double densityCoefficient(const double* an, double F, double Q2, double G,
+                                 const HalfPowers& h) {
+  constexpr Table4Row row = kAga8Table4[n];
+  double a = an[n];
+  if constexpr (row.g != 0) a = a * G;
+  if constexpr (row.q != 0) a = a * Q2;
+  if constexpr (row.f != 0) a = a * F;
+  return withPower<n>(a, h);
+}
+template <std::size_t... i>
+inline void densityTerms(const double* an, double F, double Q2, double G, const HalfPowers& h,
+                         double* C, std::index_sequence<i...>) {
+  ((C[kFirstDensityTerm + i] =
+        densityCoefficient<kFirstDensityTerm + static_cast<int>(i)>(an, F, Q2, G, h)),
+   ...);
 }
 
 // Powers D^0..D^10 of the reduced density and exp(-D^k), k = 1..4.
@@ -584,7 +615,7 @@ Mixture characterize(const ComponentView& c, const double* an) {
 Virial secondVirial(const double* Bcoef, const double* un, double T) {
   const HalfPowers h = virialPowers(T);
   double Bx[kNumVirialTerms];
-  for (int n = 0; n < kNumVirialTerms; ++n) Bx[n] = withPower(Bcoef[n], n, h);
+  virialTerms(Bcoef, h, Bx, std::make_index_sequence<kNumVirialTerms>{});
   double B = 0.0;
   for (int n = 0; n < kNumVirialTerms; ++n) B += Bx[n];
   double dB = 0.0;
@@ -610,14 +641,7 @@ Virial secondVirial(const double* Bcoef, const double* un, double T) {
 void densityCoefficients(const double* an, double T, double U, double F, double Q2, double G,
                          double* C) {
   const HalfPowers h = densityPowers(T / U);
-  for (int n = kFirstDensityTerm; n < kNumTerms; ++n) {
-    const Table4Row& row = kAga8Table4[n];
-    double a = an[n];
-    if (row.g) a = a * G;
-    if (row.q) a = a * Q2;
-    if (row.f) a = a * F;
-    C[n] = withPower(a, n, h);
-  }
+  densityTerms(an, F, Q2, G, h, C, std::make_index_sequence<kNumDensityTerms>{});
 }
 
 void temperatureProducts(const double* C, const double* u, double* Cu) {
