@@ -10,6 +10,8 @@
 #include "helmholtz.h"
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "aga10.h"
 #include "aga8_tables.h"
@@ -235,43 +237,38 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
 
 namespace {
 
-// The shape of density term 13 + i, g = D^b e^(−c D^k) with c = 0 or 1, as the loop reads it:
-// the power b, the index of e^(−D^k) (0 for e^0 = 1 when c = 0), c·k as a number, and the
-// factors −u and u (u + 1) of the scaled temperature derivatives of C_n.
-struct TermShape {
-  int b, kIndex;
-  double bd, ck, minusU, uu1;
-};
-struct TermShapes {
-  TermShape s[kDensityTerms];
-};
-constexpr TermShapes makeTermShapes() {
-  TermShapes t{};
-  for (int i = 0; i < kDensityTerms; ++i) {
-    const aga8::Table4Row& row = kAga8Table4[kFirstDensity + i];
-    const bool expo = row.c != 0;
-    t.s[i] = {row.b, expo ? row.k : 0, static_cast<double>(row.b),
-              expo ? static_cast<double>(row.k) : 0.0, -row.u, row.u * (row.u + 1.0)};
-  }
-  return t;
-}
-constexpr TermShapes kShapes = makeTermShapes();
-constexpr int kCombined = kLastCombined - kFirstDensity + 1;  // terms 13 .. 18
-
 // The contributions of one density term to A00, A10, A20, A01, A11, A02, with m = c k D^k:
-// φ = g, D φ' = g (b − m), D² φ'' = g ((b − m)² − (b − m) − k m) (c k m = k m for c = 1).
+// φ = g, D φ' = g (b − m), D² φ'' = g ((b − m)² − (b − m) − k m); terms 13 .. 18 add −D to φ
+// and to D φ'. The term's b, c, k and u are known when compiling, so that each term is
+// straight-line code with its constants in place.
 struct StateSums {
   double a00, a10, a20, a01, a11, a02;
 };
-inline void addStateTerm(StateSums& acc, const TermShape& sh, double c0, const double* Dp,
-                         const double* ex, double minusD) {
-  const double m = sh.ck * Dp[sh.kIndex];
-  const double g = Dp[sh.b] * ex[sh.kIndex];
-  const double bm = sh.bd - m;
-  const double P = bm * bm - bm - sh.ck * m;
-  const double phi = g + minusD;
-  const double g1 = g * bm + minusD;
-  const double c1 = sh.minusU * c0, c2 = sh.uu1 * c0;
+template <int i>
+inline void addStateTerm(StateSums& acc, const double* C, const double* Dp, const double* ex,
+                         double D) {
+  constexpr aga8::Table4Row row = kAga8Table4[kFirstDensity + i];
+  constexpr bool kExpo = row.c != 0;
+  constexpr double kB = row.b, kK = row.k;
+  constexpr double kMinusU = -row.u, kUU1 = row.u * (row.u + 1.0);
+  const double c0 = C[kFirstDensity + i];
+  double g, bm, P;
+  if constexpr (kExpo) {
+    const double m = kK * Dp[row.k];
+    g = Dp[row.b] * ex[row.k];
+    bm = kB - m;
+    P = bm * bm - bm - kK * m;
+  } else {
+    g = Dp[row.b];
+    bm = kB;
+    P = kB * kB - kB;
+  }
+  double phi = g, g1 = g * bm;
+  if constexpr (kFirstDensity + i <= kLastCombined) {
+    phi -= D;
+    g1 -= D;
+  }
+  const double c1 = kMinusU * c0, c2 = kUU1 * c0;
   acc.a00 += c0 * phi;
   acc.a10 += c1 * phi;
   acc.a20 += c2 * phi;
@@ -279,12 +276,16 @@ inline void addStateTerm(StateSums& acc, const TermShape& sh, double c0, const d
   acc.a11 += c1 * g1;
   acc.a02 += c0 * (g * P);
 }
+template <std::size_t... i>
+inline void addStateTerms(StateSums& acc, const double* C, const double* Dp, const double* ex,
+                          double D, std::index_sequence<i...>) {
+  (addStateTerm<static_cast<int>(i)>(acc, C, Dp, ex, D), ...);
+}
 
 }  // namespace
 
 // As residual() without the third derivatives, with C_n and its scaled derivatives
-// T dC/dT = −u C_n and T² d²C/dT² = u (u + 1) C_n formed term by term. For c = 0 the term's
-// m is 0, and D^0 = 1 stands for e^0.
+// T dC/dT = −u C_n and T² d²C/dT² = u (u + 1) C_n formed term by term.
 Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, double rho) {
   const double D = mix.K3 * rho;
   double Dp[10];
@@ -297,9 +298,7 @@ Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, doub
   const double B1 = T * t.virial.dBdT * rho;
   const double B2 = T * T * t.virial.d2BdT2 * rho;
   StateSums acc{B0, B1, B2, B0, B1, 0.0};
-  const double* C = t.C + kFirstDensity;
-  for (int i = 0; i < kCombined; ++i) addStateTerm(acc, kShapes.s[i], C[i], Dp, ex, -D);
-  for (int i = kCombined; i < kDensityTerms; ++i) addStateTerm(acc, kShapes.s[i], C[i], Dp, ex, 0.0);
+  addStateTerms(acc, t.C, Dp, ex, D, std::make_index_sequence<kDensityTerms>{});
   const double nan = std::nan("");
   Residual r{};
   r.A00 = acc.a00;
