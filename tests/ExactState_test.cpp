@@ -1,18 +1,12 @@
-// The exact properties at the flowing state, formed from the AGA 8 temperature terms with the
-// inlined exp and log, against the properties with their own temperature terms and the
-// library's exp and log; the inlined exp and log against the C library's.
+// The exact properties at the flowing state, formed from the AGA 8 temperature terms, against
+// the properties with their own temperature terms.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
-#include <vector>
 
 #include "kernel/aga10.h"
 #include "kernel/aga8.h"
 #include "kernel/aga8_tables.h"
-#include "kernel/elementary.h"
 #include "kernel/helmholtz.h"
 
 namespace {
@@ -41,7 +35,6 @@ TEST(ExactState, AgreesWithThePropertiesOfTheirOwnTemperatureTerms) {
     const aga8::Mixture m = aga8::characterize(c.view(), t4.a);
     const exact::Mixture mix = exact::mixtureOf(m, t4.a, m.Mr, aga10::standardIdealGasTable(),
                                                 aga10::kCalTh, x);
-    ASSERT_TRUE(mix.flatIdeal);
     for (double T = 150.0; T <= 600.0; T += 12.5) {
       const aga8::TemperatureTerms terms = aga8::temperatureTerms(m, T, t4.a, t4.u);
       for (double rho : {1e-4, 0.05, 0.8, 3.0, 7.5, 12.0, 18.0}) {
@@ -64,62 +57,6 @@ TEST(ExactState, AgreesWithThePropertiesOfTheirOwnTemperatureTerms) {
       }
     }
   }
-}
-
-uint64_t ulpDistance(double a, double b) {
-  int64_t ia, ib;
-  std::memcpy(&ia, &a, sizeof ia);
-  std::memcpy(&ib, &b, sizeof ib);
-  if (ia < 0) ia = INT64_MIN - ia;
-  if (ib < 0) ib = INT64_MIN - ib;
-  return static_cast<uint64_t>(ia > ib ? ia - ib : ib - ia);
-}
-
-TEST(Elementary, ExpAndLogWithinTwoUnitsInTheLastPlaceOnTheirDomains) {
-  if (!elementary::kAvailable) GTEST_SKIP() << "evaluation in a wider format than double";
-  std::vector<double> xs;
-  for (int i = 0; i <= 200000; ++i) xs.push_back(-700.0 * i / 200000.0);
-  for (int i = 1; i <= 2000; ++i) xs.push_back(-1e-9 * i);
-  for (double x : {-0.0, -700.0, -699.9999999, -0.34657359027997264, -0.34657359027997270})
-    xs.push_back(x);
-  for (double x : xs) ASSERT_LE(ulpDistance(elementary::expNonPositive(x), std::exp(x)), 1u) << x;
-  std::vector<double> ys;
-  for (int i = 1; i <= 200000; ++i) ys.push_back(2.0 * i / 200000.0);
-  for (int i = 1; i <= 2000; ++i) ys.push_back(1.0 + 1e-9 * (i - 1000));
-  for (double y : {2.2250738585072014e-308, 1e-300, 3e-10, 0.7071067811865475,
-                   0.7071067811865476, 1.4142135623730950, 1.4142135623730951,
-                   1.4142135623730954, 1e10, 1e300, 1.7976931348623157e308})
-    ys.push_back(y);
-  for (double y : ys) {
-    const double want = std::log(y);
-    if (want == 0.0) {
-      EXPECT_EQ(elementary::logPositive(y), 0.0);
-      continue;
-    }
-    ASSERT_LE(ulpDistance(elementary::logPositive(y), want), 2u) << y;
-  }
-}
-
-// Outside the domain of the inlined functions (T far below the characteristic temperatures,
-// not finite, not above zero) the ideal gas is the per-component sum.
-TEST(ExactState, IdealGasOutsideTheDomainOfTheInlinedFunctions) {
-  const aga8::Table4Columns& t4 = aga8::kTable4;
-  const double* x = kGases[1];
-  aga8::ComponentTable c;
-  aga8::selectComponents(x, &c);
-  const aga8::Mixture m = aga8::characterize(c.view(), t4.a);
-  const exact::Mixture mix =
-      exact::mixtureOf(m, t4.a, m.Mr, aga10::standardIdealGasTable(), aga10::kCalTh, x);
-  for (double T : {0.5, 3.0, 0.0, -10.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
-    const exact::Ideal a = exact::stateIdeal(mix, T), b = exact::ideal(mix, T);
-    const double pa[] = {a.cp, a.Tdcp, a.h, a.s}, pb[] = {b.cp, b.Tdcp, b.h, b.s};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(&pa[i], &pb[i], sizeof(double)), 0) << T;
-  }
-  // Within it, near its lower edge, the two agree.
-  const double low = mix.idealThetaMax / 700.0 + 1e-9;
-  const exact::Ideal a = exact::stateIdeal(mix, low), b = exact::ideal(mix, low);
-  EXPECT_LT(relative(a.cp, b.cp), 1e-13);
-  EXPECT_LT(relative(a.s, b.s), 1e-13);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixArrays.h"
 #include "RangeCheck.h"
 #include "cli/fields.hpp"
 #include "cli/quality.hpp"
@@ -309,6 +310,8 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
   return out.result(names);
 }
 
+#include "gas_states.hpp"
+
 // The columns of a batch, all of one length; returns the number of rows.
 std::size_t readBatchColumns(const std::vector<std::string>& names, const py::list& cells,
                              std::vector<BatchColumn>& columns) {
@@ -520,6 +523,9 @@ PYBIND11_MODULE(_pelorix, m) {
   m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
         py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"),
         py::arg("rename"), py::arg("threads"), py::arg("atmospheric_pressure") = "");
+  m.def("gas_rows", &gasRows, py::arg("rows"), py::arg("fields"), py::arg("percent"), py::arg("named"),
+        py::arg("plenum"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"), py::arg("rename"),
+        py::arg("threads"), py::arg("atmospheric_pressure") = "");
   m.def("batch_rows", &batchRows, py::arg("names"), py::arg("columns"), py::arg("kind"), py::arg("normalize"),
         py::arg("methods"), py::arg("cstar"), py::arg("atmospheric_pressure"), py::arg("units"), py::arg("unit"), py::arg("quality"), py::arg("threads"),
         py::arg("c6plus_split") = "");

@@ -461,10 +461,10 @@ def gas(
     _check_composition(mixture, shape)
     for name, array in list(fields.items()) + [("--plenum-velocity", v)]:
         _check(_finite(array), shape, arguments[name], "not a finite number")
-    out = _ext.record_rows("gas", int(np.prod(shape)), {n: _rows(a, shape) for n, a in fields.items()},
-                           _composition_rows(mixture, shape), named, _rows(v, shape), bool(normalize),
-                           _methods(methods), bool(cstar), arguments, threads,
-                           _atmospheric_text(atmospheric_pressure))
+    out = _ext.gas_rows(int(np.prod(shape)), {n: _rows(a, shape) for n, a in fields.items()},
+                        _composition_rows(mixture, shape), named, _rows(v, shape), bool(normalize),
+                        _methods(methods), bool(cstar), arguments, threads,
+                        _atmospheric_text(atmospheric_pressure))
     _refused(out, lambda i: _row_label(shape, i))
     return _results(out, shape, frame)
 

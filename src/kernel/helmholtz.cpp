@@ -15,7 +15,6 @@
 
 #include "aga10.h"
 #include "aga8_tables.h"
-#include "elementary.h"
 
 namespace pelorix::exact {
 namespace {
@@ -117,39 +116,6 @@ Mixture mixtureOf(const aga8::Mixture& c, const double* an, double M,
       if (t.coef != 0.0) m.idealTerms[k][nt++] = t;
     }
     m.nIdealTerms[k] = nt;
-  }
-  m.flatIdeal = true;
-  m.nSinh = m.nCosh = 0;
-  m.idealThetaMin = 1.0;  // the padding's θ
-  m.idealThetaMax = 1.0;
-  m.sumXA = m.sumXB = m.sumXK = 0.0;
-  for (int j = 0; j < m.nIdeal; ++j) {
-    const double xc = m.idealX[j];
-    m.sumXA += xc * m.idealA[j];
-    m.sumXB += xc * m.idealB[j];
-    m.sumXK += xc * m.idealK[j];
-    for (int t = 0; t < m.nIdealTerms[j]; ++t) {
-      const IdealTerm& term = m.idealTerms[j][t];
-      m.idealThetaMin = std::fmin(m.idealThetaMin, std::fabs(term.theta));
-      m.idealThetaMax = std::fmax(m.idealThetaMax, std::fabs(term.theta));
-      if (term.sinhForm) {
-        m.flatIdeal = m.flatIdeal && term.theta > 0.0;
-        m.sinhWeight[m.nSinh] = xc * term.coef;
-        m.sinhTheta[m.nSinh++] = term.theta;
-      } else {
-        m.flatIdeal = m.flatIdeal && term.theta != 0.0;
-        m.coshWeight[m.nCosh] = xc * term.coef;
-        m.coshTheta[m.nCosh++] = std::fabs(term.theta);
-      }
-    }
-  }
-  for (; m.nSinh % kIdealLanes != 0; ++m.nSinh) {
-    m.sinhWeight[m.nSinh] = 0.0;
-    m.sinhTheta[m.nSinh] = 1.0;
-  }
-  for (; m.nCosh % kIdealLanes != 0; ++m.nCosh) {
-    m.coshWeight[m.nCosh] = 0.0;
-    m.coshTheta[m.nCosh] = 1.0;
   }
   return m;
 }
@@ -312,7 +278,7 @@ Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, doub
 }
 
 Properties stateProperties(const Mixture& mix, const aga8::TemperatureTerms& t, double rho) {
-  return propertiesOf(mix, t.T, rho, stateResidual(mix, t, rho), stateIdeal(mix, t.T));
+  return propertiesOf(mix, t.T, rho, stateResidual(mix, t, rho), exact::ideal(mix, t.T));
 }
 
 // AGA 10 ideal gas, per component:
@@ -320,67 +286,6 @@ Properties stateProperties(const Mixture& mix, const aga8::TemperatureTerms& t, 
 //   h°  = A + B T + C D coth x − E F tanh y + …
 //   s°  = K + B ln T + C (x coth x − ln sinh x) − E (y tanh y − ln cosh y) + …
 //   T dcp°/dT = 2 C (x/sinh x)² (x coth x − 1) + 2 E (y/cosh y)² (y tanh y − 1) + …
-namespace {
-
-// The sums over the two lists of terms, with a = |θ|/T, e = e^(−a) and r = 1 ∓ e²:
-//   sinh form: (a/sinh a)² = (2 a e / r)², coth a = (1 + e²)/r, ln sinh a = a − ln 2 + ln r
-//   cosh form: (a/cosh a)² = (2 a e / r)², tanh a = (1 − e²)/r, ln cosh a = a − ln 2 + ln r
-// (the cosh-form functions are even in θ, θ tanh(θ/T) too). The loops are straight-line code
-// over arrays, which the compiler vectorizes.
-// One term of each list per lane; a list is padded to whole groups of kLanes with terms of
-// weight 0 (and θ of 1 K, all functions finite), which add exactly 0.
-struct IdealLanes {
-  double cp[kIdealLanes], tdcp[kIdealLanes], h[kIdealLanes], s[kIdealLanes];
-};
-
-template <bool kSinh>
-inline void addIdealGroup(IdealLanes& acc, const double* weight, const double* theta,
-                          double invT) {
-  constexpr double kLn2 = 0.69314718055994530942;
-  for (int j = 0; j < kIdealLanes; ++j) {
-    const double w = weight[j], th = theta[j];
-    const double a = th * invT;
-    const double e = elementary::expNonPositive(-a);
-    const double e2 = e * e;
-    const double r = kSinh ? 1.0 - e2 : 1.0 + e2;
-    const double inv = 1.0 / r;
-    const double f = (kSinh ? 1.0 + e2 : 1.0 - e2) * inv;  // coth a or tanh a
-    const double q = 2.0 * a * e * inv;
-    const double lnf = (a - kLn2) + elementary::logPositive(r);  // ln sinh a or ln cosh a
-    const double sign = kSinh ? 1.0 : -1.0;
-    acc.cp[j] += w * q * q;
-    acc.tdcp[j] += w * 2.0 * q * q * (a * f - 1.0);
-    acc.h[j] += sign * (w * th * f);
-    acc.s[j] += sign * (w * (a * f - lnf));
-  }
-}
-
-Ideal flatIdealOf(const Mixture& mix, double T) {
-  const double invT = 1.0 / T;
-  IdealLanes acc{};
-  for (int i = 0; i < mix.nSinh; i += kIdealLanes)
-    addIdealGroup<true>(acc, mix.sinhWeight + i, mix.sinhTheta + i, invT);
-  for (int i = 0; i < mix.nCosh; i += kIdealLanes)
-    addIdealGroup<false>(acc, mix.coshWeight + i, mix.coshTheta + i, invT);
-  double cp = mix.sumXB, tdcp = 0.0, h = mix.sumXA + mix.sumXB * T;
-  double s = mix.sumXK + mix.sumXB * std::log(T);
-  for (int j = 0; j < kIdealLanes; ++j) {
-    cp += acc.cp[j];
-    tdcp += acc.tdcp[j];
-    h += acc.h[j];
-    s += acc.s[j];
-  }
-  return {cp * mix.calTh, tdcp * mix.calTh, h * mix.calTh, s * mix.calTh};
-}
-
-}  // namespace
-
-// The flat lists keep exp and log on their domains: θ/T ≤ 700, and 1 − e^(−2θ/T) normal.
-Ideal stateIdeal(const Mixture& mix, double T) {
-  const bool inDomain = T >= mix.idealThetaMax / 700.0 && T <= mix.idealThetaMin * 1e6;
-  return elementary::kAvailable && mix.flatIdeal && inDomain ? flatIdealOf(mix, T) : ideal(mix, T);
-}
-
 Ideal ideal(const Mixture& mix, double T) {
   const double lnT = std::log(T);
   double cp = 0.0, tdcp = 0.0, h = 0.0, s = 0.0;

@@ -16,10 +16,6 @@ inline constexpr int kDensityTerms = 46;  // AGA 8 Table 4 terms 13 .. 58
 inline constexpr int kVirialTerms = 18;   // AGA 8 Table 4 terms 1 .. 18
 inline constexpr int kNoTwice = -1000;    // an exponent that is no small half-integer
 
-inline constexpr int kIdealLanes = 4;  // terms of the flat ideal-gas lists taken at once
-inline constexpr int kIdealListSize =
-    (2 * kernel::kNumComponents + kIdealLanes - 1) / kIdealLanes * kIdealLanes;
-
 // One AGA 10 ideal-gas term group of a component: C·(x/sinh x)² or E·(x/cosh x)², x = θ/T.
 struct IdealTerm {
   double coef;   // C, E, G or I [cal/(mol·K)]
@@ -46,16 +42,6 @@ struct Mixture {
   double idealK[kernel::kNumComponents];  // entropy constant [cal/(mol·K)]
   IdealTerm idealTerms[kernel::kNumComponents][4];
   int nIdealTerms[kernel::kNumComponents];
-  // The same terms as two lists over all components, each term with its weight x·C or x·E
-  // [cal/(mol·K)] and |θ| [K], and the sums Σ x A, Σ x B, Σ x K; used when every sinh-form term
-  // has θ > 0 and every cosh-form term θ ≠ 0 (flatIdeal).
-  // Each list is padded to whole groups of kIdealLanes with terms of weight 0.
-  bool flatIdeal;
-  int nSinh, nCosh;
-  double sinhWeight[kIdealListSize], sinhTheta[kIdealListSize];
-  double coshWeight[kIdealListSize], coshTheta[kIdealListSize];
-  double sumXA, sumXB, sumXK;
-  double idealThetaMin, idealThetaMax;  // smallest and largest |θ| of the lists [K]
   double calTh;       // joules per calorie
   double mixingSum;   // Σ x ln x over the fractions that are not zero
 
@@ -81,13 +67,7 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T);
 
 Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho);
 
-// The AGA 10 ideal gas summed component by component, each term with the library's exp and
-// log: the model's ideal() of the throat (the critical flow function of Crit falls back on the
-// throat and rests on these bits).
 Ideal ideal(const Mixture& mix, double T);
-// The same sums over the flat lists of terms with the inlined exp and log of elementary.h
-// (within a few units in the last place of ideal()); ideal() where the lists do not serve.
-Ideal stateIdeal(const Mixture& mix, double T);
 
 // The residual part at (T, ρ) from the AGA 8 temperature terms t at the same T (C(n) of the
 // density terms, B with T dB/dT and T² d²B/dT²): the derivatives the closed forms of the
@@ -95,8 +75,7 @@ Ideal stateIdeal(const Mixture& mix, double T);
 // which only the throat reads, are NaN.
 Residual stateResidual(const Mixture& mix, const aga8::TemperatureTerms& t, double rho);
 
-// Properties at (t.T, ρ) with the residual part of stateResidual and the ideal gas of
-// stateIdeal.
+// Properties at (t.T, ρ) with the residual part of stateResidual.
 Properties stateProperties(const Mixture& mix, const aga8::TemperatureTerms& t, double rho);
 
 // Properties of the DETAIL model at (T, ρ), and its throat and critical flow function.
