@@ -1,6 +1,7 @@
 // Speed of the Python package against the same work without Python:
 //   - pelorix.gas over 100000 states of a known gas, one thread, against the same loop in C++
-//     (fill a fresh record, GasCal with the same methods, range check, keep every result); every
+//     (fill a fresh record, GasCal with the same methods, range check, keep every result) and
+//     against one GasCalStates call on the same states with the same results kept; every
 //     row a new state, and for comparison every row the same state; with the default exact
 //     methods and with those of SOS and Crit (aga10);
 //   - pelorix.batch over 100000 generated meter runs against `pelorix batch` on the same rows as
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "NGCal.h"
+#include "PelorixArrays.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "meter_runs.hpp"
@@ -83,6 +85,31 @@ void gasC(benchmark::State& state, bool repeated, PelorixMethods methods) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kStates));
 }
 
+// The same states by one GasCalStates call, then the same results taken out.
+void gasArrayC(benchmark::State& state, bool repeated, PelorixMethods methods) {
+  const States s(repeated);
+  constexpr std::size_t kFields = 26;
+  std::vector<double> out(kStates * kFields);
+  std::vector<std::int32_t> status(kStates);
+  std::vector<std::uint64_t> flags(kStates);
+  std::vector<NGParSTRUCT> records(kStates);
+  const NGParSTRUCT gas = pelorix::sample::demonstrationGas();
+  for (auto _ : state) {
+    GasCalStates(&gas, s.p.data(), s.t.data(), static_cast<int>(kStates), nullptr, methods,
+                 records.data(), status.data(), nullptr);
+    for (std::size_t i = 0; i < kStates; ++i) {
+      const NGParSTRUCT& g = records[i];
+      flags[i] = RangeCheck_Gas(&g);
+      const double fields[kFields] = {g.dPb,  g.dTb, g.dPf,  g.dTf,  g.dMrx,   g.dZb,    g.dZf,   g.dFpv,   g.dDb,
+                                      g.dDf,  g.dRhob, g.dRhof, g.dRD_Ideal, g.dRD_Real, g.dHo, g.dH, g.dS,
+                                      g.dCpi, g.dCp, g.dCv, g.dk, g.dKappa, g.dSOS, g.dCstar, g.dHhvMol, g.dLhvMol};
+      std::memcpy(&out[i * kFields], fields, sizeof fields);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kStates));
+}
+
 constexpr PelorixMethods kExact = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
 constexpr PelorixMethods kAga10 = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
 
@@ -90,6 +117,8 @@ void BM_GasPython_NewStates(benchmark::State& state) { gasPython(state, false, "
 void BM_GasC_NewStates(benchmark::State& state) { gasC(state, false, kExact); }
 void BM_GasPython_RepeatedState(benchmark::State& state) { gasPython(state, true, "exact"); }
 void BM_GasC_RepeatedState(benchmark::State& state) { gasC(state, true, kExact); }
+void BM_GasArrayC_NewStates(benchmark::State& state) { gasArrayC(state, false, kExact); }
+void BM_GasArrayC_RepeatedState(benchmark::State& state) { gasArrayC(state, true, kExact); }
 void BM_GasPython_Aga10_NewStates(benchmark::State& state) { gasPython(state, false, "aga10"); }
 void BM_GasC_Aga10_NewStates(benchmark::State& state) { gasC(state, false, kAga10); }
 
@@ -132,6 +161,8 @@ BENCHMARK(BM_GasPython_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasC_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasPython_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasC_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasArrayC_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasArrayC_RepeatedState)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasPython_Aga10_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GasC_Aga10_NewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BatchPython)->Unit(benchmark::kMillisecond)->UseRealTime();
