@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "constants.h"
@@ -247,17 +248,72 @@ double viscosity(double tempP_jy, double tempT) {
   return ((s2 - s1) * kx + s1) / kViscosityTablePerMilliPascalSecond;
 }
 
+namespace {
+
+// The value of the fixed-point text of |value| with `digits` decimals, in integer arithmetic:
+// value = m·2^(e−53) with the integer m < 2^53, so |value|·10^d = m·10^d / 2^(53−e) exactly;
+// N is that quotient rounded to the nearest integer, ties to even, and N / 10^d (both exact
+// doubles, N < 2^52) the correctly rounded value of the text "N" with the point d digits
+// from its end. False where |value|·10^d is not below 2^52 or the division might be carried
+// out in a wider format than double.
+bool roundedByIntegers(double value, int digits, double* out) {
+  constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000};
+  static_assert(sizeof kPowers / sizeof kPowers[0] == kMaxDecimals + 1, "a power per digit count");
+  if (FLT_EVAL_METHOD != 0) return false;
+  const uint64_t S = kPowers[digits];
+  const double scale = static_cast<double>(S);
+  const double a = std::fabs(value);
+  if (!(a < 0x1p52 / scale)) return false;
+  uint64_t N = 0;
+  if (a >= 0x1p-80) {  // below, |value|·10^d < 2^-63: N = 0
+    int e = 0;
+    const double fraction = std::frexp(a, &e);
+    const uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - e;  // at least 2, at most 133
+    // P = m·S < 2^70 as hi·2^64 + lo.
+    const uint64_t p0 = (m & 0xffffffffu) * S, p1 = (m >> 32) * S;
+    const uint64_t lo = p0 + (p1 << 32);
+    const uint64_t hi = (p1 >> 32) + (lo < p0 ? 1u : 0u);
+    if (shift < 71) {
+      // Quotient, remainder and half of 2^shift.
+      uint64_t q, rHi, rLo, halfHi, halfLo;
+      if (shift < 64) {
+        q = (lo >> shift) | (hi << (64 - shift));
+        rHi = 0;
+        rLo = lo & ((uint64_t{1} << shift) - 1);
+        halfHi = 0;
+        halfLo = uint64_t{1} << (shift - 1);
+      } else {
+        q = hi >> (shift - 64);
+        rHi = hi & ((uint64_t{1} << (shift - 64)) - 1);
+        rLo = lo;
+        halfHi = shift == 64 ? 0 : uint64_t{1} << (shift - 65);
+        halfLo = shift == 64 ? uint64_t{1} << 63 : 0;
+      }
+      const bool above = rHi > halfHi || (rHi == halfHi && rLo > halfLo);
+      const bool tie = rHi == halfHi && rLo == halfLo;
+      N = q + ((above || (tie && (q & 1u) != 0)) ? 1u : 0u);
+    }  // else P < 2^70 ≤ half of 2^shift: N = 0
+  }
+  *out = std::copysign(static_cast<double>(N) / scale, value);
+  return true;
+}
+
+}  // namespace
+
 // The fixed-point text is the correctly rounded decimal of the binary value (ties to even on the
 // exact value, as the C library's "%.*f" in the default rounding mode), read back correctly
 // rounded; neither step depends on the locale. Not finite: NaN keeps only its sign (the text
-// "nan" or "-nan"), an infinity stays.
+// "nan" or "-nan"), an infinity stays. The value of the text is formed in integers where it
+// can be; else the text is written and read.
 double roundToDecimals(double value, int digits) {
   if (std::isnan(value)) return std::copysign(std::numeric_limits<double>::quiet_NaN(), value);
   if (std::isinf(value)) return value;
+  double rounded = 0.0;
+  if (roundedByIntegers(value, digits, &rounded)) return rounded;
   char buffer[kFixedTextSize];
   const std::to_chars_result text =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-  double rounded = 0.0;
   std::from_chars(buffer, text.ptr, rounded);
   return rounded;
 }
