@@ -13,6 +13,7 @@
 #include "FlowUncertainty.h"
 #include "GasQuality.h"
 #include "NGCal.h"
+#include "PelorixArrays.h"
 #include "PelorixMethods.h"
 
 static void put(const char* cls, const char* call, const char* field, double v) {
@@ -114,6 +115,24 @@ int main(void) {
         snprintf(call, sizeof call, "GasCal%d/%d/%d", m, g, s);
         printf("bits %s return %d\n", call, GasCal(&r, 0.0, methods[m], NULL));
         gasRecord(call, &r);
+      }
+    }
+    {
+      /* The three states of the gas in one array call. */
+      NGParSTRUCT base = gas(g, 0), out[3];
+      double p[3], T[3];
+      int32_t status[3];
+      for (s = 0; s < 3; ++s) {
+        const NGParSTRUCT r = gas(g, s);
+        p[s] = r.dPf;
+        T[s] = r.dTf;
+      }
+      snprintf(call, sizeof call, "GasCalStates/%d", g);
+      printf("bits %s return %d\n", call, GasCalStates(&base, p, T, 3, NULL, methods[0], out, status, NULL));
+      for (s = 0; s < 3; ++s) {
+        snprintf(call, sizeof call, "GasCalStates/%d/%d", g, s);
+        printf("bits %s status %d\n", call, (int)status[s]);
+        gasRecord(call, &out[s]);
       }
     }
     {
