@@ -43,7 +43,7 @@ const CompositionEntry& Memo::characterization(const double* adMixture, uint64_t
   CompositionEntry& e = compositions_.fill();
   e.id = nextId_++;
   std::memcpy(e.adMixture, adMixture, sizeof e.adMixture);
-  e.mixture = aga8::characterize(c.view(), kTable4.a);
+  e.mixture = aga8::characterize(c, kTable4.a);
   e.hasMixing = false;
   return e;
 }

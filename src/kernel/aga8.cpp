@@ -499,7 +499,98 @@ void selectComponents(const double adMixture[kNumComponents], ComponentTable* ou
 //   Bcoef[n] = a_(n+1) Σ_i Σ_j x_i x_j E_ij^u (K_i K_j)^1.5 B*_nij
 // Kept as one function: the mixture sums, the pair sums and the virial composition factors in
 // the order of the standard, each a few lines that read against its equations.
-Mixture characterize(const ComponentView& c, const double* an) {
+namespace {
+
+// What the pair sums of the characterization read of a pair (i, j), i ≤ j by position: the
+// values that depend on the two components only, each formed by the operations of the sums.
+struct PairTerms {
+  bool hasK, hasU, hasG;  // interaction parameters that are not 1
+  double kFactor, kTerm;  // K_ij^5 − 1 and (K_i K_j)^2.5
+  double uFactor, uTerm;  // U_ij^5 − 1 and (E_i E_j)^2.5
+  double gFactor, avgG;   // G*_ij − 1 and (G_i + G_j)/2
+  double rootK3;          // √(K_i³ K_j³)
+  double Gij;             // G*_ij (G_i + G_j)/2
+  double e0p5, Eij, e2p0, e3p0, e3p5, e4p5, e6p0, e11p0, e7p5, e9p5, e12p0, e12p5;  // E_ij^u
+  double QQ, SS, WW, FF;  // products of the quadrupole, dipole, association and F parameters
+};
+
+PairTerms pairTerms(double Ki, double Kj, double Ei, double Ej, double Gi, double Gj, double Qi,
+                    double Qj, double Si, double Sj, double Wi, double Wj, double Fi, double Fj,
+                    double Estar, double Uij, double Kij, double Gsij) {
+  PairTerms t{};
+  t.hasK = Kij != kIdentity;
+  t.hasU = Uij != kIdentity;
+  t.hasG = Gsij != kIdentity;
+  if (t.hasK) {
+    t.kTerm = pow2p5(Ki * Kj);
+    const double Kij2 = Kij * Kij;
+    t.kFactor = Kij2 * Kij2 * Kij - 1.0;
+  }
+  if (t.hasU) {
+    t.uTerm = pow2p5(Ei * Ej);
+    const double Uij2 = Uij * Uij;
+    t.uFactor = Uij2 * Uij2 * Uij - 1.0;
+  }
+  if (t.hasG) {
+    t.avgG = (Gi + Gj) / 2.0;
+    t.gFactor = Gsij - 1.0;
+  }
+  const double Eij = Estar * std::sqrt(Ei * Ej);
+  t.Gij = Gsij * (Gi + Gj) / 2.0;
+  t.Eij = Eij;
+  t.e0p5 = std::sqrt(Eij);
+  t.e2p0 = Eij * Eij;
+  t.e3p0 = Eij * t.e2p0;
+  t.e3p5 = t.e3p0 * t.e0p5;
+  t.e4p5 = Eij * t.e3p5;
+  t.e6p0 = t.e3p0 * t.e3p0;
+  t.e11p0 = t.e4p5 * t.e4p5 * t.e2p0;
+  t.e7p5 = t.e4p5 * Eij * t.e2p0;
+  t.e9p5 = t.e7p5 * t.e2p0;
+  t.e12p0 = t.e11p0 * Eij;
+  t.e12p5 = t.e12p0 * t.e0p5;
+  const double Ki3 = Ki * Ki * Ki;
+  t.rootK3 = std::sqrt(Ki3 * (Kj * Kj * Kj));
+  t.QQ = Qi * Qj;
+  t.SS = Si * Sj;
+  t.WW = Wi * Wj;
+  t.FF = Fi * Fj;
+  return t;
+}
+
+// The pair terms of every two components of the constant tables (i ≤ j by component number),
+// formed once.
+struct StandardPairs {
+  PairTerms pair[kNumComponents][kNumComponents];
+  StandardPairs() {
+    double Estar[kNumComponents][kNumComponents], U[kNumComponents][kNumComponents];
+    double K[kNumComponents][kNumComponents], Gstar[kNumComponents][kNumComponents];
+    for (int i = 0; i < kNumComponents; ++i)
+      for (int j = 0; j < kNumComponents; ++j) Estar[i][j] = U[i][j] = K[i][j] = Gstar[i][j] = 1.0;
+    for (const Table6Row& row : kAga8Table6) {
+      Estar[row.i][row.j] = row.Estar;
+      U[row.i][row.j] = row.U;
+      K[row.i][row.j] = row.K;
+      Gstar[row.i][row.j] = row.Gstar;
+    }
+    for (int i = 0; i < kNumComponents; ++i)
+      for (int j = i; j < kNumComponents; ++j) {
+        const Table5Row &a = kAga8Table5[i], &b = kAga8Table5[j];
+        const double Fa = i == kernel::kHydrogen ? 1.0 : 0.0, Fb = j == kernel::kHydrogen ? 1.0 : 0.0;
+        pair[i][j] = pairTerms(a.K, b.K, a.E, b.E, a.G, b.G, a.Q, b.Q, a.S, b.S, a.W, b.W, Fa, Fb,
+                               Estar[i][j], U[i][j], K[i][j], Gstar[i][j]);
+      }
+  }
+};
+
+const StandardPairs& standardPairs() {
+  static const StandardPairs pairs;
+  return pairs;
+}
+
+// The characterization over the components of c with the pair terms of pair(i, j).
+template <class Pair>
+Mixture characterizeWith(const ComponentView& c, const double* an, const Pair& pair) {
   Mixture m;
   const int n = c.n;
   m.n = n;
@@ -514,89 +605,48 @@ Mixture characterize(const ComponentView& c, const double* an) {
   const double* const x = m.x;
   for (int i = 0; i < n; ++i) {
     const double xi = x[i];
-    const double Ki = c.K[i];
-    const double Ei = c.E[i];
-    const double Gi = c.G[i];
-    const double Qi = c.Q[i];
-    const double Si = c.S[i];
-    const double Wi = c.W[i];
-    const double Fi = c.F[i];
-    const double Ki3 = Ki * Ki * Ki;
     Mr += xi * c.M[i];
-    k2p5 += pow2p5(Ki) * xi;
-    u2p5 += pow2p5(Ei) * xi;
-    G += xi * Gi;
-    q1p0 += xi * Qi;
-    F += xi * xi * Fi;
+    k2p5 += pow2p5(c.K[i]) * xi;
+    u2p5 += pow2p5(c.E[i]) * xi;
+    G += xi * c.G[i];
+    q1p0 += xi * c.Q[i];
+    F += xi * xi * c.F[i];
 
     for (int j = i; j < n; ++j) {
       const double xj = x[j];
-      const double Kj = c.K[j];
-      const double Ej = c.E[j];
-      const double Gj = c.G[j];
       // i < j pairs doubled: the interaction parameters are symmetric
       const double Xij = (j == i) ? xi * xj : 2.0 * xi * xj;
-      const double Kij = c.Kij[i][j];
-      const double Uij = c.Uij[i][j];
-      const double Gsij = c.Gij[i][j];
-      if (Kij != kIdentity) {
-        const double term = pow2p5(Ki * Kj);
-        const double Kij2 = Kij * Kij;
-        k5p0 += (Kij2 * Kij2 * Kij - 1.0) * Xij * term;
-      }
-      if (Uij != kIdentity) {
-        const double term = pow2p5(Ei * Ej);
-        const double Uij2 = Uij * Uij;
-        u5p0 += (Uij2 * Uij2 * Uij - 1.0) * Xij * term;
-      }
-      if (Gsij != kIdentity) {
-        const double avgG = (Gi + Gj) / 2.0;
-        G += (Gsij - 1.0) * Xij * avgG;
-      }
-      const double Eij = c.Eij[i][j] * std::sqrt(Ei * Ej);
-      const double Gij = Gsij * (Gi + Gj) / 2.0;
-      const double e0p5 = std::sqrt(Eij);
-      const double e2p0 = Eij * Eij;
-      const double e3p0 = Eij * e2p0;
-      const double e3p5 = e3p0 * e0p5;
-      const double e4p5 = Eij * e3p5;
-      const double e6p0 = e3p0 * e3p0;
-      const double e11p0 = e4p5 * e4p5 * e2p0;
-      const double s3 = std::sqrt(Ki3 * (Kj * Kj * Kj)) * Xij;
+      const PairTerms& t = pair(i, j);
+      if (t.hasK) k5p0 += t.kFactor * Xij * t.kTerm;
+      if (t.hasU) u5p0 += t.uFactor * Xij * t.uTerm;
+      if (t.hasG) G += t.gFactor * Xij * t.avgG;
+      const double s3 = t.rootK3 * Xij;
       bc[0] += s3;
-      bc[1] += s3 * e0p5;
-      bc[2] += s3 * Eij;
-      bc[3] += s3 * e3p5;
-      bc[4] += s3 * Gij / e0p5;
-      bc[5] += s3 * Gij * e4p5;
-      bc[13] += s3 * e2p0;
-      bc[14] += s3 * e3p0;
-      bc[16] += s3 * e2p0;
-      bc[17] += s3 * e11p0;
+      bc[1] += s3 * t.e0p5;
+      bc[2] += s3 * t.Eij;
+      bc[3] += s3 * t.e3p5;
+      bc[4] += s3 * t.Gij / t.e0p5;
+      bc[5] += s3 * t.Gij * t.e4p5;
+      bc[13] += s3 * t.e2p0;
+      bc[14] += s3 * t.e3p0;
+      bc[16] += s3 * t.e2p0;
+      bc[17] += s3 * t.e11p0;
       // Quadrupole, dipole, association and high-temperature terms: only pairs of components
       // that carry the parameter add anything.
-      const double QQ = Qi * c.Q[j];
-      if (QQ != 0.0) {
-        bc[6] += s3 * QQ * e0p5;
-        bc[15] += s3 * QQ * e2p0;
+      if (t.QQ != 0.0) {
+        bc[6] += s3 * t.QQ * t.e0p5;
+        bc[15] += s3 * t.QQ * t.e2p0;
       }
-      const double SS = Si * c.S[j];
-      if (SS != 0.0) {
-        const double e7p5 = e4p5 * Eij * e2p0;
-        const double e9p5 = e7p5 * e2p0;
-        bc[7] += s3 * SS * e7p5;
-        bc[8] += s3 * SS * e9p5;
+      if (t.SS != 0.0) {
+        bc[7] += s3 * t.SS * t.e7p5;
+        bc[8] += s3 * t.SS * t.e9p5;
       }
-      const double WW = Wi * c.W[j];
-      if (WW != 0.0) {
-        const double e12p0 = e11p0 * Eij;
-        const double e12p5 = e12p0 * e0p5;
-        bc[9] += s3 * WW * e6p0;
-        bc[10] += s3 * WW * e12p0;
-        bc[11] += s3 * WW * e12p5;
+      if (t.WW != 0.0) {
+        bc[9] += s3 * t.WW * t.e6p0;
+        bc[10] += s3 * t.WW * t.e12p0;
+        bc[11] += s3 * t.WW * t.e12p5;
       }
-      const double FF = Fi * c.F[j];
-      if (FF != 0.0) bc[12] += s3 * FF / e6p0;
+      if (t.FF != 0.0) bc[12] += s3 * t.FF / t.e6p0;
     }
   }
   for (int t = 0; t < kNumVirialTerms; ++t) m.Bcoef[t] = bc[t] * an[t];
@@ -607,6 +657,23 @@ Mixture characterize(const ComponentView& c, const double* an) {
   m.U = std::pow(u2p5 * u2p5 + u5p0, 0.2);
   m.Q2 = q1p0 * q1p0;
   return m;
+}
+
+}  // namespace
+
+Mixture characterize(const ComponentView& c, const double* an) {
+  return characterizeWith(c, an, [&c](int i, int j) {
+    return pairTerms(c.K[i], c.K[j], c.E[i], c.E[j], c.G[i], c.G[j], c.Q[i], c.Q[j], c.S[i],
+                     c.S[j], c.W[i], c.W[j], c.F[i], c.F[j], c.Eij[i][j], c.Uij[i][j],
+                     c.Kij[i][j], c.Gij[i][j]);
+  });
+}
+
+Mixture characterize(const ComponentTable& t, const double* an) {
+  const StandardPairs& pairs = standardPairs();
+  return characterizeWith(t.view(), an, [&t, &pairs](int i, int j) -> const PairTerms& {
+    return pairs.pair[t.cid[i]][t.cid[j]];
+  });
 }
 
 // AGA 8 DETAIL, second virial coefficient and its temperature derivatives:

@@ -60,6 +60,9 @@ struct Mixture {
 
 // AGA 8 DETAIL mixture characterization of the components in c, with a(n) of Table 4 in an.
 Mixture characterize(const ComponentView& c, const double* an);
+// The same for components laid out from the constant tables by selectComponents, with the
+// terms of each pair of components formed once for all calls (the same bits).
+Mixture characterize(const ComponentTable& t, const double* an);
 
 // Second virial coefficient and its temperature derivatives.
 struct Virial {
