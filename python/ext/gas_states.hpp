@@ -1,10 +1,10 @@
 // pelorix._pelorix.gas_rows: the rows of pelorix.gas. Where only the flowing pressure,
 // temperature and plenum velocity vary from row to row (one composition, reference code and
-// base state for all rows) and every row's pressure and temperature are finite and above zero,
-// the first row goes through the command line's input checks, and the states through one
-// GasCalStates call a block of rows: each row's result is completed as the row layer completes
-// it (range flags, withheld and non-finite values). Any other rows take record_rows. Included
-// by module.cpp after record_rows.
+// base state for all rows), every row's pressure and temperature are finite and above zero and
+// every row's plenum velocity passes its check, the first row goes through the command line's
+// input checks, and the states through one GasCalStates call a block of rows: each row's result
+// is completed as the row layer completes it (range flags, withheld and non-finite values). Any
+// other rows take record_rows. Included by module.cpp after record_rows.
 
 // Rows handed to GasCalStates at a time.
 constexpr std::size_t kStateBlock = 256;
@@ -29,9 +29,12 @@ py::dict gasRows(std::size_t rows, const py::dict& fields, const DoubleArray& pe
     else if (in.rows.stride != 0) return general();
   }
   if (pct.stride != 0 || pressure == nullptr || temperature == nullptr) return general();
+  const std::string velocityField = "--plenum-velocity";
+  pelorix::inputs::FieldErrors velocityErrors;
   for (std::size_t i = 0; i < rows; ++i) {
     const double p = pressure->rows.at(i), T = temperature->rows.at(i);
     if (!(std::isfinite(p) && std::isfinite(T) && p > 0.0 && T > 0.0)) return general();
+    if (!pelorix::inputs::checkPlenumVelocity(velocity.at(i), velocityField, velocityErrors)) return general();
   }
 
   // The first row through the input checks, as record_rows takes every row.

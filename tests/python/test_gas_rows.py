@@ -82,6 +82,10 @@ def test_rows_the_fast_path_does_not_take():
     for fields, percent in cases:
         fast, loop = both(fields, percent, np.array([0.0]))
         assert_same(fast, loop)
+    # a plenum velocity that is refused in one row
+    fast, loop = both(base, gas, np.where(np.arange(p.size) == 5, -1.0, 3.0))
+    assert_same(fast, loop)
+    assert not fast["calculated"][5] and fast["calculated"].sum() == p.size - 1
 
 
 def test_a_composition_that_is_normalized():
