@@ -12,10 +12,11 @@ constexpr std::size_t kStateBlock = 256;
 py::dict gasRows(std::size_t rows, const py::dict& fields, const DoubleArray& percent,
                  const std::vector<bool>& named, const DoubleArray& plenum, bool normalize,
                  const std::string& methods, bool cstar,
-                 const std::map<std::string, std::string>& rename, int threads) {
+                 const std::map<std::string, std::string>& rename, int threads,
+                 const std::string& atmospheric) {
   const auto general = [&] {
     return recordRows("gas", rows, fields, percent, named, plenum, normalize, methods, cstar,
-                      rename, threads);
+                      rename, threads, atmospheric);
   };
   const std::vector<RecordInput> inputs = recordInputs(RowKind::Gas, rows, fields);
   if (rows == 0 || named.size() != NUMBEROFCOMPONENTS) return general();
@@ -27,6 +28,7 @@ py::dict gasRows(std::size_t rows, const py::dict& fields, const DoubleArray& pe
     if (in.name == "dPf") pressure = &in;
     else if (in.name == "dTf") temperature = &in;
     else if (in.rows.stride != 0) return general();
+    if (in.texts) return general();  // values with units: each row through the checks
   }
   if (pct.stride != 0 || pressure == nullptr || temperature == nullptr) return general();
   const std::string velocityField = "--plenum-velocity";
@@ -38,7 +40,8 @@ py::dict gasRows(std::size_t rows, const py::dict& fields, const DoubleArray& pe
   }
 
   // The first row through the input checks, as record_rows takes every row.
-  const InputOptions options = inputOptions(normalize, methods, cstar);
+  InputOptions options = inputOptions(normalize, methods, cstar);
+  if (!atmospheric.empty()) options.atmospheric_Pa = atmosphericPressure(atmospheric);
   InputBuilder builder(RowKind::Gas, options);
   Composition composition;
   for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
@@ -47,39 +50,42 @@ py::dict gasRows(std::size_t rows, const py::dict& fields, const DoubleArray& pe
   }
   builder.setComposition(composition, false);
   builder.setPlenumVelocity(velocity.at(0));
-  for (const RecordInput& in : inputs) builder.set(in.target, in.name, in.rows.at(0));
+  for (const RecordInput& in : inputs) in.set(builder, 0);
   if (!builder.finish().empty()) return general();
   const Inputs first = builder.inputs();
+  // The other rows' numbers go to the record as they are: only where the checks took the first
+  // row's as they are too (no gauge pressure made absolute, no unit converted).
+  if (!(first.gas.dPf == pressure->rows.at(0) && first.gas.dTf == temperature->rows.at(0))) return general();
   if (first.quality.enabled || first.uncertainty) return general();
   NGParSTRUCT gas = first.gas;
   gas.bForceUpdate = 1;  // every row a fresh record, as the row layer computes it
 
   Outcomes out(outputColumns(RowKind::Gas), rows);
-  const double* p = pressure->rows.data;
-  const double* T = temperature->rows.data;
   const std::size_t blocks = (rows + kStateBlock - 1) / kStateBlock;
   forEachRow(blocks, threads, [&](std::size_t b) {
     const std::size_t begin = b * kStateBlock, n = std::min(kStateBlock, rows - begin);
     std::vector<NGParSTRUCT> records(n);
-    std::vector<double> v(n);
-    for (std::size_t j = 0; j < n; ++j) v[j] = velocity.at(begin + j);
-    GasCalStates(&gas, p + begin * pressure->rows.stride, T + begin * temperature->rows.stride,
-                 static_cast<int>(n), v.data(), first.methods, records.data(), nullptr, nullptr);
+    std::vector<double> v(n), pf(n), tf(n);  // one value a state, where a field holds one for all
+    for (std::size_t j = 0; j < n; ++j) {
+      v[j] = velocity.at(begin + j);
+      pf[j] = pressure->rows.at(begin + j);
+      tf[j] = temperature->rows.at(begin + j);
+    }
+    GasCalStates(&gas, pf.data(), tf.data(), static_cast<int>(n), v.data(), first.methods, records.data(),
+                 nullptr, nullptr);
     for (std::size_t j = 0; j < n; ++j) {
       RowOutcome row;
       row.calculated = true;
       Result& r = row.result;
       r.in = first;
-      r.in.gas.dPf = p[(begin + j) * pressure->rows.stride];
-      r.in.gas.dTf = T[(begin + j) * temperature->rows.stride];
+      r.in.gas.dPf = pf[j];
+      r.in.gas.dTf = tf[j];
       r.in.plenumVelocity = v[j];
       r.flow = r.in.flow;
       r.gas = records[j];
       r.flags = RangeCheck_Gas(&r.gas);
       r.noHeatingValue = !baseConditions(r.in.gas.dCbtj, nullptr, nullptr);
-      r.noCstar = r.in.methods.iCstar == PELORIX_CSTAR_NONE;
-      for (const OutputColumn& c : outputColumns(r))
-        if (!c.withheld(r) && !std::isfinite(c.value(r))) r.nonFinite.push_back(&c);
+      completeResult(r);
       out.store(begin + j, std::move(row), nullptr, nullptr);
     }
   });

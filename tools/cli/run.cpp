@@ -349,6 +349,12 @@ Result compute(const Inputs& inputs) {
     r.flags = RangeCheck_Gas(&r.gas);
     r.noHeatingValue = !baseConditions(inputs.gas.dCbtj, nullptr, nullptr);
   }
+  completeResult(r);
+  return r;
+}
+
+void completeResult(Result& r) {
+  const Inputs& inputs = r.in;
   r.noCstar = inputs.methods.iCstar == PELORIX_CSTAR_NONE;
   r.pressureBelow1kPa = r.gas.dPf < 1000.0;  // 5 Pa for 5 MPa: doubtful, not refused
   if (r.noHeatingValue) heatingValuesAt60F(r);
@@ -356,7 +362,6 @@ Result compute(const Inputs& inputs) {
   if (inputs.uncertainty && inputs.kind == RowKind::Orifice) computeUncertainty(r);
   for (const OutputColumn& c : outputColumns(r))
     if (!c.withheld(r) && !std::isfinite(c.value(r))) r.nonFinite.push_back(&c);
-  return r;
 }
 
 bool doubtful(PelorixRangeFlags flags, long lStatus) {

@@ -151,6 +151,10 @@ struct Result {
   bool doubtful() const;
 };
 Result compute(const Inputs& inputs);
+// What compute() adds to a calculated record: the 60 °F heating values, the gas quality, the
+// uncertainty, the notes and the non-finite results (`r.in`, `r.gas`, `r.flow`, `r.flags` and
+// `r.noHeatingValue` set).
+void completeResult(Result& r);
 
 // True when the status is not NORMAL or a flag makes the result doubtful.
 bool doubtful(PelorixRangeFlags flags, long lStatus);
