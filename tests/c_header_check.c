@@ -6,6 +6,7 @@
 #include "InputCheck.h"
 #include "NGCal.h"
 #include "PelorixArrays.h"
+#include "PelorixMeter.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "Therm.h"

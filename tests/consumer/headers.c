@@ -5,6 +5,7 @@
 #include <pelorix/FlowUncertainty.h>
 #include <pelorix/GasQuality.h>
 #include <pelorix/InputCheck.h>
+#include <pelorix/PelorixMeter.h>
 #include <pelorix/NGCal.h>
 #include <pelorix/RangeCheck.h>
 #include <pelorix/Therm.h>
