@@ -3,6 +3,7 @@
 
 #include "FlowCal.h"
 #include "NGCal.h"
+#include "PelorixMeter.h"
 #include "RangeCheck.h"
 
 #ifdef __cplusplus
@@ -144,6 +145,79 @@ const char* FlowUncertainty_ZBandCode(int iBand);
 const char* FlowUncertainty_SourceCode(int iSource);
 /// Stable code of a status, e.g. "calculation_failed"; NULL for a number that is no status.
 const char* FlowUncertainty_StatusCode(int iStatus);
+
+/*
+ * Uncertainty of a differential-pressure meter run of MeterCal (every device of PelorixMeter.h):
+ * the rules for C and ε of the device's standard, first-order propagation of uncorrelated
+ * inputs (GUM), the relative expanded uncertainty (k = 2) of the mass flow, the volume flow at
+ * flowing and at base conditions and the energy flow, with the budget of every input. The
+ * sensitivities of the readings and diameters are central differences of the meter run (the
+ * gas computed again where p or T moves); those of C, ε, the densities and the heating value
+ * follow from the flow equation (qm ∝ C·ε·sqrt(ρ1), qv = qm/ρ1, qv,b = qm/ρb, qE = qv,b·Hs).
+ */
+typedef enum PelorixMeterUncertaintySource {
+  PELORIX_MUNC_DISCHARGE_COEFFICIENT = 0, /* C, the device's rule or given */
+  PELORIX_MUNC_EXPANSIBILITY = 1,         /* ε, the device's rule or given */
+  PELORIX_MUNC_DIFFERENTIAL_PRESSURE = 2, /* Δp [Pa] */
+  PELORIX_MUNC_PRESSURE = 3,              /* static pressure [Pa] */
+  PELORIX_MUNC_TEMPERATURE = 4,           /* flowing temperature [K] */
+  PELORIX_MUNC_SIZE = 5,                  /* bore, cone diameter or wedge height [m] */
+  PELORIX_MUNC_PIPE = 6,                  /* pipe diameter [m] */
+  PELORIX_MUNC_DENSITY = 7,               /* density at the tap (Z at flowing conditions) */
+  PELORIX_MUNC_DENSITY_BASE = 8,          /* density at base conditions (Z at base conditions) */
+  PELORIX_MUNC_HEATING_VALUE = 9,         /* superior heating value */
+  PELORIX_MUNC_SOURCE_COUNT = 10
+} PelorixMeterUncertaintySource;
+
+/* Bits of PelorixMeterUncertainty::iUnconfirmed: the rule taken is still to be confirmed
+   against the standard. */
+#define PELORIX_MUNC_C_RULE_UNCONFIRMED 1
+#define PELORIX_MUNC_EPSILON_RULE_UNCONFIRMED 2
+
+/* Standard uncertainties (k = 1) of a meter run's inputs, in its units; a relative one in %. */
+typedef struct PelorixMeterUncertaintyInput {
+  double dU95_C_pct;       /* expanded (k = 2) uncertainty of C [%]; NaN: the device's rule */
+  double dU95_Epsilon_pct; /* expanded (k = 2) uncertainty of ε [%]; NaN: the device's rule */
+  double dU_Dp;            /* differential pressure [Pa] */
+  double dU_P;             /* static pressure [Pa] */
+  double dU_T;             /* temperature [K] */
+  double dU_Size;          /* size at the reference temperature [m] */
+  double dU_PipeD;         /* pipe diameter at the reference temperature [m] */
+  double dU_Rho_pct;       /* density at the tap [%]; NaN: half the AGA 8 band of the state */
+  double dU_Rhob_pct;      /* density at base conditions [%]; NaN: half the AGA 8 band */
+  double dU_Hs_pct;        /* heating value [%]; NaN: energy flow uncertainty NaN */
+} PelorixMeterUncertaintyInput;
+
+typedef struct PelorixMeterUncertainty {
+  int iStatus;                              /* PelorixUncertaintyStatus */
+  int iUnconfirmed;                         /* PELORIX_MUNC_..._UNCONFIRMED bits */
+  PelorixMeterFlags flags;                  /* flags of the run */
+  int iRunStatus;                           /* status of the run (MeterCal) */
+  int iPad;
+  double dU95_C_pct;                        /* taken for C, k = 2 [%] */
+  double dU95_Epsilon_pct;                  /* taken for ε, k = 2 [%] */
+  double adFlow[PELORIX_UNC_FLOW_COUNT];    /* the flows of the run (qm, qv, qv,b, qE) */
+  double adU_pct[PELORIX_UNC_FLOW_COUNT];   /* combined relative standard uncertainty [%] */
+  double adU95_pct[PELORIX_UNC_FLOW_COUNT]; /* relative expanded uncertainty, k = 2 [%] */
+  PelorixBudgetLine aBudget[PELORIX_MUNC_SOURCE_COUNT];
+} PelorixMeterUncertainty;
+
+/// Uncertainty of the flows of a meter run (filled as for MeterCal; not changed) by the gas
+/// methods tMethods. Returns the status, also in the result: PELORIX_UNC_CALCULATION_FAILED
+/// where MeterCal does not end NORMAL (its status in iRunStatus), PELORIX_UNC_INPUT_INVALID for
+/// an uncertainty below zero or not finite (the NaN defaults aside). Without a rule for C or ε
+/// (cone, AGA 3) and none given, the flows' uncertainties are NaN.
+int FlowUncertainty_Meter(const PelorixMeterRun* ptRun, PelorixMethods tMethods,
+                          const PelorixMeterUncertaintyInput* ptInput, PelorixMeterUncertainty* ptResult);
+/// Expanded (k = 2) uncertainty of the discharge coefficient of a device [%] by its standard's
+/// rule at β, D [m] and Re_D; NaN where the standard gives none (cone: calibration; AGA 3; a
+/// calibrated wedge) or for an unknown device.
+double FlowUncertainty_MeterDischargeCoefficient(int iDevice, double beta, double D, double ReD);
+/// Expanded (k = 2) uncertainty of the expansibility factor of a device [%] at β, Δp and p1
+/// (one unit) and κ; NaN where none is known (cone, AGA 3) or for an unknown device.
+double FlowUncertainty_MeterExpansibility(int iDevice, double beta, double dDp, double dP1, double dKappa);
+/// Stable code of a meter budget source, e.g. "size"; NULL otherwise.
+const char* FlowUncertainty_MeterSourceCode(int iSource);
 
 #ifdef __cplusplus
 }

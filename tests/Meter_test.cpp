@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FlowCal.h"
+#include "FlowUncertainty.h"
 #include "PelorixMeter.h"
 #include "PelorixMethods.h"
 #include "kernel/dp_meters.h"
@@ -315,6 +316,83 @@ TEST(Meter, GasMethodsAndSolvesOnAGas) {
   ASSERT_EQ(MeterSolve(&s, exact, PELORIX_METER_SOLVE_SIZE, PELORIX_METER_TARGET_VOLUME_BASE, a.dVolumeFlowBase), NORMAL);
   EXPECT_NEAR(s.dSize, 0.1, 1e-14);
   EXPECT_NEAR(s.dVolumeFlowBase, a.dVolumeFlowBase, 1e-15 * a.dVolumeFlowBase * 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The rules for C and ε of each device at points named by the standards' statements.
+TEST(MeterUncertainty, RulesOfTheDevices) {
+  struct Row { int device; double beta, D, ReD, U95_pct; };
+  const Row rows[] = {
+      {PELORIX_METER_ORIFICE_FLANGE, 0.5, 0.2, 1e6, 0.5},
+      {PELORIX_METER_ORIFICE_CORNER, 0.15, 0.2, 1e6, 0.55},
+      {PELORIX_METER_ISA1932_NOZZLE, 0.5, 0.2, 1e6, 0.8},
+      {PELORIX_METER_ISA1932_NOZZLE, 0.7, 0.2, 1e6, 1.0},
+      {PELORIX_METER_LONG_RADIUS_NOZZLE, 0.5, 0.2, 1e6, 2.0},
+      {PELORIX_METER_VENTURI_NOZZLE, 0.6, 0.2, 1e6, 1.2 + 1.5 * 0.1296},
+      {PELORIX_METER_VENTURI_AS_CAST, 0.5, 0.2, 1e6, 0.7},
+      {PELORIX_METER_VENTURI_MACHINED, 0.5, 0.2, 1e6, 1.0},
+      {PELORIX_METER_VENTURI_ROUGH_WELDED, 0.5, 0.3, 1e6, 1.5},
+      {PELORIX_METER_WEDGE, 0.5, 0.2, 1e6, 4.0},
+  };
+  for (const Row& r : rows)
+    EXPECT_NEAR(FlowUncertainty_MeterDischargeCoefficient(r.device, r.beta, r.D, r.ReD), r.U95_pct, 1e-12) << r.device;
+  EXPECT_TRUE(std::isnan(FlowUncertainty_MeterDischargeCoefficient(PELORIX_METER_CONE, 0.6, 0.2, 1e6)));
+  EXPECT_TRUE(std::isnan(FlowUncertainty_MeterDischargeCoefficient(PELORIX_METER_AGA3_FLANGE, 0.5, 0.1, 1e6)));
+  EXPECT_NEAR(FlowUncertainty_MeterExpansibility(PELORIX_METER_ORIFICE_D_D2, 0.5, 2e4, 1e6, 1.3), 3.5 * 0.02 / 1.3, 1e-15);
+  EXPECT_NEAR(FlowUncertainty_MeterExpansibility(PELORIX_METER_VENTURI_AS_CAST, 0.5, 2e4, 1e6, 1.3),
+              (4 + 100 * std::pow(0.5, 8)) * 0.02, 1e-15);
+  EXPECT_TRUE(std::isnan(FlowUncertainty_MeterExpansibility(PELORIX_METER_CONE, 0.6, 2e4, 1e6, 1.3)));
+}
+
+// The budget of an orifice and a Venturi tube against the ISO 5167-1 combination
+//   (u(qm)/qm)² = (u(C)/C)² + (u(ε)/ε)² + (2β⁴/(1 − β⁴))²(u(D)/D)² + (2/(1 − β⁴))²(u(d)/d)²
+//                 + ¼(u(Δp)/Δp)² + ¼(u(ρ1)/ρ1)²
+// (the numerical budget also sees C move with Re_D, by far below 1e-3 of the result).
+TEST(MeterUncertainty, BudgetFollowsTheIso5167CombinationEquation) {
+  PelorixMethods exact{};
+  for (int device : {PELORIX_METER_ORIFICE_FLANGE, PELORIX_METER_VENTURI_AS_CAST}) {
+    PelorixMeterRun r = demoGasRun(device, 0.2, 0.1, 4e6, 288.15, 25e3);
+    PelorixMeterUncertaintyInput in{};
+    in.dU95_C_pct = std::nan("");
+    in.dU95_Epsilon_pct = std::nan("");
+    in.dU_Dp = 50.0;
+    in.dU_Size = 0.00005;
+    in.dU_PipeD = 0.0002;
+    in.dU_Rho_pct = 0.05;
+    in.dU_Rhob_pct = std::nan("");
+    in.dU_Hs_pct = 0.1;
+    PelorixMeterUncertainty u;
+    ASSERT_EQ(FlowUncertainty_Meter(&r, exact, &in, &u), PELORIX_UNC_OK);
+    PelorixMeterRun c = r;
+    ASSERT_EQ(MeterCal(&c, exact), NORMAL);
+    const double b4 = std::pow(c.dBeta, 4);
+    const double uC = u.dU95_C_pct / 2, uE = u.dU95_Epsilon_pct / 2;
+    const double uD = 2 * b4 / (1 - b4) * 100 * 0.0002 / 0.2, ud = 2 / (1 - b4) * 100 * 0.00005 / 0.1;
+    const double uDp = 0.5 * 100 * 50 / 25e3, uRho = 0.5 * 0.05;
+    const double expected = std::sqrt(uC * uC + uE * uE + uD * uD + ud * ud + uDp * uDp + uRho * uRho);
+    EXPECT_NEAR(u.adU_pct[PELORIX_UNC_MASS_FLOW], expected, 1e-3 * expected) << device;
+    EXPECT_EQ(u.iUnconfirmed, PELORIX_MUNC_C_RULE_UNCONFIRMED | PELORIX_MUNC_EPSILON_RULE_UNCONFIRMED);
+    EXPECT_DOUBLE_EQ(u.adU95_pct[PELORIX_UNC_MASS_FLOW], 2 * u.adU_pct[PELORIX_UNC_MASS_FLOW]);
+    double shares = 0;
+    for (const PelorixBudgetLine& b : u.aBudget) shares += b.adShare[PELORIX_UNC_MASS_FLOW];
+    EXPECT_NEAR(shares, 1.0, 1e-12);
+    EXPECT_TRUE(std::isfinite(u.adU_pct[PELORIX_UNC_ENERGY_FLOW]));
+  }
+  // A cone without a given uncertainty of its calibration has none.
+  PelorixMeterRun cone = demoGasRun(PELORIX_METER_CONE, 0.2, 0.14, 4e6, 288.15, 25e3);
+  cone.dCcal = 0.8;
+  PelorixMeterUncertaintyInput in{};
+  in.dU95_C_pct = std::nan("");
+  in.dU95_Epsilon_pct = std::nan("");
+  in.dU_Rho_pct = in.dU_Rhob_pct = in.dU_Hs_pct = std::nan("");
+  PelorixMeterUncertainty u;
+  ASSERT_EQ(FlowUncertainty_Meter(&cone, exact, &in, &u), PELORIX_UNC_OK);
+  EXPECT_TRUE(std::isnan(u.adU_pct[PELORIX_UNC_MASS_FLOW]));
+  in.dU_Dp = -1;
+  EXPECT_EQ(FlowUncertainty_Meter(&cone, exact, &in, &u), PELORIX_UNC_INPUT_INVALID);
 }
 
 }  // namespace

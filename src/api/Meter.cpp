@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../engine/dp_meter.h"
+#include "meter_gas.h"
 #include "../kernel/constants.h"
 
 namespace engine = pelorix::engine;
@@ -49,9 +50,47 @@ static_assert(sizeof kStatusTexts / sizeof kStatusTexts[0] ==
                   PELORIX_METER_NULL_ARGUMENT - PELORIX_METER_UNKNOWN_DEVICE + 1,
               "one text per status");
 
+engine::MeterGas givenFluid(double rho, double kappa) {
+  return {rho, kappa, kNaN, kNaN, kNaN, NORMAL, 0};
+}
+
+bool fluidValid(double rho, double kappa) {
+  return std::isfinite(rho) && rho > 0.0 && std::isfinite(kappa) && kappa > 0.0;
+}
+
+// Refusal, gas, then the run or solve.
+template <class Step>
+int withGas(PelorixMeterRun* r, PelorixMethods m, Step step) {
+  if (r == nullptr) return PELORIX_METER_NULL_ARGUMENT;
+  const int refusal = engine::meterRefusal(*r, false);
+  if (refusal != NORMAL) {
+    engine::meterRefuse(*r, refusal);
+    return refusal;
+  }
+  engine::MeterGas gas{};
+  if (pelorix::api::meterGas(*r, m, &gas) == PELORIX_UNKNOWN_METHOD) return PELORIX_UNKNOWN_METHOD;
+  return step(*r, gas);
+}
+
+template <class Step>
+int withFluid(PelorixMeterRun* r, double rho, double kappa, Step step) {
+  if (r == nullptr) return PELORIX_METER_NULL_ARGUMENT;
+  int refusal = engine::meterRefusal(*r, true);
+  if (refusal == NORMAL && !fluidValid(rho, kappa)) refusal = PELORIX_METER_INPUT_INVALID;
+  if (refusal != NORMAL) {
+    engine::meterRefuse(*r, refusal);
+    return refusal;
+  }
+  return step(*r, givenFluid(rho, kappa));
+}
+
+}  // namespace
+
+namespace pelorix::api {
+
 // The gas at the static tap by the methods (no C*); PELORIX_UNKNOWN_METHOD for methods that
 // the gas calculation does not know.
-int gasOf(const PelorixMeterRun& r, PelorixMethods m, engine::MeterGas* out) {
+int meterGas(const PelorixMeterRun& r, PelorixMethods m, engine::MeterGas* out) {
   NGParSTRUCT g{};
   for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) g.adMixture[i] = r.adMixture[i];
   g.dPf = r.dP;
@@ -78,41 +117,7 @@ int gasOf(const PelorixMeterRun& r, PelorixMethods m, engine::MeterGas* out) {
   return status;
 }
 
-engine::MeterGas givenFluid(double rho, double kappa) {
-  return {rho, kappa, kNaN, kNaN, kNaN, NORMAL, 0};
-}
-
-bool fluidValid(double rho, double kappa) {
-  return std::isfinite(rho) && rho > 0.0 && std::isfinite(kappa) && kappa > 0.0;
-}
-
-// Refusal, gas, then the run or solve.
-template <class Step>
-int withGas(PelorixMeterRun* r, PelorixMethods m, Step step) {
-  if (r == nullptr) return PELORIX_METER_NULL_ARGUMENT;
-  const int refusal = engine::meterRefusal(*r, false);
-  if (refusal != NORMAL) {
-    engine::meterRefuse(*r, refusal);
-    return refusal;
-  }
-  engine::MeterGas gas{};
-  if (gasOf(*r, m, &gas) == PELORIX_UNKNOWN_METHOD) return PELORIX_UNKNOWN_METHOD;
-  return step(*r, gas);
-}
-
-template <class Step>
-int withFluid(PelorixMeterRun* r, double rho, double kappa, Step step) {
-  if (r == nullptr) return PELORIX_METER_NULL_ARGUMENT;
-  int refusal = engine::meterRefusal(*r, true);
-  if (refusal == NORMAL && !fluidValid(rho, kappa)) refusal = PELORIX_METER_INPUT_INVALID;
-  if (refusal != NORMAL) {
-    engine::meterRefuse(*r, refusal);
-    return refusal;
-  }
-  return step(*r, givenFluid(rho, kappa));
-}
-
-}  // namespace
+}  // namespace pelorix::api
 
 int MeterCal(PelorixMeterRun* ptRun, PelorixMethods tMethods) {
   return withGas(ptRun, tMethods, [](PelorixMeterRun& r, const engine::MeterGas& g) {
