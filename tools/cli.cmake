@@ -14,7 +14,8 @@ add_library(pelorix_cli_core STATIC
   cli/quality.cpp
   cli/csv.cpp
   cli/json_reader.cpp
-  cli/provenance.cpp)
+  cli/provenance.cpp
+  cli/meter_row.cpp)
 # The input checks are the library's (src/inputs); the row layer reads text into them.
 target_include_directories(pelorix_cli_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/inputs)
 target_link_libraries(pelorix_cli_core PUBLIC pelorix_core PRIVATE pelorix_warnings)
@@ -43,5 +44,5 @@ target_link_libraries(pelorix_cli_support
   PUBLIC pelorix_cli_core nlohmann_json::nlohmann_json Threads::Threads
   PRIVATE pelorix_warnings ${pelorix_report_libraries})
 
-add_executable(pelorix pelorix_cli.cpp)
+add_executable(pelorix pelorix_cli.cpp cli/meter.cpp)
 target_link_libraries(pelorix PRIVATE pelorix_cli_support CLI11::CLI11 pelorix_warnings)

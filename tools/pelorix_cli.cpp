@@ -19,6 +19,7 @@
 #include "cli/fields.hpp"
 #include "cli/html_report.hpp"
 #include "cli/json_reader.hpp"
+#include "cli/meter.hpp"
 #include "cli/provenance.hpp"
 #include "cli/quality_command.hpp"
 #include "cli/report.hpp"
@@ -240,7 +241,7 @@ int runGas(GasOptions& o, const InputOptions& inputOptions, const OutputUnits& u
 // --- orifice ---------------------------------------------------------------------------
 
 int runOrifice(const std::string& path, const InputOptions& options, const OutputUnits& units, bool asJson,
-               const ReportRequest& report = {}) {
+               const ReportRequest& report = {}, const std::string& road = "specified") {
   const std::string source = fileName(path);
   JsonValue doc;
   std::string error, bytes;
@@ -291,6 +292,7 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
   for (FieldError& e : errors) input.addError(std::move(e));
   const std::vector<FieldError> all = input.finish();
   if (!all.empty()) return reportErrors(source, all, lines);
+  if (road == "standard") return printStandardOrifice(input.inputs().flow, input.inputs().methods, asJson);
 
   const Result r = compute(input.inputs());
   NGCal_UnInit();
@@ -435,6 +437,7 @@ struct Options {
   QualityCommandOptions quality;
   std::string orificeInput;
   ReportRequest report;  // --report of orifice and batch (gas keeps its own)
+  std::string orificeRoad = "specified";
   BatchOptions batch;
   bool batchCstar = false;
 };
@@ -523,6 +526,8 @@ CLI::App* addOrificeCommand(CLI::App& app, Options& o) {
       ->required();
   orifice->add_flag("--json", o.asJson, "machine-readable output");
   orifice->add_option("--report", o.report.path, "also write a calculation report: one self-contained HTML page");
+  orifice->add_option("--road", o.orificeRoad, "specified: the orifice road of OFlowCal; standard: the unrounded "
+                      "ISO 5167-2 run of the meter command")->check(CLI::IsMember({"specified", "standard"}))->capture_default_str();
   orifice->footer("Keys of the run file (bare numbers in the unit shown), and the composition as dNG_Compents "
                   "{\"methane\": 88.36, ...} in mole percent or components as keys:\n" +
                   fieldHelp(kFlowInputs) + codesHelp() + uncertaintyHelp());
@@ -627,6 +632,7 @@ int main(int argc, char** argv) try {
   CLI::App* orifice = addOrificeCommand(app, o);
   CLI::App* batch = addBatchCommand(app, o);
   CLI::App* quality = addQualityCommand(app, o);
+  MeterCommand& meter = addMeterCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -654,7 +660,8 @@ int main(int argc, char** argv) try {
   if (*batch && !o.batchCstar) o.inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
 
   if (*gas) return runGas(o.gas, o.inputOptions, units, o.asJson);
-  if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson, o.report);
+  if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson, o.report, o.orificeRoad);
+  if (*meter.app) return runMeterCommand(meter, o.inputOptions.methods, o.asJson);
   if (*batch) return runBatchCommand(o, units);
   if (*quality) return runQuality(o.quality, o.inputOptions, units, o.asJson);
   std::cerr << "pelorix: a command is needed: gas, orifice, batch or quality (see --help)\n";

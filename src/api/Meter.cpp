@@ -31,7 +31,7 @@ constexpr FlagText kFlagTexts[] = {
     /*  4 */ {"pressure_ratio", "pressure ratio p2/p1 below 0.75 (AGA 3: dp/p1 above 0.2)", true},
     /*  5 */ {"roughness", "pipe relative roughness K/D above 0.0004 for an orifice plate", true},
     /*  6 */ {"unconfirmed_flow", "the flow rests on an equation still to be confirmed against the standard (AGA 3 downstream-tap Y2, uncalibrated wedge C)", true},
-    /*  7 */ {"unconfirmed_pressure_loss", "the pressure-loss equation of this nozzle is still to be confirmed against the standard", true},
+    /*  7 */ {"unconfirmed_pressure_loss", "the pressure-loss equation of this nozzle is still to be confirmed against the standard", false},
     /*  8 */ {"unconfirmed_limits", "the limits of use of this device are still to be confirmed against the standard", false},
     /*  9 */ {"not_settled", "the discharge coefficient did not settle with the Reynolds number", true},
     /* 10 */ {"viscosity_table", "viscosity from the natural-gas table of the library", false},

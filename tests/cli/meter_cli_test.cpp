@@ -1,0 +1,158 @@
+// The meter command and the standard road of the orifice command, run as a user runs them,
+// against the library's MeterCal for the same inputs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "PelorixMeter.h"
+#include "support/cli_run.h"
+#include "support/samples.h"
+
+namespace {
+
+using nlohmann::json;
+using pelorix::cli_run::Output;
+using pelorix::cli_run::parsed;
+using pelorix::cli_run::readFile;
+using pelorix::cli_run::writeFile;
+
+const std::string kBinary = PELORIX_CLI_BINARY;
+const std::string kSamples = PELORIX_CLI_SAMPLES;
+
+std::string tempPath(const std::string& name) { return pelorix::cli_run::tempPath("pelorix_meter_", name); }
+
+// A gas of four components [mole %] in a run file and in the record.
+const char* kGasJson = R"("gas": {"methane": 95, "ethane": 3, "nitrogen": 1, "carbon dioxide": 1})";
+
+PelorixMeterRun libraryRun(int device, double D, double d, double p, double T, double dp) {
+  PelorixMeterRun r;
+  std::memset(&r, 0, sizeof r);
+  r.iDevice = device;
+  r.dPipeD = D;
+  r.dSize = d;
+  r.dP = p;
+  r.dT = T;
+  r.dDp = dp;
+  r.adMixture[0] = 0.95;
+  r.adMixture[3] = 0.03;
+  r.adMixture[1] = 0.01;
+  r.adMixture[2] = 0.01;
+  return r;
+}
+
+// One device of each family from a run file with units, equal to MeterCal of the same run.
+TEST(MeterCli, EachFamilyEqualsTheLibrary) {
+  struct Row { const char* device; int code; double D_mm, d_mm; const char* extra; };
+  const Row rows[] = {{"orifice_corner", 1, 200, 100, ""},
+                      {"long_radius_nozzle", 4, 100, 60, ""},
+                      {"venturi_machined", 7, 100, 60, ""},
+                      {"cone", 9, 200, 140, R"("C": 0.8,)"},
+                      {"wedge", 10, 200, 60, ""},
+                      {"aga3_flange", 11, 102.26, 50.8, R"("tap": "downstream",)"}};
+  for (const Row& w : rows) {
+    const std::string path = tempPath(std::string(w.device) + ".json");
+    writeFile(path, std::string("{") + w.extra + R"("device": ")" + w.device + R"(", "D": ")" + std::to_string(w.D_mm) +
+                        R"(mm", "d": ")" + std::to_string(w.d_mm) +
+                        R"(mm", "p": "40bar", "T": "15C", "dp": "25kPa", "mu": 1.1e-5, )" + kGasJson + "}");
+    const Output o = pelorix::cli_run::run(kBinary, {"meter", "-i", path, "--json"});
+    const json j = parsed(o);
+    PelorixMeterRun r = libraryRun(w.code, w.D_mm / 1000, w.d_mm / 1000, 40e5, 288.15, 25e3);
+    r.dMu = 1.1e-5;
+    if (w.code == 9) r.dCcal = 0.8;
+    if (w.code == 11) r.iTap = PELORIX_METER_TAP_DOWNSTREAM;
+    ASSERT_EQ(MeterCal(&r, PelorixMethods{}), NORMAL);
+    EXPECT_EQ(j["status"], NORMAL) << w.device << o.err;
+    EXPECT_EQ(j["mass_flow"].get<double>(), r.dMassFlow) << w.device;
+    EXPECT_EQ(j["base_flow"].get<double>(), r.dVolumeFlowBase) << w.device;
+    EXPECT_EQ(j["C"].get<double>(), r.dC) << w.device;
+    std::remove(path.c_str());
+  }
+}
+
+// --solve bore and --solve dp give back the bore and Δp of a run from its flow.
+TEST(MeterCli, SolvesRoundTrip) {
+  PelorixMeterRun r = libraryRun(PELORIX_METER_ISA1932_NOZZLE, 0.1, 0.06, 1e6, 288.15, 20e3);
+  ASSERT_EQ(MeterCal(&r, PelorixMethods{}), NORMAL);
+  const std::string path = tempPath("solve.json");
+  char target[64];
+  std::snprintf(target, sizeof target, "%.17g", r.dMassFlow);
+  writeFile(path, std::string(R"({"device": "isa1932_nozzle", "D": 100, "d": 60, "p": "10bar", "T": 288.15,
+             "dp": 20, "target_mass_flow": )") + target + ", " + kGasJson + "}");
+  const json bore = parsed(pelorix::cli_run::run(kBinary, {"meter", "-i", path, "--solve", "bore", "--json"}));
+  EXPECT_NEAR(bore["d"].get<double>(), 0.06, 1e-15);
+  const json dp = parsed(pelorix::cli_run::run(kBinary, {"meter", "-i", path, "--solve", "dp", "--json"}));
+  EXPECT_NEAR(dp["dp"].get<double>(), 20e3, 1e-13 * 20e3);
+  // No bore within the β range of the nozzle passes ten times the flow: exit 1, status no_solution.
+  std::snprintf(target, sizeof target, "%.17g", 10 * r.dMassFlow);
+  writeFile(path, std::string(R"({"device": "isa1932_nozzle", "D": 100, "p": "10bar", "T": 288.15,
+             "dp": 20, "target_mass_flow": )") + target + ", " + kGasJson + "}");
+  const Output none = pelorix::cli_run::run(kBinary, {"meter", "-i", path, "--solve", "bore", "--json"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(parsed(none)["status_text"], "no_solution");
+  std::remove(path.c_str());
+}
+
+// A batch of runs: one row a run, a bad row reported in its own row, the exit code of the worst.
+TEST(MeterCli, BatchRows) {
+  const std::string in = tempPath("runs.csv"), out = tempPath("out.csv");
+  writeFile(in, "device,D,d,p,T,dp,methane,ethane\n"
+                "orifice_flange,200,100,4e6,288.15,25,96,4\n"
+                "venturi_as_cast,200,120,4e6,288.15,4,96,4\n"
+                "teapot,200,120,4e6,288.15,4,96,4\n");
+  const Output o = pelorix::cli_run::run(kBinary, {"meter", "--batch", in, "-o", out});
+  EXPECT_EQ(o.exitCode, 2) << o.err;
+  const std::string text = readFile(out);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t n; (n = text.find('\n', start)) != std::string::npos; start = n + 1) lines.push_back(text.substr(start, n - start));
+  ASSERT_EQ(lines.size(), 4u) << text;
+  EXPECT_NE(lines[0].find("out.mass_flow"), std::string::npos);
+  EXPECT_NE(lines[1].find(",9000,normal,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[3].find("unknown device"), std::string::npos) << lines[3];
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+
+// The orifice command keeps the specified road by default; --road standard is the meter run of
+// the same record.
+TEST(MeterCli, OrificeRoads) {
+  const std::string file = kSamples + "/demo_run.json";
+  const Output plain = pelorix::cli_run::run(kBinary, {"orifice", "-i", file, "--json"});
+  const Output specified = pelorix::cli_run::run(kBinary, {"orifice", "-i", file, "--json", "--road", "specified"});
+  EXPECT_EQ(plain.out, specified.out);
+  const json standard = parsed(pelorix::cli_run::run(kBinary, {"orifice", "-i", file, "--json", "--road", "standard"}));
+  const FlowParSTRUCT f = pelorix::sample::demonstrationRun();
+  PelorixMeterRun r;
+  std::memset(&r, 0, sizeof r);
+  r.iDevice = PELORIX_METER_ORIFICE_FLANGE;
+  r.dPipeD = f.dPipeD / 1000;
+  r.dSize = f.dOrificeD / 1000;
+  r.dAlphaPipe = CaiLiaoPzxs(f.dPipeMaterial) * 1e-6;
+  r.dAlphaSize = CaiLiaoPzxs(f.dOrificeMaterial) * 1e-6;
+  r.dRoughness = calculateK(f.dPipeType) / 1000;
+  r.dP = (f.dPf + f.dPatm) * 1e6;
+  r.dT = f.dTf + 273.15;
+  r.dDp = f.dDp * 1e3;
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) r.adMixture[i] = f.dNG_Compents[i] / 100;
+  ASSERT_EQ(MeterCal(&r, PelorixMethods{}), NORMAL);
+  EXPECT_EQ(standard["mass_flow"].get<double>(), r.dMassFlow);
+  EXPECT_EQ(standard["device"], "orifice_flange");
+}
+
+TEST(MeterCli, BadInput) {
+  const std::string path = tempPath("bad.json");
+  writeFile(path, R"({"device": "orifice", "D": "100mm", "p": "10psig", "T": 288, "dp": 5, "methane": 100})");
+  const Output o = pelorix::cli_run::run(kBinary, {"meter", "-i", path});
+  EXPECT_EQ(o.exitCode, 2);
+  EXPECT_NE(o.err.find("unknown device"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("p: must be an absolute pressure"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("d: required"), std::string::npos) << o.err;
+  std::remove(path.c_str());
+}
+
+}  // namespace
