@@ -23,6 +23,7 @@
 #include "PelorixArrays.h"
 #include "RangeCheck.h"
 #include "cli/fields.hpp"
+#include "cli/meter_row.hpp"
 #include "cli/quality.hpp"
 #include "cli/quality_command.hpp"
 #include "cli/row.hpp"
@@ -598,4 +599,14 @@ PYBIND11_MODULE(_pelorix, m) {
   });
   m.attr("FLAG_COUNT") = static_cast<int>(PELORIX_RANGE_FLAG_COUNT);
   m.def("status_text", [](long status) { return std::string(RangeCheck_StatusText(status)); });
+  // One differential-pressure meter run of pelorix.meter from its named texts.
+  m.def("meter_row", [](const std::vector<std::pair<std::string, std::string>>& texts, int properties,
+                        const std::string& solve) {
+    const MeterOutcome o = computeMeter(texts, PelorixMethods{properties, PELORIX_CSTAR_NONE}, solve);
+    py::dict values;
+    for (const MeterValue& v : o.values) values[v.name] = v.value;
+    const char* text = Meter_StatusText(o.status);
+    return py::make_tuple(o.errors, o.status, text ? text : RangeCheck_StatusText(o.status), values, o.flags,
+                          o.doubtful, o.errors.empty() ? Meter_DeviceCode(o.run.iDevice) : "");
+  }, py::arg("texts"), py::arg("properties"), py::arg("solve"));
 }

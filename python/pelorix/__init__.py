@@ -41,6 +41,7 @@ __all__ = [
     "component_index",
     "flag_codes",
     "status_text",
+    "meter",
 ]
 
 __version__ = "0.1.0"
@@ -820,3 +821,6 @@ def batch(
     result["outcome"] = np.where(~calculated, "error", np.where(out["doubtful"], "doubtful", "ok")).astype(object)
     result["error"] = np.array(out["error"], dtype=object)
     return pd.concat([df, result[header]], axis=1)
+
+
+from .meter import meter  # noqa: E402  (differential-pressure meters, their own module)
