@@ -27,7 +27,9 @@ extern "C" {
  *
  * Limits of use crossed are reported as flags (PelorixMeterFlag), never refused. Refused, with
  * every result NaN: an unknown device, a size not below the pipe diameter, Δp not below p, an
- * input not a finite number or out of its domain.
+ * input not a finite number or out of its domain. Where the device's equations give no flow
+ * (ε or C not above zero far outside the limits) the results are kept beside
+ * PELORIX_METER_OUTSIDE_EQUATION.
  */
 
 /* Devices. */
@@ -53,9 +55,12 @@ typedef enum PelorixMeterDevice {
 #define PELORIX_METER_SIZE_NOT_BELOW_PIPE 9021  /* bore, cone diameter or wedge height >= D */
 #define PELORIX_METER_DP_NOT_BELOW_P 9022       /* Δp >= static pressure */
 #define PELORIX_METER_INPUT_INVALID 9023        /* not finite, out of its domain, cone without C */
-#define PELORIX_METER_NOT_CONVERGED 9024        /* the C–Re iteration or a solve did not settle */
+#define PELORIX_METER_NOT_CONVERGED 9024        /* the C–Re iteration or a solve did not settle, or a
+                                                   result came out not finite (results kept) */
 #define PELORIX_METER_NO_SOLUTION 9025          /* no bore or Δp within the device's limits gives the flow */
 #define PELORIX_METER_NULL_ARGUMENT 9026        /* a null pointer */
+#define PELORIX_METER_OUTSIDE_EQUATION 9027     /* C, ε or the flow not above zero: the device's
+                                                   equations give no flow here (results kept) */
 
 /* Flags of a meter run (bit n = flag n, PELORIX_METER_BIT). */
 typedef uint64_t PelorixMeterFlags;

@@ -79,13 +79,15 @@ INSTANTIATE_TEST_SUITE_P(DpMeters, LiquidCases, testing::ValuesIn(dpref::kLiquid
 // ISO 5167-4:2003 example).
 TEST(DpMeters, PublishedFactors) {
   const double beta = 0.0222 / 0.0739;
-  EXPECT_NEAR(dp::orificeEpsilon(beta, 9.9e4 / 1e5, 1.4), 0.9974739057343425, 1e-15);
+  EXPECT_NEAR(dp::orificeEpsilon(beta, 1e3 / 1e5, 1.4), 0.9974739057343425, 1e-15);
   EXPECT_NEAR(dp::aga3Y1(beta, 1e3 / 1e5, 1.4), 0.9970510687411718, 1e-15);
-  EXPECT_NEAR(dp::isentropicEpsilon(beta, 9.9e4 / 1e5, 1.4), 0.9945702344566746, 1e-15);
+  // The published value comes from the power form τ^a, which loses about ε_machine/(1 − τ) =
+  // 2e-14 for Δp/p1 = 0.01; the factor here is evaluated without that cancellation.
+  EXPECT_NEAR(dp::isentropicEpsilon(beta, 1e3 / 1e5, 1.4), 0.9945702344566746, 2e-14);
   // κ → 1: the independent value 0.99240742330628 and the public implementation's test value
-  expectPrinted(dp::isentropicEpsilon(beta, 0.99, 1.0), "0.99240742330628", "kappa 1");
-  EXPECT_NEAR(dp::isentropicEpsilon(beta, 0.99, 1.0), 0.9924074233062772, 3e-15);
-  expectPrinted(dp::isentropicEpsilon(0.6, 59.5e5 / 60e5, 1.3), "0.994236", "Venturi example");
+  expectPrinted(dp::isentropicEpsilon(beta, 0.01, 1.0), "0.99240742330628", "kappa 1");
+  EXPECT_NEAR(dp::isentropicEpsilon(beta, 0.01, 1.0), 0.9924074233062772, 3e-15);
+  expectPrinted(dp::isentropicEpsilon(0.6, 0.5e5 / 60e5, 1.3), "0.994236", "Venturi example");
   EXPECT_NEAR(dp::coneBeta(0.2575, 0.184), 0.6995709873957624, 1e-15);
   EXPECT_NEAR(dp::wedgeBeta(0.2027, 0.0608), 0.5022531424646643, 1e-15);
   EXPECT_NEAR(dp::wedgeC(dp::wedgeBeta(0.2, 0.06)), 0.724792059539853, 1e-15);
@@ -156,11 +158,28 @@ TEST(DpMeters, Aga3UsCustomaryCase) {
   EXPECT_NEAR(r.Cd, aga3Direct(r.beta, r.D_in, r.ReD), 1e-14);
   // ISO 5167-2 at the same β, D and Re_D; ISO 2003 ε at the same point.
   expectPrinted(calculateCd(r.beta, r.ReD, r.D_in * 25.4, 0), c.isoC, "ISO C");
-  expectPrinted(dp::orificeEpsilon(r.beta, 1 - r.x, 1.3), c.isoEpsilon, "ISO epsilon");
+  expectPrinted(dp::orificeEpsilon(r.beta, r.x, 1.3), c.isoEpsilon, "ISO epsilon");
   // Y2 with Pf1 − ΔP/N3 as the downstream tap.
   const double P2 = 500 - 50 / dp::kAga3N3Us;
   expectPrinted(dp::aga3Y2(r.beta, 50 / (dp::kAga3N3Us * P2), 1.3), c.Y2, "Y2 (x2 form)");
   expectPrinted(r.Y * std::sqrt(500 / P2), c.Y2, "Y2 (Y1 form)");
+}
+
+}  // namespace
+
+namespace {
+
+// Small Δp/p1: 1 − ε falls in proportion to Δp/p1 down to 1e-14, with no noise of cancellation
+// (a power form τ^a gives ε above 1 there).
+TEST(DpMeters, ExpansibilityAtSmallPressureDrops) {
+  for (double beta : {0.3, 0.6, 0.75}) {
+    const double slopeIsentropic = (1 - pelorix::dp::isentropicEpsilon(beta, 1e-8, 1.3)) / 1e-8;
+    const double slopeOrifice = (1 - pelorix::dp::orificeEpsilon(beta, 1e-8, 1.3)) / 1e-8;
+    for (double x = 1e-14; x < 1e-7; x *= 10) {
+      EXPECT_NEAR((1 - pelorix::dp::isentropicEpsilon(beta, x, 1.3)) / x / slopeIsentropic, 1.0, 0.05) << beta << " " << x;
+      EXPECT_NEAR((1 - pelorix::dp::orificeEpsilon(beta, x, 1.3)) / x / slopeOrifice, 1.0, 0.05) << beta << " " << x;
+    }
+  }
 }
 
 }  // namespace

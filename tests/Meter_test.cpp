@@ -396,3 +396,36 @@ TEST(MeterUncertainty, BudgetFollowsTheIso5167CombinationEquation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far outside the limits: a cone's ε below zero gives no flow (status, results kept); a Δp
+// solve at a pressure near the smallest double ends (no solution) instead of searching on.
+TEST(Meter, OutsideTheEquations) {
+  PelorixMeterRun r;
+  std::memset(&r, 0, sizeof r);
+  r.iDevice = PELORIX_METER_CONE;
+  r.dPipeD = 0.1;
+  r.dSize = 0.005;  // β near 1
+  r.dCcal = 0.8;
+  r.dP = 1e6;
+  r.dT = 290;
+  r.dDp = 0.9e6;
+  r.dMu = 1e-5;
+  EXPECT_EQ(MeterCal_Fluid(&r, 8.0, 1.0), PELORIX_METER_OUTSIDE_EQUATION);
+  EXPECT_LT(r.dEpsilon, 0.0);
+  EXPECT_TRUE(r.flags & PELORIX_METER_BIT(PELORIX_METER_PRESSURE_RATIO));
+
+  PelorixMeterRun s;
+  std::memset(&s, 0, sizeof s);
+  s.iDevice = PELORIX_METER_VENTURI_AS_CAST;
+  s.dPipeD = 0.2;
+  s.dSize = 0.1;
+  s.dP = 1e-305;
+  s.dT = 290;
+  s.dMu = 1e-5;
+  EXPECT_EQ(MeterSolve_Fluid(&s, 8.0, 1.3, PELORIX_METER_SOLVE_DP, PELORIX_METER_TARGET_MASS, 1.0),
+            PELORIX_METER_NO_SOLUTION);
+}
+
+}  // namespace

@@ -42,12 +42,12 @@ constexpr const char* kDeviceCodes[] = {
     "wedge", "aga3_flange"};
 constexpr const char* kStatusTexts[] = {
     "unknown_device", "size_not_below_pipe", "dp_not_below_p", "input_invalid", "not_converged",
-    "no_solution", "null_argument"};
+    "no_solution", "null_argument", "outside_equation"};
 // clang-format on
 static_assert(sizeof kFlagTexts / sizeof kFlagTexts[0] == PELORIX_METER_FLAG_COUNT, "one text per flag");
 static_assert(sizeof kDeviceCodes / sizeof kDeviceCodes[0] == PELORIX_METER_DEVICE_COUNT, "one code per device");
 static_assert(sizeof kStatusTexts / sizeof kStatusTexts[0] ==
-                  PELORIX_METER_NULL_ARGUMENT - PELORIX_METER_UNKNOWN_DEVICE + 1,
+                  PELORIX_METER_OUTSIDE_EQUATION - PELORIX_METER_UNKNOWN_DEVICE + 1,
               "one text per status");
 
 engine::MeterGas givenFluid(double rho, double kappa) {
@@ -169,6 +169,6 @@ int Meter_FlagDoubtful(int iFlag) {
 }
 
 const char* Meter_StatusText(int iStatus) {
-  if (iStatus < PELORIX_METER_UNKNOWN_DEVICE || iStatus > PELORIX_METER_NULL_ARGUMENT) return nullptr;
+  if (iStatus < PELORIX_METER_UNKNOWN_DEVICE || iStatus > PELORIX_METER_OUTSIDE_EQUATION) return nullptr;
   return kStatusTexts[iStatus - PELORIX_METER_UNKNOWN_DEVICE];
 }

@@ -50,8 +50,10 @@ constexpr double kPressureRatioMin = 0.75;
 constexpr double kAga3X1Max = 0.2;
 // Lower end of the Δp search, relative to its upper end.
 constexpr double kDpSearchLow = 1e-9;
-// Steps of the bracketed root search.
+// Steps of the bracketed root search, and the largest relative miss of the target that a
+// solve may end with (it ends at adjacent doubles, some 1e-15 off).
 constexpr int kMaxSolveSteps = 400;
+constexpr double kSolveTolerance = 1e-9;
 
 double referenceTemperature(const PelorixMeterRun& r) {
   return r.dTref > 0.0 ? r.dTref : dp::kReferenceTemperature_K;
@@ -116,7 +118,7 @@ void writeResults(PelorixMeterRun& r, const Setup& s, const dp::Flow& q, const M
   r.dVolumeFlow = q.qm / gas.rho;
   r.dVolumeFlowBase = q.qm / gas.rhob;
   r.dEnergyFlow = r.dVolumeFlowBase * gas.hvPerM3b;
-  r.dVelocity = r.dVolumeFlow / (kPi / 4.0 * s.g.D * s.g.D);
+  r.dVelocity = q.qm == 0.0 ? 0.0 : r.dVolumeFlow / (kPi / 4.0 * s.g.D * s.g.D);
   r.dPressureLoss = q.pressureLoss;
   r.iPasses = q.passes;
   r.flags = dp::limitFlags(s.g, q, r.dRoughness);
@@ -124,21 +126,26 @@ void writeResults(PelorixMeterRun& r, const Setup& s, const dp::Flow& q, const M
   r.gasFlags = gas.gasFlags;
 }
 
-std::int32_t statusOf(const dp::Flow& q, const MeterGas& gas) {
+std::int32_t statusOf(const PelorixMeterRun& r, const dp::Flow& q, const MeterGas& gas, double dp) {
   if (gas.status != NORMAL) return gas.status;
-  if (!q.converged || !finite(q.qm)) return PELORIX_METER_NOT_CONVERGED;
+  if (dp != 0.0 && !(q.C > 0.0 && q.epsilon > 0.0 && q.qm >= 0.0)) return PELORIX_METER_OUTSIDE_EQUATION;
+  if (!q.converged || !finite(r.dMassFlow) || !finite(r.dVolumeFlow) || !finite(r.dVelocity) ||
+      !(r.dBeta > 0.0 && r.dBeta < 1.0))
+    return PELORIX_METER_NOT_CONVERGED;
   return NORMAL;
 }
 
 // Illinois false position on a bracket [a, b] of f (f(a), f(b) of opposite signs or zero),
-// until the bracket holds no double between its ends. Returns the last point.
+// until the bracket holds no double between its ends. The end that stays is weighted down in
+// the interpolation (wa), its value fa kept for the choice between adjacent ends.
 template <class F>
 double solveBracketed(F f, double a, double fa, double b, double fb, bool* ok) {
   *ok = true;
   if (fa == 0.0) return a;
   if (fb == 0.0) return b;
+  double wa = fa;
   for (int step = 0; step < kMaxSolveSteps; ++step) {
-    double c = (a * fb - b * fa) / (fb - fa);
+    double c = (a * fb - b * wa) / (fb - wa);
     const double lo = std::fmin(a, b), hi = std::fmax(a, b);
     if (!(c > lo && c < hi)) c = 0.5 * (a + b);
     if (!(c > lo && c < hi)) return std::fabs(fa) < std::fabs(fb) ? a : b;  // adjacent doubles
@@ -150,13 +157,13 @@ double solveBracketed(F f, double a, double fa, double b, double fb, bool* ok) {
     if (fc == 0.0) return c;
     if ((fc < 0.0) != (fb < 0.0)) {
       a = b;
-      fa = fb;
+      fa = wa = fb;
     } else {
-      fa *= 0.5;  // the end that stays is weighted down
+      wa *= 0.5;
     }
     b = c;
     fb = fc;
-    if (std::fabs(b - a) <= 2.0 * kEps * std::fabs(b)) return b;
+    if (std::fabs(b - a) <= 2.0 * kEps * std::fabs(b)) return std::fabs(fa) < std::fabs(fb) ? a : b;
   }
   *ok = false;
   return b;
@@ -217,7 +224,7 @@ std::int32_t meterCompute(PelorixMeterRun& r, const MeterGas& gas) {
   const Setup s = setupOf(r, gas);
   const dp::Flow q = flowOf(s);
   writeResults(r, s, q, gas);
-  r.iStatus = statusOf(q, gas);
+  r.iStatus = statusOf(r, q, gas, s.f.dp);
   return r.iStatus;
 }
 
@@ -275,7 +282,7 @@ std::int32_t meterSolve(PelorixMeterRun& r, const MeterGas& gas, int solve, int 
     // The lowest Δp tried rises by decades where a coefficient has no value at its Re_D.
     double lo = kDpSearchLow * hi;
     double flo = residual(lo);
-    while (!finite(flo) && lo < 0.1 * hi) flo = residual(lo *= 10.0);
+    for (int decade = 0; !finite(flo) && decade < 8; ++decade) flo = residual(lo *= 10.0);
     const double fhi = residual(hi);
     if (!(finite(flo) && finite(fhi)) || (flo > 0.0) == (fhi > 0.0)) {
       meterRefuse(r, (finite(flo) && finite(fhi)) ? PELORIX_METER_NO_SOLUTION : PELORIX_METER_NOT_CONVERGED);
@@ -284,7 +291,13 @@ std::int32_t meterSolve(PelorixMeterRun& r, const MeterGas& gas, int solve, int 
     r.dDp = solveBracketed(residual, lo, flo, hi, fhi, &ok);
   }
   meterCompute(r, gas);
-  if (!ok && r.iStatus == NORMAL) r.iStatus = PELORIX_METER_NOT_CONVERGED;
+  // The run of the value found gives the target, unless the flow jumps there (far outside the
+  // limits, where C has no meaning): then the solve did not settle.
+  const double got = target == PELORIX_METER_TARGET_MASS     ? r.dMassFlow
+                     : target == PELORIX_METER_TARGET_VOLUME ? r.dVolumeFlow
+                                                             : r.dVolumeFlowBase;
+  if ((!ok || !(std::fabs(got - value) <= kSolveTolerance * value)) && r.iStatus == NORMAL)
+    r.iStatus = PELORIX_METER_NOT_CONVERGED;
   return r.iStatus;
 }
 

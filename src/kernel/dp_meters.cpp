@@ -99,19 +99,19 @@ double dischargeCoefficient(const Geometry& g, double beta, double ReD) {
 }
 
 double expansibility(const Geometry& g, double beta, const Fluid& f, double p1) {
-  const double tau = (p1 - f.dp) / p1;
+  const double x = f.dp / p1;  // 1 − τ
   switch (g.device) {
     case kOrificeFlange:
     case kOrificeCorner:
     case kOrificeDandD2:
-      return orificeEpsilon(beta, tau, f.kappa);
+      return orificeEpsilon(beta, x, f.kappa);
     case kCone:
       return coneEpsilon(beta, f.dp, p1, f.kappa);
     case kAga3Flange:
       return g.tap == kDownstreamTap ? aga3Y2(beta, f.dp / f.p, f.kappa)
                                      : aga3Y1(beta, f.dp / f.p, f.kappa);
     default:
-      return isentropicEpsilon(beta, tau, f.kappa);
+      return isentropicEpsilon(beta, x, f.kappa);
   }
 }
 
@@ -184,20 +184,23 @@ double venturiTubeC(int device) {
   }
 }
 
-double orificeEpsilon(double beta, double tau, double kappa) {
+double orificeEpsilon(double beta, double x, double kappa) {
   const double b4 = std::pow(beta, 4);
-  return 1.0 - (0.351 + 0.256 * b4 + 0.93 * b4 * b4) * (1.0 - std::pow(tau, 1.0 / kappa));
+  const double oneMinusTauPower = -std::expm1(std::log1p(-x) / kappa);  // 1 − τ^(1/κ)
+  return 1.0 - (0.351 + 0.256 * b4 + 0.93 * b4 * b4) * oneMinusTauPower;
 }
 
-double isentropicEpsilon(double beta, double tau, double kappa) {
-  if (tau == 1.0) return 1.0;
+double isentropicEpsilon(double beta, double x, double kappa) {
+  if (x == 0.0) return 1.0;  // the limit τ → 1
   const double b4 = std::pow(beta, 4);
-  if (kappa == 1.0) {  // the limit κ → 1
-    return std::sqrt(tau * tau * (-std::log(tau)) * (1.0 - b4) / (1.0 - b4 * tau * tau) / (1.0 - tau));
+  const double lnTau = std::log1p(-x);
+  if (kappa == 1.0) {  // the limit κ → 1: ε² = τ²(−ln τ)(1 − β⁴)/[(1 − β⁴τ²)(1 − τ)]
+    const double tau2 = std::exp(2.0 * lnTau);
+    return std::sqrt(tau2 * (-lnTau / x) * (1.0 - b4) / (1.0 - b4 * tau2));
   }
-  const double t2k = std::pow(tau, 2.0 / kappa);
-  return std::sqrt((kappa * t2k / (kappa - 1.0)) * ((1.0 - b4) / (1.0 - b4 * t2k)) *
-                   ((1.0 - std::pow(tau, (kappa - 1.0) / kappa)) / (1.0 - tau)));
+  const double t2k = std::exp(2.0 / kappa * lnTau);                          // τ^(2/κ)
+  const double oneMinusTauPower = -std::expm1((kappa - 1.0) / kappa * lnTau);  // 1 − τ^((κ−1)/κ)
+  return std::sqrt((kappa * t2k / (kappa - 1.0)) * ((1.0 - b4) / (1.0 - b4 * t2k)) * (oneMinusTauPower / x));
 }
 
 double coneEpsilon(double beta, double dp, double p1, double kappa) {
@@ -403,7 +406,7 @@ std::uint64_t limitFlags(const Geometry& g, const Flow& q, double K) {
   if (!(g.D >= L.Dmin && g.D <= L.Dmax)) flags |= kLimitPipe;
   if (!(q.ReD >= minimumReynolds(g.device, q.beta, g.D) && q.ReD <= L.ReMax)) flags |= kLimitReynolds;
   if (g.device == kAga3Flange) {
-    if (!((q.p1 - q.tau * q.p1) / q.p1 <= kAga3X1Max)) flags |= kLimitPressureRatio;
+    if (!(1.0 - q.tau <= kAga3X1Max)) flags |= kLimitPressureRatio;  // x1 = Δp/p1
   } else if (!(q.tau >= kPressureRatioMin)) {
     flags |= kLimitPressureRatio;
   }

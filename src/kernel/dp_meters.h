@@ -62,11 +62,13 @@ double wedgeC(double beta);
 // ISO 5167-4 classical Venturi tube: 0.984 as cast, 0.995 machined, 0.985 rough-welded.
 double venturiTubeC(int device);
 
+// The expansibility factors take the relative pressure drop x = Δp/p1 = 1 − τ, τ = p2/p1, so
+// that 1 − τ^a is evaluated as −expm1(a·log1p(−x)) without cancellation for small Δp/p1.
 // ISO 5167-2:2003 orifice expansibility: ε = 1 − (0.351 + 0.256β⁴ + 0.93β⁸)[1 − τ^(1/κ)].
-double orificeEpsilon(double beta, double tau, double kappa);
+double orificeEpsilon(double beta, double x, double kappa);
 // ISO 5167-3/-4 isentropic expansibility of nozzles, Venturi tubes (and wedges with their β):
 //   ε = sqrt{ [κτ^(2/κ)/(κ − 1)]·[(1 − β⁴)/(1 − β⁴τ^(2/κ))]·[(1 − τ^((κ−1)/κ))/(1 − τ)] }
-double isentropicEpsilon(double beta, double tau, double kappa);
+double isentropicEpsilon(double beta, double x, double kappa);
 // ISO 5167-5 cone: ε = 1 − (0.649 + 0.696β⁴)·Δp/(κ·p1).
 double coneEpsilon(double beta, double dp, double p1, double kappa);
 // AGA 3 (1990): Y1 = 1 − (0.41 + 0.35β⁴)·x1/k with x1 = ΔP/P1 (upstream tap).
