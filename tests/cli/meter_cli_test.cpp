@@ -156,3 +156,18 @@ TEST(MeterCli, BadInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// alpha_D and alpha_d are two keys (D and d too): each reaches its own diameter.
+TEST(MeterCli, ExpansionKeysOfPipeAndBore) {
+  const std::string path = tempPath("alpha.json");
+  writeFile(path, std::string(R"({"device": "orifice_flange", "D": 200, "d": 100, "alpha_D": 11.16e-6,
+             "alpha_d": 16.6e-6, "p": 4e6, "T": 350, "dp": 25, )") + kGasJson + "}");
+  const json j = parsed(pelorix::cli_run::run(kBinary, {"meter", "-i", path, "--json"}));
+  EXPECT_DOUBLE_EQ(j["D_flowing"].get<double>(), 0.2 * (1 + 11.16e-6 * (350 - 293.15)));
+  EXPECT_DOUBLE_EQ(j["d_flowing"].get<double>(), 0.1 * (1 + 16.6e-6 * (350 - 293.15)));
+  std::remove(path.c_str());
+}
+
+}  // namespace

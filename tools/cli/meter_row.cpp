@@ -65,9 +65,9 @@ bool sameKey(const std::string& a, const char* b) {
   return true;
 }
 
-// D and d differ only in case: those two keys are matched exactly.
+// D and d, alpha_D and alpha_d differ only in case: those keys are matched exactly.
 bool keyMatches(const std::string& key, const char* name) {
-  if (std::strcmp(name, "D") == 0 || std::strcmp(name, "d") == 0) return key == name;
+  if (sameKey(name, "d") || sameKey(name, "alpha_d")) return key == name;
   return sameKey(key, name);
 }
 
