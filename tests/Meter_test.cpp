@@ -429,3 +429,44 @@ TEST(Meter, OutsideTheEquations) {
 }
 
 }  // namespace
+
+#include <thread>
+
+namespace {
+
+// Meter runs and solves on four threads at once (each on its own gas state) give the results
+// of the same runs on one thread, bit for bit.
+TEST(EngineThreads, MeterRunsAndSolvesOnThreads) {
+  constexpr int kRuns = 24;
+  auto runOf = [](int i) {
+    PelorixMeterRun r = demoGasRun(i % PELORIX_METER_DEVICE_COUNT, 0.2, i % PELORIX_METER_DEVICE_COUNT == PELORIX_METER_WEDGE ? 0.06 : 0.11,
+                                   2e6 + 1e5 * i, 280 + i, 10e3 + 500 * i);
+    r.dCcal = 0.8;
+    r.dMu = 0;
+    return r;
+  };
+  auto compute = [&](int i, PelorixMeterRun* out) {
+    PelorixMeterRun r = runOf(i);
+    MeterCal(&r, PelorixMethods{});
+    if (i % 2) MeterSolve(&r, PelorixMethods{}, PELORIX_METER_SOLVE_SIZE, PELORIX_METER_TARGET_MASS, 0.9 * r.dMassFlow);
+    *out = r;
+  };
+  PelorixMeterRun serial[kRuns], parallel[kRuns];
+  for (int i = 0; i < kRuns; ++i) compute(i, &serial[i]);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = t; i < kRuns; i += 4) compute(i, &parallel[i]);
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kRuns; ++i) {
+    const PelorixMeterRun &a = serial[i], &b = parallel[i];
+    const double x[] = {a.dSize, a.dC, a.dEpsilon, a.dRho, a.dKappa, a.dRhob, a.dMassFlow, a.dVolumeFlowBase, a.dEnergyFlow};
+    const double y[] = {b.dSize, b.dC, b.dEpsilon, b.dRho, b.dKappa, b.dRhob, b.dMassFlow, b.dVolumeFlowBase, b.dEnergyFlow};
+    EXPECT_EQ(std::memcmp(x, y, sizeof x), 0) << i;
+    EXPECT_EQ(a.iStatus, b.iStatus) << i;
+    EXPECT_EQ(a.flags, b.flags) << i;
+  }
+}
+
+}  // namespace
