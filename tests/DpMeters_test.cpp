@@ -117,8 +117,8 @@ TEST(DpMeters, Aga3LowReynoldsSwitchIsContinuous) {
   expectPrinted(above, "0.632439327", "above Xc");
 }
 
-// AGA 3 Part 1, Cd(FT) written out directly (not regrouped), against the regrouped form of
-// Part 4 below Xc.
+// AGA 3 (API MPMS 14.3.1), Cd(FT) written out directly (not regrouped), against the regrouped
+// form of the procedure (API MPMS 14.3.4) below Xc.
 double aga3Direct(double beta, double D_in, double ReD) {
   const double L = 1.0 / D_in, b4 = std::pow(beta, 4), A = std::pow(19000 * beta / ReD, 0.8);
   const double M1 = std::fmax(2.8 - D_in, 0.0), M2 = 2 * L / (1 - beta);

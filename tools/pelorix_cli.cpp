@@ -241,7 +241,7 @@ int runGas(GasOptions& o, const InputOptions& inputOptions, const OutputUnits& u
 // --- orifice ---------------------------------------------------------------------------
 
 int runOrifice(const std::string& path, const InputOptions& options, const OutputUnits& units, bool asJson,
-               const ReportRequest& report = {}, const std::string& road = "specified") {
+               const ReportRequest& report = {}, const std::string& road = "oflowcal") {
   const std::string source = fileName(path);
   JsonValue doc;
   std::string error, bytes;
@@ -437,7 +437,7 @@ struct Options {
   QualityCommandOptions quality;
   std::string orificeInput;
   ReportRequest report;  // --report of orifice and batch (gas keeps its own)
-  std::string orificeRoad = "specified";
+  std::string orificeRoad = "oflowcal";
   BatchOptions batch;
   bool batchCstar = false;
 };
@@ -526,8 +526,8 @@ CLI::App* addOrificeCommand(CLI::App& app, Options& o) {
       ->required();
   orifice->add_flag("--json", o.asJson, "machine-readable output");
   orifice->add_option("--report", o.report.path, "also write a calculation report: one self-contained HTML page");
-  orifice->add_option("--road", o.orificeRoad, "specified: the orifice road of OFlowCal; standard: the unrounded "
-                      "ISO 5167-2 run of the meter command")->check(CLI::IsMember({"specified", "standard"}))->capture_default_str();
+  orifice->add_option("--road", o.orificeRoad, "oflowcal: the orifice road of OFlowCal; standard: the unrounded "
+                      "ISO 5167-2 run of the meter command")->check(CLI::IsMember({"oflowcal", "standard"}))->capture_default_str();
   orifice->footer("Keys of the run file (bare numbers in the unit shown), and the composition as dNG_Compents "
                   "{\"methane\": 88.36, ...} in mole percent or components as keys:\n" +
                   fieldHelp(kFlowInputs) + codesHelp() + uncertaintyHelp());

@@ -19,7 +19,8 @@ constexpr double kMmPerM = 1000.0;
 // comes in well under ten.
 constexpr int kMaxPasses = 60;
 
-// AGA 3 Part 4, the constants of the regrouped Cd(FT) equation and of its iteration.
+// AGA 3 implementation procedure (API MPMS 14.3.4): the constants of the regrouped Cd(FT)
+// equation and of its iteration.
 constexpr double kAga3Xc = 1.142139337256165;  // switch to the low-Re form
 constexpr double kAga3Ac = 4.343524261523267;
 constexpr double kAga3Bc = 3.764387693320165;
@@ -229,7 +230,8 @@ double wedgePressureLoss(double beta, double dp) { return (1.09 - 0.79 * beta) *
 
 // ---- AGA 3 ----
 
-// AGA 3 Part 1, Cd(FT) of flange taps (L1 = L2 = N4/D) regrouped in X = 4000/Re_D (Part 4):
+// AGA 3 (API MPMS 14.3.1), Cd(FT) of flange taps (L1 = L2 = N4/D) regrouped in X = 4000/Re_D
+// as the implementation procedure (API MPMS 14.3.4) writes it:
 //   Tu = [0.0433 + 0.0712e^(−8.5L1) − 0.1145e^(−6.0L1)]·β⁴/(1 − β⁴)
 //   Td = −0.0116·[M2 − 0.52M2^1.3]·β^1.1,  M2 = 2L2/(1 − β)
 //   Ts = 0.003(1 − β)(2.8 − D/N4) for D ≤ 2.8·N4, else 0

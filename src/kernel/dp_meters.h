@@ -87,7 +87,7 @@ double wedgePressureLoss(double beta, double dp);
 
 // ---- AGA Report No. 3, flange taps ----
 
-// Unit constants of AGA 3 Part 1/Part 4, US customary: d, D [in], ΔP [in H2O at 60 °F],
+// Unit constants of AGA 3 (API MPMS 14.3.1 and 14.3.4), US customary: d, D [in], ΔP [in H2O at 60 °F],
 // P [psia], ρ [lbm/ft³], μ [cP], qm [lbm/h].
 inline constexpr double kAga3NcUs = 323.279;      // flow
 inline constexpr double kAga3NIcUs = 0.000623582; // iteration flow factor
@@ -97,7 +97,7 @@ inline constexpr double kAga3N4Si = 0.0254;       // tap distance, m
 inline constexpr double kAga3N5Us = 459.67;       // °R at 0 °F
 inline constexpr double kAga3TrUs_F = 68.0;       // reference temperature of d and D, °F
 
-// The regrouped discharge-coefficient terms of AGA 3 Part 4 in X = 4000/Re_D.
+// The regrouped discharge-coefficient terms of the AGA 3 procedure (API MPMS 14.3.4) in X = 4000/Re_D.
 struct Aga3Terms {
   double Cd0, Cd1, Cd2, Cd3, Cd4;
 };
@@ -107,7 +107,7 @@ Aga3Terms aga3Terms(double beta, double D_overN4);
 double aga3Cd(const Aga3Terms& t, double X, double* XdCdX);
 // Cd(FT) at a pipe Reynolds number.
 double aga3CdAtReynolds(double beta, double D_overN4, double ReD);
-// Newton iteration of AGA 3 Part 4 on the iteration flow factor FI (FI/Cd = 4000/Re_D),
+// Newton iteration of the AGA 3 procedure on the iteration flow factor FI (FI/Cd = 4000/Re_D),
 // from Cd0, to machine precision. passes receives the steps taken; false when it did not settle.
 bool aga3IterateCd(const Aga3Terms& t, double FI, double* Cd, int* passes);
 // Iteration flow factor FI = FIc/FIp, FIc = 4000·NIc·D·μ/(Ev·Y·d²), FIp = sqrt(2ρΔP);

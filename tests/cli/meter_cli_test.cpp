@@ -118,13 +118,13 @@ TEST(MeterCli, BatchRows) {
   std::remove(out.c_str());
 }
 
-// The orifice command keeps the specified road by default; --road standard is the meter run of
+// The orifice command keeps the road of OFlowCal by default; --road standard is the meter run of
 // the same record.
 TEST(MeterCli, OrificeRoads) {
   const std::string file = kSamples + "/demo_run.json";
   const Output plain = pelorix::cli_run::run(kBinary, {"orifice", "-i", file, "--json"});
-  const Output specified = pelorix::cli_run::run(kBinary, {"orifice", "-i", file, "--json", "--road", "specified"});
-  EXPECT_EQ(plain.out, specified.out);
+  const Output oflowcal = pelorix::cli_run::run(kBinary, {"orifice", "-i", file, "--json", "--road", "oflowcal"});
+  EXPECT_EQ(plain.out, oflowcal.out);
   const json standard = parsed(pelorix::cli_run::run(kBinary, {"orifice", "-i", file, "--json", "--road", "standard"}));
   const FlowParSTRUCT f = pelorix::sample::demonstrationRun();
   PelorixMeterRun r;
