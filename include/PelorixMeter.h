@@ -132,7 +132,7 @@ typedef struct tagPelorixMeterRun {
   double dMassFlow;        /* [kg/s] */
   double dVolumeFlow;      /* at flowing conditions of the static tap [m³/s] */
   double dVolumeFlowBase;  /* at base conditions [m³/s] */
-  double dEnergyFlow;      /* superior heating value flow [MJ/s] */
+  double dEnergyFlow;      /* superior heating value flow [MJ/s]; NaN for codes outside 0..2 */
   double dVelocity;        /* mean pipe velocity [m/s] */
   double dPressureLoss;    /* permanent pressure loss [Pa]; NaN where the device has no equation */
   int iPasses;             /* passes of the C–Re iteration */

@@ -470,3 +470,22 @@ TEST(EngineThreads, MeterRunsAndSolvesOnThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Base conditions given (reference code 3): the base volume at them, no energy flow (no
+// heating-value table there); at 293.15 K and 101325 Pa the base volume of code 0.
+TEST(Meter, BaseConditionsGiven) {
+  PelorixMeterRun a = demoGasRun(PELORIX_METER_ORIFICE_CORNER, 0.2, 0.1, 4e6, 288.15, 25e3);
+  PelorixMeterRun b = a;
+  b.iCbtj = 3;
+  b.dPb = 101325.0;
+  b.dTb = 293.15;
+  ASSERT_EQ(MeterCal(&a, PelorixMethods{}), NORMAL);
+  ASSERT_EQ(MeterCal(&b, PelorixMethods{}), NORMAL);
+  EXPECT_EQ(a.dVolumeFlowBase, b.dVolumeFlowBase);
+  EXPECT_TRUE(std::isfinite(a.dEnergyFlow));
+  EXPECT_TRUE(std::isnan(b.dEnergyFlow));
+}
+
+}  // namespace

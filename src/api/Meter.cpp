@@ -111,7 +111,8 @@ int meterGas(const PelorixMeterRun& r, PelorixMethods m, engine::MeterGas* out) 
   out->kappa = g.dKappa;
   out->Z = g.dZf;
   out->rhob = g.dRhob;
-  out->hvPerM3b = g.dHhvMol * g.dDb;  // kJ/mol · mol/dm³ = MJ/m³
+  // kJ/mol · mol/dm³ = MJ/m³; none for base conditions without a heating-value table
+  out->hvPerM3b = kernel::referenceCondition(r.iCbtj) != nullptr ? g.dHhvMol * g.dDb : kNaN;
   out->status = status;
   out->gasFlags = RangeCheck_Gas(&g);
   return status;
