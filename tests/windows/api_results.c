@@ -15,6 +15,7 @@
 #include "NGCal.h"
 #include "PelorixArrays.h"
 #include "PelorixMethods.h"
+#include "PelorixMeter.h"
 
 static void put(const char* cls, const char* call, const char* field, double v) {
   if (isnan(v))
@@ -218,6 +219,31 @@ int main(void) {
         snprintf(field, sizeof field, "U95_%d", i);
         put("rel", call, field, out.adU95_pct[i]);
       }
+    }
+  }
+  /* Every differential-pressure device on the first gas. */
+  {
+    const NGParSTRUCT r = gas(0, 0);
+    int d, i;
+    for (d = 0; d < PELORIX_METER_DEVICE_COUNT; ++d) {
+      PelorixMeterRun mr;
+      memset(&mr, 0, sizeof mr);
+      mr.iDevice = d;
+      mr.dPipeD = 0.2;
+      mr.dSize = d == PELORIX_METER_WEDGE ? 0.06 : (d == PELORIX_METER_CONE ? 0.14 : 0.1);
+      mr.dCcal = d == PELORIX_METER_CONE ? 0.8 : 0.0;
+      mr.dAlphaPipe = 11.16e-6;
+      mr.dAlphaSize = 16.6e-6;
+      mr.dP = 4e6;
+      mr.dT = 288.15;
+      mr.dDp = 25e3;
+      for (i = 0; i < NUMBEROFCOMPONENTS; ++i) mr.adMixture[i] = r.adMixture[i];
+      snprintf(call, sizeof call, "MeterCal/%d", d);
+      printf("bits %s return %d\n", call, MeterCal(&mr, methods[0]));
+      put("ulp", call, "dC", mr.dC);
+      put("ulp", call, "dEpsilon", mr.dEpsilon);
+      put("ulp", call, "dMassFlow", mr.dMassFlow);
+      put("ulp", call, "dVolumeFlowBase", mr.dVolumeFlowBase);
     }
   }
   return 0;
