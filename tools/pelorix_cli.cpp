@@ -664,7 +664,7 @@ int main(int argc, char** argv) try {
   if (*meter.app) return runMeterCommand(meter, o.inputOptions.methods, o.asJson);
   if (*batch) return runBatchCommand(o, units);
   if (*quality) return runQuality(o.quality, o.inputOptions, units, o.asJson);
-  std::cerr << "pelorix: a command is needed: gas, orifice, batch or quality (see --help)\n";
+  std::cerr << "pelorix: a command is needed: gas, orifice, batch, quality or meter (see --help)\n";
   return kExitBadInput;
 } catch (const std::exception& e) {
   // Nothing above is meant to throw; a failure to allocate or the like ends here, not in abort.
