@@ -9,15 +9,17 @@ import tempfile
 import pytest
 
 import pelorix
+from conftest import tool
 
 GAS = {"methane": 95, "ethane": 3, "nitrogen": 1, "carbon dioxide": 1}
 
 
 def cli(run):
+    program = tool("PELORIX_CLI")
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump(run, f)
     try:
-        out = subprocess.run([os.environ["PELORIX_CLI"], "meter", "-i", f.name, "--json"],
+        out = subprocess.run([program, "meter", "-i", f.name, "--json"],
                              capture_output=True, text=True, check=False)
     finally:
         os.unlink(f.name)
