@@ -70,7 +70,7 @@ typedef enum PelorixMeterFlag {
   PELORIX_METER_PIPE = 2,                /* pipe diameter outside the device's range */
   PELORIX_METER_REYNOLDS = 3,            /* Re_D outside the device's range */
   PELORIX_METER_PRESSURE_RATIO = 4,      /* p2/p1 < 0.75 (AGA 3: x1 = Δp/p1 > 0.2) */
-  PELORIX_METER_ROUGHNESS = 5,           /* orifice pipe roughness K/D > 0.0004 */
+  PELORIX_METER_ROUGHNESS = 5,           /* orifice pipe: Ra/D (Ra = K/π) above ISO 5167-2 Table 3 */
   PELORIX_METER_UNCONFIRMED_FLOW = 6,    /* the flow rests on an equation still to be confirmed */
   PELORIX_METER_UNCONFIRMED_LOSS = 7,    /* the pressure-loss form is still to be confirmed */
   PELORIX_METER_UNCONFIRMED_LIMITS = 8,  /* the device's limits of use are still to be confirmed */

@@ -489,3 +489,33 @@ TEST(Meter, BaseConditionsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// Orifice pipe roughness against ISO 5167-2 Table 3 (10⁴·Ra/D ≤ 4.9 at β = 0.5, 25 at β ≤ 0.3),
+// Ra = K/π: in a 100 mm pipe K = 0.15 mm passes at β = 0.5, 0.16 mm does not; at β = 0.3
+// 0.75 mm passes, 0.8 mm does not. Other devices take no roughness limit.
+TEST(Meter, OrificeRoughnessAgainstTheTable) {
+  struct Row { int device; double d, K_mm; bool flagged; };
+  const Row rows[] = {{PELORIX_METER_ORIFICE_FLANGE, 0.05, 0.15, false},
+                      {PELORIX_METER_ORIFICE_FLANGE, 0.05, 0.16, true},
+                      {PELORIX_METER_ORIFICE_CORNER, 0.03, 0.75, false},
+                      {PELORIX_METER_ORIFICE_D_D2, 0.03, 0.80, true},
+                      {PELORIX_METER_LONG_RADIUS_NOZZLE, 0.05, 0.80, false}};
+  for (const Row& w : rows) {
+    PelorixMeterRun r;
+    std::memset(&r, 0, sizeof r);
+    r.iDevice = w.device;
+    r.dPipeD = 0.1;
+    r.dSize = w.d;
+    r.dRoughness = w.K_mm / 1000;
+    r.dP = 1e6;
+    r.dT = 290;
+    r.dDp = 1e4;
+    r.dMu = 1.1e-5;
+    ASSERT_EQ(MeterCal_Fluid(&r, 8.0, 1.3), NORMAL);
+    EXPECT_EQ((r.flags & PELORIX_METER_BIT(PELORIX_METER_ROUGHNESS)) != 0, w.flagged) << w.device << " " << w.K_mm;
+  }
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ constexpr FlagText kFlagTexts[] = {
     /*  2 */ {"pipe_diameter_range", "pipe diameter outside the device's range of use", true},
     /*  3 */ {"reynolds_range", "pipe Reynolds number outside the device's range of use", true},
     /*  4 */ {"pressure_ratio", "pressure ratio p2/p1 below 0.75 (AGA 3: dp/p1 above 0.2)", true},
-    /*  5 */ {"roughness", "pipe relative roughness K/D above 0.0004 for an orifice plate", true},
+    /*  5 */ {"roughness", "orifice pipe rougher than the ISO 5167-2 limits of Ra/D (Ra = K/pi) for this diameter ratio", true},
     /*  6 */ {"unconfirmed_flow", "the flow rests on an equation still to be confirmed against the standard (AGA 3 downstream-tap Y2, uncalibrated wedge C)", true},
     /*  7 */ {"unconfirmed_pressure_loss", "the pressure-loss equation of this nozzle is still to be confirmed against the standard", false},
     /*  8 */ {"unconfirmed_limits", "the limits of use of this device are still to be confirmed against the standard", false},

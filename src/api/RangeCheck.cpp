@@ -172,40 +172,12 @@ double minimumReynolds(double beta, double D_mm, int ptMode) {
   return limit;
 }
 
-// Upper limits of the relative roughness of the upstream pipe for orifice plates with corner,
-// flange and D and D/2 tappings, ISO 5167-2:2003 Table 3: 10⁴·Ra/D against β, linear between
-// the tabulated β, the first value below β = 0.30 and the last above 0.75. Ra, the arithmetical
-// mean deviation of the roughness profile, from the pipe's absolute (equivalent uniform sand)
-// roughness K as Ra = K/π.
-struct RoughnessLimit {
-  double beta, limit;  // β, 10⁴·Ra/D
-};
-// clang-format off
-constexpr RoughnessLimit kRoughnessLimits[] = {
-    {0.30, 25.0}, {0.32, 18.1}, {0.34, 12.9}, {0.36, 10.0}, {0.38, 8.3},
-    {0.40, 7.1},  {0.45, 5.6},  {0.50, 4.9},  {0.60, 4.2},  {0.75, 4.0},
-};
-// clang-format on
-constexpr double kPi = 3.141592653589793;
-
-double roughnessLimit(double beta) {
-  constexpr int n = sizeof kRoughnessLimits / sizeof kRoughnessLimits[0];
-  if (beta <= kRoughnessLimits[0].beta) return kRoughnessLimits[0].limit;
-  for (int i = 1; i < n; ++i) {
-    const RoughnessLimit& a = kRoughnessLimits[i - 1];
-    const RoughnessLimit& b = kRoughnessLimits[i];
-    if (beta <= b.beta) return a.limit + (b.limit - a.limit) * (beta - a.beta) / (b.beta - a.beta);
-  }
-  return kRoughnessLimits[n - 1].limit;
-}
-
 // True when the pipe of the type code (absolute roughness K [mm]) and diameter D [mm] is
 // rougher than the limit for β; false for an unknown pipe type (flagged on its own).
 bool tooRough(int pipeType, double D_mm, double beta) {
   double K_mm = 0.0;
   if (!pelorix::orifice::pipeRoughness(pipeType, &K_mm)) return false;
-  const double relative = 1e4 * (K_mm / kPi) / D_mm;  // 10⁴·Ra/D
-  return !(relative <= roughnessLimit(beta));
+  return pelorix::orifice::tooRough(K_mm, D_mm, beta);
 }
 
 }  // namespace

@@ -61,8 +61,6 @@ constexpr Limits kLimits[kDeviceCount] = {
 
 constexpr double kPressureRatioMin = 0.75;  // ISO 5167: p2/p1 ≥ 0.75
 constexpr double kAga3X1Max = 0.2;          // AGA 3: x1 = ΔP/P1 ≤ 0.2
-// Relative roughness above which the ISO 5167-2 coefficient takes a roughness correction.
-constexpr double kOrificeRoughnessMax = 0.0004;
 
 double isoOrificeC(int device, double beta, double ReD, double D) {
   const double D_mm = D * kMmPerM;
@@ -412,7 +410,7 @@ std::uint64_t limitFlags(const Geometry& g, const Flow& q, double K) {
   } else if (!(q.tau >= kPressureRatioMin)) {
     flags |= kLimitPressureRatio;
   }
-  if (isIsoOrifice(g.device) && K > 0.0 && K / g.D > kOrificeRoughnessMax) flags |= kLimitRoughness;
+  if (isIsoOrifice(g.device) && K > 0.0 && orifice::tooRough(K, g.D, q.beta)) flags |= kLimitRoughness;  // Table 3
   if ((g.device == kWedge && !(g.Ccal > 0)) || (g.device == kAga3Flange && g.tap == kDownstreamTap))
     flags |= kUnconfirmedFlow;
   if (g.device == kIsa1932Nozzle || g.device == kLongRadiusNozzle) flags |= kUnconfirmedLoss;

@@ -37,6 +37,12 @@ double dischargeCoefficient(double beta, double ReD, double D_mm, const Tappings
 bool pipeRoughness(int dPipeType, double* K_mm);
 // Roughness correction factor of the discharge coefficient; D_pipe and K in one unit.
 double roughnessFactor(double D_pipe, double K, double C);
+// ISO 5167-2:2003 Table 3: upper limit of 10⁴·Ra/D of the upstream pipe of an orifice plate
+// at the diameter ratio beta.
+double roughnessLimit(double beta);
+// True when a pipe of absolute roughness K (Ra = K/π) and diameter D (one unit) is rougher than
+// the limit of Table 3 for beta.
+bool tooRough(double K, double D, double beta);
 // Linear expansion coefficient of a material [1e-6/K]; 0 for an unknown code.
 double expansionCoefficient(int material);
 bool knownMaterial(int material);

@@ -33,7 +33,7 @@ const std::vector<Key>& keyTable() {
       {{"alpha_d", "1/K", "linear expansion coefficient of the plate, throat, cone or wedge"}, Kind::Number, 1.0, &PelorixMeterRun::dAlphaSize},
       {{"Tref", "K", "reference temperature of the diameters (default 293.15 K = 20 C = 68 F)"}, Kind::K, 1.0, &PelorixMeterRun::dTref},
       {{"C", "-", "calibrated discharge coefficient (cone: required; wedge: used when given)"}, Kind::Number, 1.0, &PelorixMeterRun::dCcal},
-      {{"roughness", "mm", "pipe roughness K (orifices: flagged above K/D = 0.0004)"}, Kind::mm, 1e-3, &PelorixMeterRun::dRoughness},
+      {{"roughness", "mm", "pipe absolute roughness K (orifices: flagged above the ISO 5167-2 limits of Ra/D, Ra = K/pi)"}, Kind::mm, 1e-3, &PelorixMeterRun::dRoughness},
       {{"p", "Pa", "static pressure at the tap, absolute"}, Kind::PaAbsolute, 1.0, &PelorixMeterRun::dP},
       {{"T", "K", "flowing temperature"}, Kind::K, 1.0, &PelorixMeterRun::dT},
       {{"dp", "kPa", "differential pressure"}, Kind::kPaDifference, 1e3, &PelorixMeterRun::dDp},
