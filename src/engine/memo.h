@@ -1,7 +1,7 @@
 // What a gas state keeps to answer a repeat: kernel results for inputs that recur bit for bit.
-// Keys compare exactly (equal values of equal sign; a NaN never matches). Everything here is
-// derived from the constant tables and the keys alone, so an entry gives the same bits as the
-// computation it replaces.
+// Keys compare by their bits (equal values of equal sign; a NaN matches only the same NaN, whose
+// computation gives the same bits again). Everything here is derived from the constant tables
+// and the keys alone, so an entry gives the same bits as the computation it replaces.
 #ifndef PELORIX_SRC_ENGINE_MEMO_H
 #define PELORIX_SRC_ENGINE_MEMO_H
 
@@ -17,15 +17,12 @@ namespace pelorix::engine {
 
 constexpr int kN = kernel::kNumComponents;
 
-// Exact key comparison: equal values of equal sign; a NaN never matches.
-inline bool sameKey(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
+// Exact key comparison: the same bits.
+inline bool sameKey(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The same over n values: equal bits (so equal sign) and no NaN.
+// The same over n values.
 inline bool sameKeys(const double* a, const double* b, int n) {
-  if (std::memcmp(a, b, sizeof(double) * static_cast<size_t>(n)) != 0) return false;
-  bool number = true;
-  for (int i = 0; i < n; ++i) number &= a[i] == a[i];
-  return number;
+  return std::memcmp(a, b, sizeof(double) * static_cast<size_t>(n)) == 0;
 }
 
 // A fixed number of entries, replaced in turn.
