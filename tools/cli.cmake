@@ -39,6 +39,7 @@ add_library(pelorix_cli_support STATIC
   cli/report.cpp
   cli/batch.cpp
   cli/quality_command.cpp
+  cli/quality_correlation.cpp
   ${pelorix_report_sources})
 target_link_libraries(pelorix_cli_support
   PUBLIC pelorix_cli_core nlohmann_json::nlohmann_json Threads::Threads

@@ -22,6 +22,7 @@
 #include "cli/meter.hpp"
 #include "cli/provenance.hpp"
 #include "cli/quality_command.hpp"
+#include "cli/quality_correlation.hpp"
 #include "cli/report.hpp"
 #include "cli/row.hpp"
 #include "cli/run.hpp"
@@ -310,7 +311,9 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
 // --- quality -----------------------------------------------------------------------------
 
 struct QualityCommandOptions {
-  std::string gas, gasFile, gasUncertainty, reference;
+  std::string gas, gasFile, gasUncertainty, reference, correlation;
+  CLI::Option* normalize = nullptr;  // --normalize [refuse|scale|correlated] of the command
+  std::string normalizeMode;
 };
 
 // ISO 6976:2016 values of a composition alone; the exit code is that of their status.
@@ -335,11 +338,17 @@ int runQuality(const QualityCommandOptions& o, const InputOptions& io, const Out
       else if (!jsonText(doc.items[k], text))
         errors.push_back({key, "must be a number or a text with a unit"});
       else
-        readQualityAmount(index, key, text, c, errors);
+        readQualityAmount(index, key, text, c, errors, key);
     }
   }
   if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
   if (!o.gasUncertainty.empty() && errors.empty()) readQualityUncertainties(o.gasUncertainty, "--gas-uncertainty", c, errors);
+  if (!o.correlation.empty() && errors.empty()) {
+    if (!c.uncertainty)
+      errors.push_back({"--correlation", "correlates uncertainties: --gas-uncertainty is needed"});
+    else
+      readQualityCorrelation(o.correlation, "--correlation", c, errors);
+  }
   QualityReferences references;
   std::string error;
   if (!o.reference.empty() && !qualityReferencesOf(o.reference, references, error))
@@ -349,6 +358,10 @@ int runQuality(const QualityCommandOptions& o, const InputOptions& io, const Out
   if (!std::isnan(q.metering_C)) references.metering_C = q.metering_C;
   if (!std::isnan(q.metering_kPa)) references.metering_kPa = q.metering_kPa;
   references.normalize = io.normalize;
+  if (o.normalize && o.normalize->count() > 0) {  // no value: scale
+    references.normalize = o.normalizeMode != "refuse";
+    references.correlated = o.normalizeMode == "correlated";
+  }
   if (!errors.empty()) return reportErrors(source, errors, lines);
 
   const PelorixGasQuality result = calculateQuality(c, references);
@@ -512,6 +525,18 @@ CLI::App* addQualityCommand(CLI::App& app, Options& o) {
                                                      "60F, 60F-14.696psia (default: combustion 15C, metering 15C and "
                                                      "101.325kPa); --combustion, --metering, --metering-pressure "
                                                      "override them");
+  quality->add_option("--correlation", q.correlation, "correlation matrix of the --gas-uncertainty amounts: a CSV "
+                                                      "table with the component names in its first row and first "
+                                                      "column (any order), or JSON {\"components\": [...], "
+                                                      "\"matrix\": [[...]]}; a component it leaves out is "
+                                                      "uncorrelated with the others");
+  q.normalize = quality->add_option("--normalize", q.normalizeMode, "a composition whose sum differs from 100 % by "
+                                                                   "more than 0.01 %: refuse (the default), scale "
+                                                                   "(alone: the same), correlated (scale, with the "
+                                                                   "correlations the scaling induces in the "
+                                                                   "uncertainties)")
+                    ->expected(0, 1)
+                    ->check(CLI::IsMember({"refuse", "scale", "correlated"}));
   quality->add_flag("--json", o.asJson, "machine-readable output");
   quality->footer("Exit codes: 0 calculated, 1 calculated without the real-gas volumetric values (Z <= 0.9), "
                   "2 bad input or a composition ISO 6976 refuses. AGA 8 range flags play no part.");

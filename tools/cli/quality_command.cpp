@@ -69,6 +69,14 @@ int findQualityComponent(std::string_view name, std::string* hint) {
   const int number = ambiguous.empty() ? GasQuality_ComponentNumber(std::string(name).c_str()) : 0;
   if (number > 0) return number - 1;
   if (hint) {
+    // A formula of several isomers: all of them, from the table's formulas.
+    std::string isomers;
+    int count = 0;
+    for (int i = 1; i <= kQualityComponentCount; ++i)
+      if (normalized(GasQuality_ComponentFormula(i)) == normalized(name)) {
+        isomers += std::string(count++ ? ", " : "") + GasQuality_ComponentName(i);
+      }
+    if (count > 1) ambiguous = isomers;
     if (!ambiguous.empty() || number == PELORIX_QUALITY_NAME_AMBIGUOUS)
       *hint = shown(name) + " is shared by " + (ambiguous.empty() ? std::string("several isomers") : ambiguous) +
               "; name the component";
@@ -81,9 +89,11 @@ int findQualityComponent(std::string_view name, std::string* hint) {
 const char* qualityComponentName(int index) { return GasQuality_ComponentName(index + 1); }
 
 void readQualityAmount(int index, const std::string& key, std::string_view text, QualityComposition& c,
-                       std::vector<FieldError>& errors) {
+                       std::vector<FieldError>& errors, std::string_view spelling) {
+  if (spelling.empty()) spelling = key;
   if (c.given[index]) {
-    errors.push_back({key, std::string("given twice (as ") + qualityComponentName(index) + ")"});
+    errors.push_back({key, shown(spelling) + " is the same component as " + shown(c.spelling[index]) + " (" +
+                               qualityComponentName(index) + "): given twice"});
     return;
   }
   const Parsed p = parseValue(text, Kind::Percent);
@@ -97,6 +107,7 @@ void readQualityAmount(int index, const std::string& key, std::string_view text,
   }
   c.pct[index] = p.value;
   c.given[index] = true;
+  c.spelling[index] = std::string(spelling);
 }
 
 namespace {
@@ -132,7 +143,7 @@ void readQualityList(std::string_view list, const std::string& option, QualityCo
     if (index < 0)
       errors.push_back({option, hint});
     else
-      readQualityAmount(index, option + " " + std::string(key), value, c, errors);
+      readQualityAmount(index, option + " " + std::string(key), value, c, errors, key);
   });
 }
 
@@ -191,7 +202,7 @@ bool qualityReferencesOf(std::string_view reference, QualityReferences& out, std
   return false;
 }
 
-PelorixGasQuality calculateQuality(const QualityComposition& c, const QualityReferences& r) {
+PelorixGasQuality calculateQuality(const QualityComposition& c, const QualityReferences& refs) {
   // The components given, those of AGA 8 first in its order (the sums of a composition of AGA 8
   // components are those of GasQuality_Calculate, bit for bit), then the others by number.
   int number[kQualityComponentCount];
@@ -208,12 +219,24 @@ PelorixGasQuality calculateQuality(const QualityComposition& c, const QualityRef
   };
   for (int k = 0; k < NUMBEROFCOMPONENTS; ++k) add(qualityIndexOfAga8(k));
   for (int i = 0; i < kQualityComponentCount; ++i) add(i);
+  // The correlation matrix in the same order.
+  std::vector<double> r;
+  if (!c.r.empty()) {
+    r.resize(static_cast<std::size_t>(n) * n);
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k)
+        r[static_cast<std::size_t>(j) * n + k] =
+            c.r[static_cast<std::size_t>(number[j] - 1) * kQualityComponentCount + (number[k] - 1)];
+  }
+  const int mode = !refs.normalize ? PELORIX_QUALITY_SUM_REFUSE
+                   : refs.correlated ? PELORIX_QUALITY_SUM_NORMALIZE_CORRELATED
+                                  : PELORIX_QUALITY_SUM_NORMALIZE;
   PelorixGasQuality q;
   // 15.55 °C is the standard's name of 60 °F.
-  const double t1 = std::fabs(r.combustion_C - kT60F_C) < 0.01 ? 15.55 : r.combustion_C;
-  const double t2 = std::fabs(r.metering_C - kT60F_C) < 0.01 ? 15.55 : r.metering_C;
-  GasQuality_CalculateComponents(n, number, x, c.uncertainty ? ux : nullptr, nullptr, t1, t2, r.metering_kPa,
-                                 r.normalize ? PELORIX_QUALITY_SUM_NORMALIZE : PELORIX_QUALITY_SUM_REFUSE, &q);
+  const double t1 = std::fabs(refs.combustion_C - kT60F_C) < 0.01 ? 15.55 : refs.combustion_C;
+  const double t2 = std::fabs(refs.metering_C - kT60F_C) < 0.01 ? 15.55 : refs.metering_C;
+  GasQuality_CalculateComponents(n, number, x, c.uncertainty ? ux : nullptr, r.empty() ? nullptr : r.data(), t1, t2,
+                                 refs.metering_kPa, mode, &q);
   return q;
 }
 
@@ -252,7 +275,7 @@ json qualityResultJson(const QualityComposition& c, const PelorixGasQuality& q, 
     if (!x.unit.empty()) unitsOut[x.name] = x.unit;
   }
   json j;
-  j["input"] = {{"composition_pct", composition}, {"uncertainty_pct", uncertainty}};
+  j["input"] = {{"composition_pct", composition}, {"uncertainty_pct", uncertainty}, {"correlated", !c.r.empty()}};
   j["combustion_C"] = q.dT1_C;
   j["metering_C"] = q.dT2_C;
   j["metering_kPa"] = q.dP2_kPa;
@@ -270,7 +293,9 @@ json qualityResultJson(const QualityComposition& c, const PelorixGasQuality& q, 
 
 void printQualityTable(std::ostream& out, const QualityComposition& c, const PelorixGasQuality& q,
                        const OutputUnits& units) {
-  out << "Composition, mole percent" << (c.uncertainty ? " (standard uncertainty)" : "") << '\n';
+  out << "Composition, mole percent"
+      << (c.uncertainty ? (c.r.empty() ? " (standard uncertainty)" : " (standard uncertainty; correlated)") : "")
+      << '\n';
   for (int i = 0; i < kQualityComponentCount; ++i) {
     if (!c.given[i]) continue;
     out << "  " << padded(qualityComponentName(i), 16) << padded(number(c.pct[i]), 12, true);

@@ -38,16 +38,21 @@ struct QualityComposition {
   std::vector<double> pct = std::vector<double>(kQualityComponentCount, 0.0);
   std::vector<double> u_pct = std::vector<double>(kQualityComponentCount, 0.0);
   std::vector<bool> given = std::vector<bool>(kQualityComponentCount, false);
+  std::vector<std::string> spelling = std::vector<std::string>(kQualityComponentCount);  // as written
   bool uncertainty = false;  // some uncertainty was given
+  // Correlation coefficients of the amounts, row-major by component index (kQualityComponentCount
+  // squared); empty: uncorrelated.
+  std::vector<double> r;
 };
 
 // Reads "methane=93.32,ethane=2.57,..." (mole percent; %, ppm) into `c`; `option` names the
 // list in messages.
 void readQualityList(std::string_view list, const std::string& option, QualityComposition& c,
                      std::vector<FieldError>& errors);
-// Reads one amount of component `index` (key for messages).
+// Reads one amount of component `index` (key for messages; `spelling` the name as written,
+// the key when empty).
 void readQualityAmount(int index, const std::string& key, std::string_view text, QualityComposition& c,
-                       std::vector<FieldError>& errors);
+                       std::vector<FieldError>& errors, std::string_view spelling = {});
 // Reads "methane=0.03,ethane=1%rel,..." (mole percent, or %rel of the amount) after the amounts.
 void readQualityUncertainties(std::string_view list, const std::string& option, QualityComposition& c,
                               std::vector<FieldError>& errors);
@@ -58,6 +63,7 @@ struct QualityReferences {
   double metering_C = 15.0;
   double metering_kPa = 101.325;
   bool normalize = false;
+  bool correlated = false;  // with normalize: the covariance that the scaling induces as well
 };
 // The references of a reference-condition name or code: 0 (20C), 1 (15C), 2 (0C) give their
 // base temperature and heating-value combustion temperature at 101.325 kPa, 60F and
