@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GasQuality.h"
 #include "text.hpp"
 
 namespace pelorix::cli {
@@ -100,9 +101,15 @@ std::string unknownComponent(std::string_view text) { return unknownComponent(te
 
 std::string unknownComponent(std::string_view text, const std::vector<std::string>& names) {
   const std::string key = normalized(text);
-  if (key == "neoc5" || key == "neopentane" || key == "2,2dimethylpropane")
-    return shown(text) + " (neopentane) is no AGA 8 component: add its amount to isopentane (iC5), the isomer "
-                         "nearest to it";
+  // A component of the ISO 6976 table that AGA 8 DETAIL does not have: refused, never lumped.
+  const int number = GasQuality_ComponentNumber(std::string(text).c_str());
+  if (number > 0 && GasQuality_ComponentAga8Index(number) < 0) {
+    std::string message = shown(text) + " (" + GasQuality_ComponentName(number) + ", ISO 6976 No. " +
+                          std::to_string(number) + ") is no AGA 8 component: only the quality calculation (pelorix "
+                          "quality, pelorix.quality) knows it; AGA 8 DETAIL takes the 21 components of its table";
+    if (number == 8) message += "; for AGA 8, add its amount to isopentane (iC5), the isomer nearest to it";
+    return message;
+  }
   if (isC6Plus(text)) return shown(text) + " needs a split into C6, C7, C8: --c6plus-split, e.g. 47.466/35.34/17.194";
   // The nearest name, formula or short name, when it is close (a slip of one or two letters).
   std::string best;

@@ -24,8 +24,9 @@ int findComponent(std::string_view text, std::string* ambiguous = nullptr);
 // component, but n-hexane, n-heptane and n-octane in a split the user states (--c6plus-split).
 bool isC6Plus(std::string_view text);
 // The reason a name is no component, with what to write instead: "unknown component 'metane'
-// (did you mean 'methane'?)"; for neopentane, that AGA 8 has no such component and where to
-// count it.
+// (did you mean 'methane'?)"; for a component of the ISO 6976 table outside AGA 8 (neopentane,
+// benzene, ...), that only the quality calculation knows it (and, for neopentane, where AGA 8
+// would count it).
 std::string unknownComponent(std::string_view text);
 // unknownComponent over further names: the suggestion comes from `names` as well.
 std::string unknownComponent(std::string_view text, const std::vector<std::string>& names);

@@ -81,7 +81,9 @@ Target resolveKey(RowKind kind, std::string_view key, std::string* reason) {
                     ? "unknown key: neither an input field of the flow record nor a component"
                     : "unknown key: neither an input field of a gas state (dCbtj, dPb, dTb, dPf, dTf) nor a component";
       const std::string component = unknownComponent(key);
-      if (component.find("did you mean") != std::string::npos || component.find("AGA 8") != std::string::npos)
+      if (component.find("AGA 8") != std::string::npos)
+        *reason = component;  // a component, of another calculation
+      else if (component.find("did you mean") != std::string::npos)
         *reason += "; " + component;
     }
   }
