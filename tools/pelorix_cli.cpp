@@ -367,7 +367,8 @@ int runQuality(const QualityCommandOptions& o, const InputOptions& io, const Out
   const PelorixGasQuality result = calculateQuality(c, references);
   const int code = qualityExitCode(result);
   if (code == kExitBadInput) {
-    std::cerr << "pelorix: " << GasQuality_StatusMessage(result.iStatus)
+    std::cerr << "pelorix: " << (result.iStatus == PELORIX_QUALITY_CORRELATION_INVALID ? "--correlation: " : "")
+              << GasQuality_StatusMessage(result.iStatus)
               << (result.iStatus == PELORIX_QUALITY_COMPOSITION_SUM ? " (--normalize scales it)" : "") << '\n';
     return code;
   }
