@@ -583,6 +583,57 @@ def _reference_text(value: Any, unit: str, argument: str) -> str:
     return f"{float(value)!r}{unit}"
 
 
+def _beyond_aga8(composition: Any) -> bool:
+    """True for one analysis (a mapping of numbers) that names a component of ISO 6976 outside
+    the 21 of AGA 8."""
+    if not (isinstance(composition, Mapping) or hasattr(composition, "keys")) or hasattr(composition, "columns"):
+        return False
+    if any(np.ndim(v) != 0 for v in dict(composition).values()):
+        return False  # rows: the 21 of AGA 8 only
+    return any(_ext.quality_component(str(k))[0] < 0 and _ext.quality_component_number(str(k)) > 0
+               for k in composition.keys())
+
+
+def _quality_of_analysis(composition, uncertainty, correlation, correlated, reference, combustion, metering,
+                         metering_pressure, composition_unit, normalize) -> Dict[str, Any]:
+    """:func:`quality` of one analysis by :func:`pelorix.quality_components.quality` (every
+    component of ISO 6976, a correlation matrix), in the form of :func:`quality`'s result."""
+    from . import quality_components as _qc
+
+    if not (isinstance(composition, Mapping) or hasattr(composition, "keys")) or hasattr(composition, "columns"):
+        raise ValueError("composition: a correlation or normalize=\"correlated\" needs one analysis as a mapping")
+    # The references as pelorix quality reads them: those of one row of methane.
+    named = np.zeros(len(COMPONENTS), dtype=bool)
+    named[0] = True
+    pure = np.zeros(len(COMPONENTS))
+    pure[0] = 100.0
+    refs = _ext.quality_rows(1, pure, np.zeros(0), named, "" if reference is None else str(reference),
+                             _reference_text(combustion, "C", "combustion"), _reference_text(metering, "C", "metering"),
+                             _reference_text(metering_pressure, "kPa", "metering_pressure"), False)
+    u = None
+    if uncertainty is not None:
+        given = {_qc.component_number(k): float(v) for k, v in dict(uncertainty).items()}
+        unknown = set(given) - {_qc.component_number(k) for k in composition.keys()}
+        if unknown:
+            raise ValueError("uncertainty: a component not in the composition")
+        u = [given.get(_qc.component_number(k), 0.0) for k in composition.keys()]
+    mode = "correlated" if correlated else ("scale" if normalize else "refuse")
+    try:
+        q = _qc.quality(composition, u, correlation, combustion=refs["combustion_C"], metering=refs["metering_C"],
+                        metering_pressure=refs["metering_kPa"], normalize=mode, composition_unit=composition_unit)
+    except ValueError as e:
+        raise ValueError(f"composition: {e}") from None
+    result: Dict[str, Any] = {}
+    for name, value in q["value"].items():
+        result[name] = np.asarray(value, dtype=float)
+        result["u." + name] = np.asarray(q["u"][name], dtype=float)
+    result["normalized"] = np.asarray(bool(q["normalized"]))
+    for key in ("combustion_C", "metering_C", "metering_kPa"):
+        result[key] = refs[key]
+    result["status"] = np.asarray(q["status_code"], dtype=object)
+    return result
+
+
 def quality(
     composition: Composition,
     uncertainty: Optional[Composition] = None,
@@ -592,7 +643,8 @@ def quality(
     metering: Optional[Union[str, float]] = None,
     metering_pressure: Optional[Union[str, float]] = None,
     composition_unit: Literal["percent", "fraction"] = "percent",
-    normalize: bool = False,
+    normalize: Union[bool, Literal["refuse", "scale", "correlated"]] = False,
+    correlation: Any = None,
 ) -> Dict[str, Any]:
     """ISO 6976:2016 gas quality alone, as ``pelorix quality``: compression factor, molar mass,
     gross and net calorific values (molar, per kilogram, per cubic metre), densities, relative
@@ -602,7 +654,9 @@ def quality(
     Parameters
     ----------
     composition
-        As in :func:`gas` (a mapping of component names to amounts, or rows of 21 amounts).
+        As in :func:`gas` (a mapping of component names to amounts, or rows of 21 amounts); a
+        mapping may name any of the 60 components of ISO 6976 (``"neoC5"``, ``"benzene"``,
+        ...), calculated by :func:`pelorix.quality_components.quality`.
     uncertainty
         Standard uncertainties of the amounts, in the unit of the composition (a mapping or rows
         as the composition); ``None``: the uncertainties of the standard's constants only.
@@ -619,7 +673,12 @@ def quality(
         Metering pressure, a text with its unit (``"14.73psia"``) or a number in kPa, 90 to
         110 kPa.
     normalize
-        Scale a composition whose sum is not 100 % (within 0.01 %) instead of refusing it.
+        Scale a composition whose sum is not 100 % (within 0.01 %) instead of refusing it:
+        ``True`` or ``"scale"``; ``"correlated"`` scales it with the correlations the scaling
+        induces in the uncertainties (a mapping only); ``False`` or ``"refuse"`` refuses it.
+    correlation
+        Correlation matrix of the uncertainties of a mapping: a NumPy array in the order of the
+        composition, or a DataFrame whose index and columns are component names.
 
     Returns
     -------
@@ -644,6 +703,15 @@ def quality(
     ...                      "nitrogen": 1.0350, "CO2": 1.5414})
     >>> q["dHvG"]  # 38.410611 MJ/m³, ISO 6976:2016 Annex D, example 1
     """
+    if isinstance(normalize, str):
+        if normalize not in ("refuse", "scale", "correlated"):
+            raise ValueError('normalize: True, False, "refuse", "scale" or "correlated"')
+        correlated, normalize = normalize == "correlated", normalize != "refuse"
+    else:
+        correlated = False
+    if _beyond_aga8(composition) or correlation is not None or correlated:
+        return _quality_of_analysis(composition, uncertainty, correlation, correlated, reference, combustion,
+                                    metering, metering_pressure, composition_unit, bool(normalize))
     mixture, named = _composition(composition, composition_unit, _quality_component)
     shape = mixture.shape[:-1]
     if uncertainty is None:

@@ -79,7 +79,7 @@ def test_the_command_line_gives_the_same_values():
     (lambda: pelorix.quality({"methane": 100.0}, metering_pressure=5000.0), "metering_pressure"),
     (lambda: pelorix.quality({"methane": 100.0}, reference="7"), "reference"),
     (lambda: pelorix.quality({"methane": -1.0, "ethane": 101.0}), "negative"),
-    (lambda: pelorix.quality({"methane": 99.0, "benzene": 1.0}), "pelorix.quality_components.quality"),
+    (lambda: pelorix.quality({"methane": [99.0, 98.0], "benzene": [1.0, 2.0]}), "pelorix.quality_components.quality"),
 ])
 def test_bad_input_is_refused_with_the_argument_named(call, message):
     with pytest.raises(ValueError, match=message.replace("(", r"\(").replace(")", r"\)")):

@@ -73,3 +73,22 @@ def test_names_and_refusals():
     m = quality({"methanol": 100.0}, composition_unit="percent", metering=15.55)
     assert m["status_code"] == "compression_factor" and math.isnan(m["value"]["dHvG"])
     assert m["value"]["dHcG"] == 765.09
+
+
+def test_pelorix_quality_takes_the_analysis_in_percent_with_its_matrix():
+    # pelorix.quality itself, in mole percent with references as texts: neoC5 is outside AGA 8,
+    # so the analysis goes the way of the 60 components; the matrix as a DataFrame.
+    import pelorix
+
+    composition = {n: 100.0 * x for n, x in zip(NAMES, X)}
+    uncertainty = {n: 100.0 * u for n, u in zip(NAMES, U)}
+    frame = pd.DataFrame(R, index=NAMES, columns=NAMES)
+    plain = pelorix.quality(composition, uncertainty, combustion="15C", metering="15C")
+    full = pelorix.quality(composition, uncertainty, combustion="15C", metering="15C", correlation=frame)
+    assert full["status"] == "ok" and full["combustion_C"] == 15.0
+    for name, (value, u_identity, u_full) in PRINTED.items():
+        assert abs(float(full[name]) - value) <= 0.5e-5, name
+        assert abs(float(plain["u." + name]) - u_identity) <= 0.5e-6, name
+        assert abs(float(full["u." + name]) - u_full) <= 0.5e-6, name
+    with pytest.raises(ValueError, match="normalize"):
+        pelorix.quality(composition, uncertainty, normalize="sometimes")
