@@ -328,9 +328,17 @@ int runQuality(const QualityCommandOptions& o, const InputOptions& io, const Out
     std::string error, text;
     source = fileName(o.gasFile);
     if (!readJsonObject(o.gasFile, doc, error)) errors.push_back({"--gas-file", error});
+    std::vector<std::pair<std::string, std::string>> uncertainties;  // "u.<component>": after the amounts
     for (std::size_t k = 0; k < doc.keys.size(); ++k) {
       const std::string& key = doc.keys[k];
       lines[lower(key)] = doc.lines[k];
+      if (lower(key).rfind("u.", 0) == 0) {
+        if (!jsonText(doc.items[k], text))
+          errors.push_back({key, "must be a number or a text with a unit"});
+        else
+          uncertainties.emplace_back(key, text);
+        continue;
+      }
       std::string hint;
       const int index = findQualityComponent(key, &hint);
       if (index < 0)
@@ -340,6 +348,8 @@ int runQuality(const QualityCommandOptions& o, const InputOptions& io, const Out
       else
         readQualityAmount(index, key, text, c, errors, key);
     }
+    if (errors.empty())
+      for (const auto& [key, value] : uncertainties) readQualityUncertainty(key.substr(2), value, key, key, c, errors);
   }
   if (o.gas.empty() && o.gasFile.empty()) errors.push_back({"--gas", "a composition is needed (--gas or --gas-file)"});
   if (!o.gasUncertainty.empty() && errors.empty()) readQualityUncertainties(o.gasUncertainty, "--gas-uncertainty", c, errors);
@@ -518,7 +528,9 @@ CLI::App* addQualityCommand(CLI::App& app, Options& o) {
   auto* list = quality->add_option("-g,--gas", q.gas, "composition in mole percent: methane=93.32,ethane=2.57,...; any "
                                                      "of the 60 components of ISO 6976 (neoC5, 2-methylpentane, "
                                                      "benzene, ...)");
-  quality->add_option("--gas-file", q.gasFile, "JSON object of component names and mole percent")->excludes(list);
+  quality->add_option("--gas-file", q.gasFile, "JSON object of component names and mole percent, and "
+                                               "\"u.<component>\" keys of their standard uncertainties")
+      ->excludes(list);
   quality->add_option("--gas-uncertainty", q.gasUncertainty, "standard uncertainties of the components: "
                                                              "methane=0.03,ethane=1%rel,... (mole percent, or %rel "
                                                              "of the amount)");

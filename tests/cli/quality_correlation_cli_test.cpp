@@ -229,6 +229,9 @@ TEST(CliQualityCorrelation, RefusedInput) {
       {"JSON that does not parse", {"quality", "-g", gas, "--gas-uncertainty", u, "--correlation",
                                     matrix("n.json", R"({"components": ["methane", )")},
        {"--correlation", "not JSON"}},
+      {"a gas file's uncertainty of a component not in it",
+       {"quality", "--gas-file", matrix("gas.json", R"({"methane": 100, "u.methane": 0.05, "u.ethane": 0.01})")},
+       {"u.ethane", "not in the composition"}},
       {"an unknown sum mode", {"quality", "-g", gas, "--normalize", "maybe"}, {"--normalize", "maybe"}},
       {"a component under two names", {"quality", "-g", "methane=90,nC4=5,n-butane=5"},
        {"'n-butane' is the same component as 'nC4' (n-butane)"}},
@@ -254,5 +257,34 @@ TEST(CliQualityCorrelation, RefusedInput) {
     const Output o = run(c.args);
     EXPECT_EQ(o.exitCode, 2) << o.out;
     for (const std::string& s : c.err) EXPECT_NE(o.err.find(s), std::string::npos) << s << "\n" << o.err;
+  }
+}
+
+// The README's chromatograph analysis of 30 components: its normalised fractions with their
+// uncertainties and their correlation matrix (the one the normalisation induces, written to six
+// decimals) give the results of the readings themselves normalised with --normalize correlated,
+// to the rounding of the files; without the matrix every uncertainty is larger, those of the
+// calorific values and Wobbe indices by half at least.
+TEST(CliQualityCorrelation, ReadmeAnalysisOf30Components) {
+  const std::string samples = PELORIX_CLI_SAMPLES;
+  const Output report = run({"quality", "--json", "--gas-file", samples + "/gc_analysis_30.json", "--correlation",
+                             samples + "/gc_correlation_30.csv"});
+  const Output readings =
+      run({"quality", "--json", "--gas-file", samples + "/gc_readings_30.json", "--normalize", "correlated"});
+  const Output uncorrelated = run({"quality", "--json", "--gas-file", samples + "/gc_analysis_30.json"});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  ASSERT_EQ(readings.exitCode, 0) << readings.err;
+  ASSERT_EQ(uncorrelated.exitCode, 0) << uncorrelated.err;
+  const json a = parsed(report), b = parsed(readings), c = parsed(uncorrelated);
+  EXPECT_EQ(a["input"]["composition_pct"].size(), 30u);
+  EXPECT_TRUE(a["input"]["correlated"].get<bool>());
+  EXPECT_TRUE(b["normalized"].get<bool>());
+  for (const char* name : {"dM", "dHcG", "dHvG", "dHvN", "dRho", "dG", "dWG", "dWN"}) {
+    SCOPED_TRACE(name);
+    const double va = a["value"][name].get<double>(), vb = b["value"][name].get<double>();
+    const double ua = a["u"][name].get<double>(), ub = b["u"][name].get<double>();
+    EXPECT_NEAR(va, vb, 1e-5 * vb);
+    EXPECT_NEAR(ua, ub, 1e-4 * ub);
+    EXPECT_GT(c["u"][name].get<double>(), name[1] == 'H' || name[1] == 'W' ? 1.5 * ua : ua);
   }
 }

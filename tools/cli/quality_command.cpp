@@ -150,9 +150,15 @@ void readQualityList(std::string_view list, const std::string& option, QualityCo
 void readQualityUncertainties(std::string_view list, const std::string& option, QualityComposition& c,
                               std::vector<FieldError>& errors) {
   forEachItem(list, option, errors, [&](std::string_view key, std::string_view value) {
+    readQualityUncertainty(key, value, option, option + " " + std::string(key), c, errors);
+  });
+}
+
+void readQualityUncertainty(std::string_view key, std::string_view value, const std::string& option,
+                            const std::string& name, QualityComposition& c, std::vector<FieldError>& errors) {
+  {
     std::string hint;
     const int index = findQualityComponent(key, &hint);
-    const std::string name = option + " " + std::string(key);
     if (index < 0) {
       errors.push_back({option, hint});
       return;
@@ -170,7 +176,7 @@ void readQualityUncertainties(std::string_view list, const std::string& option, 
       c.u_pct[index] = relative ? p.value / 100.0 * c.pct[index] : p.value;
       c.uncertainty = true;
     }
-  });
+  }
 }
 
 bool qualityReferencesOf(std::string_view reference, QualityReferences& out, std::string& error) {

@@ -56,6 +56,10 @@ void readQualityAmount(int index, const std::string& key, std::string_view text,
 // Reads "methane=0.03,ethane=1%rel,..." (mole percent, or %rel of the amount) after the amounts.
 void readQualityUncertainties(std::string_view list, const std::string& option, QualityComposition& c,
                               std::vector<FieldError>& errors);
+// Reads one uncertainty `value` of component `key` (of a composition read before); `option`
+// names the source of an unknown name, `name` the entry.
+void readQualityUncertainty(std::string_view key, std::string_view value, const std::string& option,
+                            const std::string& name, QualityComposition& c, std::vector<FieldError>& errors);
 
 // The references of a quality calculation [°C], [kPa]; the sum mode of GasQuality.h.
 struct QualityReferences {
