@@ -288,3 +288,20 @@ TEST(CliQualityCorrelation, ReadmeAnalysisOf30Components) {
     EXPECT_GT(c["u"][name].get<double>(), name[1] == 'H' || name[1] == 'W' ? 1.5 * ua : ua);
   }
 }
+
+// A name with a comma of the standard's table in --gas and --gas-uncertainty lists reads as in a
+// gas file, where no comma separates anything.
+TEST(CliQualityCorrelation, NamesWithCommasInLists) {
+  const Output list = run({"quality", "--json", "--gas", "methane=99,2,2-dimethylbutane=0.4,2,3-dimethylbutane=0.6",
+                           "--gas-uncertainty", "2,2-dimethylbutane=0.01,methane=0.05"});
+  const Output file = run({"quality", "--json", "--gas-file",
+                           scratch("gas.json", R"({"methane": 99, "2,2-dimethylbutane": 0.4, "2,3-dimethylbutane": 0.6,
+                             "u.2,2-dimethylbutane": 0.01, "u.methane": 0.05})")});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  const json a = parsed(list), b = parsed(file);
+  EXPECT_EQ(a["input"], b["input"]);
+  EXPECT_EQ(a["value"], b["value"]);
+  EXPECT_EQ(a["u"], b["u"]);
+  EXPECT_EQ(a["input"]["composition_pct"].size(), 3u);
+}

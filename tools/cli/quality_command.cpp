@@ -112,13 +112,17 @@ void readQualityAmount(int index, const std::string& key, std::string_view text,
 
 namespace {
 
-// Calls item(key, value) for each "key=value" of a comma-separated list; false for an item
-// without '='.
+// Calls item(key, value) for each "key=value" of a comma-separated list; an error for an item
+// without '='. A comma within a name ("2,2-dimethylbutane=0.006") does not end the item: a
+// piece without '=' is joined to the next one.
 template <class Item>
 void forEachItem(std::string_view list, const std::string& option, std::vector<FieldError>& errors, const Item& item) {
   bool any = false;
   for (std::string_view rest = list; !rest.empty();) {
-    const std::size_t comma = rest.find(',');
+    std::size_t comma = rest.find(',');
+    while (comma != std::string_view::npos && rest.substr(0, comma).find('=') == std::string_view::npos &&
+           !trim(rest.substr(0, comma)).empty() && rest.find('=', comma) != std::string_view::npos)
+      comma = rest.find(',', comma + 1);
     const std::string_view entry = trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (entry.empty()) continue;
@@ -302,9 +306,12 @@ void printQualityTable(std::ostream& out, const QualityComposition& c, const Pel
   out << "Composition, mole percent"
       << (c.uncertainty ? (c.r.empty() ? " (standard uncertainty)" : " (standard uncertainty; correlated)") : "")
       << '\n';
+  std::size_t wname = 16;
+  for (int i = 0; i < kQualityComponentCount; ++i)
+    if (c.given[i]) wname = std::max(wname, width(qualityComponentName(i)) + 1);
   for (int i = 0; i < kQualityComponentCount; ++i) {
     if (!c.given[i]) continue;
-    out << "  " << padded(qualityComponentName(i), 16) << padded(number(c.pct[i]), 12, true);
+    out << "  " << padded(qualityComponentName(i), wname) << padded(number(c.pct[i]), 12, true);
     if (c.uncertainty) out << "  (" << number(c.u_pct[i]) << ")";
     out << '\n';
   }
