@@ -538,7 +538,7 @@ CLI::App* addQualityCommand(CLI::App& app, Options& o) {
                                                      "60F, 60F-14.696psia (default: combustion 15C, metering 15C and "
                                                      "101.325kPa); --combustion, --metering, --metering-pressure "
                                                      "override them");
-  quality->add_option("--correlation", q.correlation, "correlation matrix of the --gas-uncertainty amounts: a CSV "
+  quality->add_option("--correlation", q.correlation, "correlation matrix of the standard uncertainties: a CSV "
                                                       "table with the component names in its first row and first "
                                                       "column (any order), or JSON {\"components\": [...], "
                                                       "\"matrix\": [[...]]}; a component it leaves out is "
