@@ -251,6 +251,10 @@ TEST(CliQualityCorrelation, RefusedInput) {
        {"orifice", matrix("run.json", R"({"dPf": "5MPa", "dPfType": 1, "dTf": "15C", "dDp": "12.5kPa",
          "dPipeD": 259.38, "dOrificeD": 150.25, "methane": 99.9, "toluene": 0.1})")},
        {"toluene", "only the quality calculation"}},
+      {"a differential-pressure meter run with a component outside AGA 8",
+       {"meter", "-i", matrix("meter.json", R"({"device": "orifice_corner", "D": "200mm", "d": "100mm", "p": "40bar",
+         "T": "15C", "dp": "25kPa", "mu": 1.1e-5, "methane": 99, "propylene": 1})")},
+       {"propylene", "only the quality calculation"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -196,7 +196,10 @@ MeterOutcome computeMeter(const std::vector<std::pair<std::string, std::string>>
       std::string ambiguous;
       const int c = findComponent(key, &ambiguous);
       if (c < 0) {
-        o.errors.push_back(key + ": " + (ambiguous.empty() ? "unknown key" : "shared by " + ambiguous));
+        const std::string other = unknownComponent(key);  // a component of another calculation, named
+        o.errors.push_back(key + ": " + (!ambiguous.empty()                            ? "shared by " + ambiguous
+                                         : other.find("AGA 8") != std::string::npos ? other
+                                                                                    : std::string("unknown key")));
         continue;
       }
       const Parsed v = parseValue(text, Kind::Percent);
