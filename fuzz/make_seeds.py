@@ -190,6 +190,8 @@ FLOW_SEEDS = {
     + u8(11) + f_orificecal(QUADRATURE, SEARCH),
     "orifice_cal_unknown_codes": f_code(PTMODE, 9) + f_diameters(259.38, 0.004) + u8(9) + f_orificecal(EXACT, NONE),
     "orifice_cal_unknown_method": u8(9) + u8(250) + F_CALL,
+    # a NaN water fraction (component 5, a raw double) through OFlowCal's isentropic search
+    "nan_water_crit_search": f_gas(2) + u8(1) + u8(5) + u8(4) + bytes.fromhex("10050500 00ffffff") + F_AGAIN + F_FORCED,
 }
 
 
