@@ -7,6 +7,7 @@
 #include "NGCal.h"
 #include "PelorixArrays.h"
 #include "PelorixMeter.h"
+#include "PelorixSonicLinearUltrasonic.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "Therm.h"

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "../engine/dp_meter.h"
+#include "field_meter_codes.h"
 #include "meter_gas.h"
 #include "../kernel/constants.h"
 
@@ -147,6 +148,7 @@ int MeterSolve_Fluid(PelorixMeterRun* ptRun, double dRho, double dKappa, int iSo
 }
 
 const char* Meter_DeviceCode(int iDevice) {
+  if (const char* other = pelorix::api::fieldMeterDeviceCode(iDevice)) return other;
   return iDevice >= 0 && iDevice < PELORIX_METER_DEVICE_COUNT ? kDeviceCodes[iDevice] : nullptr;
 }
 
@@ -154,7 +156,7 @@ int Meter_DeviceOfCode(const char* szCode) {
   if (szCode == nullptr) return -1;
   for (int i = 0; i < PELORIX_METER_DEVICE_COUNT; ++i)
     if (std::strcmp(kDeviceCodes[i], szCode) == 0) return i;
-  return -1;
+  return pelorix::api::fieldMeterDeviceOfCode(szCode);
 }
 
 const char* Meter_FlagCode(int iFlag) {
@@ -170,6 +172,7 @@ int Meter_FlagDoubtful(int iFlag) {
 }
 
 const char* Meter_StatusText(int iStatus) {
+  if (const char* other = pelorix::api::fieldMeterStatusText(iStatus)) return other;
   if (iStatus < PELORIX_METER_UNKNOWN_DEVICE || iStatus > PELORIX_METER_OUTSIDE_EQUATION) return nullptr;
   return kStatusTexts[iStatus - PELORIX_METER_UNKNOWN_DEVICE];
 }
