@@ -7,6 +7,7 @@ find_package(nlohmann_json 3 REQUIRED)
 add_executable(pelorix_cli_tests cli/cli_test.cpp cli/quality_cli_test.cpp cli/cstar_heating_cli_test.cpp
   cli/quality_correlation_cli_test.cpp
   cli/cli_cases_test.cpp cli/meter_cli_test.cpp)
+target_sources(pelorix_cli_tests PRIVATE cli/field_meter_cli_test.cpp)
 target_link_libraries(pelorix_cli_tests PRIVATE
   pelorix_core pelorix_warnings nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
 target_compile_definitions(pelorix_cli_tests PRIVATE

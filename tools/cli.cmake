@@ -15,7 +15,8 @@ add_library(pelorix_cli_core STATIC
   cli/csv.cpp
   cli/json_reader.cpp
   cli/provenance.cpp
-  cli/meter_row.cpp)
+  cli/meter_row.cpp
+  cli/field_meter_row.cpp)
 # The input checks are the library's (src/inputs); the row layer reads text into them.
 target_include_directories(pelorix_cli_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src/inputs)
 target_link_libraries(pelorix_cli_core PUBLIC pelorix_core PRIVATE pelorix_warnings)

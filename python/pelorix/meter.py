@@ -26,8 +26,10 @@ Value = Union[float, int, str]
 def _text(value: Value) -> str:
     if isinstance(value, bool):
         raise ValueError("a number or a text with its unit, not a truth value")
-    if isinstance(value, (int, float)):
-        return repr(float(value))
+    if isinstance(value, int):
+        return str(value)  # whole numbers stay whole: codes such as reference=1
+    if isinstance(value, float):
+        return repr(value)
     return str(value)
 
 
@@ -35,7 +37,7 @@ def meter(
     device: str,
     *,
     gas: Mapping[str, Value],
-    D: Value,
+    D: Optional[Value] = None,
     p: Value,
     T: Value,
     d: Optional[Value] = None,
@@ -58,6 +60,13 @@ def meter(
     lists them. ``solve="bore"`` finds ``d`` and ``solve="dp"`` finds ``dp`` for one of the
     targets [kg/s, m³/s at flowing conditions, m³/s at base conditions].
 
+    ``device="sonic"`` (ISO 9300 toroidal-throat nozzle: ``d`` the throat, ``D`` the upstream
+    pipe if the static state is to be converted, ``p2`` the back pressure, ``inlet``),
+    ``"linear"`` (turbine, rotary, diaphragm: ``volume`` or ``pulses`` with ``meter_factor``,
+    uncertainties ``u_p``, ``u_T``, ``u_x_pct``, ``u_volume_pct``) and ``"ultrasonic"``
+    (speed-of-sound check: ``sos`` or ``sos1`` .. ``sos8``, ``max_deviation_pct``,
+    ``max_spread``) take the keys that ``pelorix meter --help`` lists for them.
+
     Returns a dict: ``device``, ``status``, ``status_text``, ``flags`` (codes), ``doubtful`` and
     the results in SI units (``mass_flow``, ``base_flow``, ``C``, ``epsilon``, ``beta``, ``ReD``,
     ``d``, ``dp`` ...). Raises ValueError for input that cannot be used.
@@ -65,8 +74,8 @@ def meter(
     properties = _PROPERTIES.get(methods) if isinstance(methods, str) else int(methods)
     if properties is None:
         raise ValueError(f"methods: one of {', '.join(_PROPERTIES)}, not {methods!r}")
-    texts = [("device", str(device)), ("D", _text(D)), ("p", _text(p)), ("T", _text(T))]
-    optional = dict(d=d, dp=dp, target_mass_flow=target_mass_flow, target_volume_flow=target_volume_flow,
+    texts = [("device", str(device)), ("p", _text(p)), ("T", _text(T))]
+    optional = dict(D=D, d=d, dp=dp, target_mass_flow=target_mass_flow, target_volume_flow=target_volume_flow,
                     target_base_flow=target_base_flow)
     texts += [(name, _text(value)) for name, value in optional.items() if value is not None]
     texts += [(name, _text(value)) for name, value in keys.items()]

@@ -77,7 +77,8 @@ int LinearMeterCal(PelorixLinearRun* ptRun, PelorixMethods tMethods) {
   r.dConversion = pelorix::linear::conversionFactor(r.dP, b.Pb, r.dT, b.Tb, g.dZf, g.dZb);
   r.dVolumeBase = r.dConversion * r.dVolumeUsed;
   r.dMass = r.dVolumeUsed * g.dRhof;
-  r.dHsPerM3 = g.dHhvMol * g.dDb;  // kJ/mol · mol/dm³ = MJ/m³
+  // kJ/mol · mol/dm³ = MJ/m³; the heating values are known at the reference codes 0..2 only.
+  r.dHsPerM3 = r.iCbtj >= 0 && r.iCbtj <= 2 ? g.dHhvMol * g.dDb : kNaN;
   r.dEnergy = r.dVolumeBase * r.dHsPerM3;
   r.gasFlags = gas.flags;
   r.flags = 0;

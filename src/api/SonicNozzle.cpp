@@ -131,7 +131,8 @@ int SonicNozzleCal(PelorixSonicRun* ptRun, PelorixMethods tMethods) {
   r.dMassFlow = flow.qm;
   r.dVolumeFlow0 = flow.qm / g.dRhof;
   r.dVolumeFlowBase = flow.qm / g.dRhob;
-  r.dEnergyFlow = r.dVolumeFlowBase * g.dHhvMol * g.dDb;  // kJ/mol · mol/dm³ = MJ/m³
+  // kJ/mol · mol/dm³ = MJ/m³; the heating values are known at the reference codes 0..2 only.
+  r.dEnergyFlow = r.iCbtj >= 0 && r.iCbtj <= 2 ? r.dVolumeFlowBase * g.dHhvMol * g.dDb : kNaN;
   r.iPasses = flow.passes;
   r.iStagnationPasses = convert ? passes : 0;
   r.gasFlags = gas.flags;

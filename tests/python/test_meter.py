@@ -63,3 +63,21 @@ def test_bad_input():
         pelorix.meter("cone", gas=GAS, D=100, d=50, p=1e6, T=288.15, dp=20, methods="guess")
     r = pelorix.meter("orifice_corner", gas=GAS, D=100, d=100, p=1e6, T=288.15, dp=20)
     assert r["status_text"] == "size_not_below_pipe"
+
+
+def test_sonic_linear_and_ultrasonic_devices():
+    """The other meters through pelorix.meter equal the command line; a known speed offset of the
+    ultrasonic paths comes back as the deviation."""
+    s = pelorix.meter("sonic", gas=GAS, d="10mm", p="5bar", T="20C", p2="3bar")
+    c = cli(dict(device="sonic", d="10mm", p="5bar", T="20C", p2="3bar", gas=GAS))
+    assert s["status"] == 9000 and s["device"] == "sonic"
+    assert s["mass_flow"] == c["mass_flow"]
+    assert "back_pressure" in s["flags"] and s["doubtful"]
+    lin = pelorix.meter("linear", gas=GAS, volume="1000ft3", p="514.73psia", T="50F", reference=1)
+    assert lin["volume_base"] == pytest.approx(lin["conversion"] * 28.316846592, rel=1e-14)
+    calc = pelorix.meter("ultrasonic", gas=GAS, sos=400.0, p="40bar", T="15C")["sos_calc"]
+    u = pelorix.meter("ultrasonic", gas=GAS, sos1=calc * 1.003, sos2=calc * 1.003, p="40bar", T="15C")
+    assert u["deviation_pct"] == pytest.approx(0.3, abs=1e-9)
+    assert u["pass"] == 0.0 and "sos_deviation" in u["flags"]
+    with pytest.raises(ValueError, match="cylindrical"):
+        pelorix.meter("sonic_cylindrical", gas=GAS, d="10mm", p="5bar", T="20C")

@@ -15,6 +15,7 @@
 
 #include "batch.hpp"
 #include "csv.hpp"
+#include "field_meter_row.hpp"
 #include "json_reader.hpp"
 #include "meter_row.hpp"
 #include "RangeCheck.h"
@@ -36,7 +37,7 @@ std::string keysHelp() {
     std::snprintf(line, sizeof line, "  %-19s %-5s %s\n", k.name, *k.unit ? k.unit : "-", k.meaning);
     s += line;
   }
-  return s + meterDeviceList() + "\n" +
+  return s + meterDeviceList() + ", sonic, sonic_cylindrical, linear, ultrasonic\n" + fieldMeterKeysHelp() +
          "Results are in SI units (m, Pa, K, kg/s, m3/s, MJ/s); d and dp are the solved values of --solve bore|dp.\n";
 }
 
@@ -103,9 +104,24 @@ int runFile(const MeterCommand& c, PelorixMethods methods, bool json) {
       return kExitBadInput;
     }
   }
-  const MeterOutcome o = computeMeter(texts, methods, c.solve);
+  const MeterOutcome o = computeMeter(withDevice(texts, c.device), methods, c.solve);
   if (o.errors.empty()) printOutcome(o, json);
   return exitOf(o);
+}
+
+// Writes a batch's output to --output; returns rc, or the bad-input code when it cannot.
+int writeBatch(const MeterCommand& c, const std::string& out, int rc) {
+  std::FILE* f = c.output == "-" ? stdout : std::fopen(c.output.c_str(), "wb");
+  if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
+    std::cerr << "pelorix: --output: cannot write " << c.output << '\n';
+    if (f != nullptr && f != stdout) std::fclose(f);
+    return kExitBadInput;
+  }
+  if (f != stdout && std::fclose(f) != 0) {
+    std::cerr << "pelorix: --output: cannot write " << c.output << '\n';
+    return kExitBadInput;
+  }
+  return rc;
 }
 
 int runBatchFile(const MeterCommand& c, PelorixMethods methods) {
@@ -120,6 +136,9 @@ int runBatchFile(const MeterCommand& c, PelorixMethods methods) {
     std::cerr << "pelorix: --batch: no header\n";
     return kExitBadInput;
   }
+  std::string fieldOut;
+  int fieldRc = 0;
+  if (fieldMeterBatch(records, delimiter, methods, c.device, fieldOut, fieldRc)) return writeBatch(c, fieldOut, fieldRc);
   const std::vector<std::string>& header = records[0].fields;
   static const char* kResults[] = {"d", "dp", "D_flowing", "d_flowing", "beta", "E", "C", "epsilon", "p1",
                                    "rho", "kappa", "Z", "rho_base", "mu", "ReD", "mass_flow", "volume_flow",
@@ -142,7 +161,7 @@ int runBatchFile(const MeterCommand& c, PelorixMethods methods) {
                                                  std::to_string(header.size())
                                            : rec.error);
     else
-      o = computeMeter(texts, methods, c.solve);
+      o = computeMeter(withDevice(texts, c.device), methods, c.solve);
     std::vector<std::string> cells = rec.fields;
     cells.resize(header.size());
     for (const char* name : kResults) {
@@ -187,6 +206,8 @@ MeterCommand& addMeterCommand(CLI::App& app) {
   c.app->add_option("-o,--output", c.output, "CSV output of --batch ('-': stdout)")->capture_default_str();
   c.app->add_option("--solve", c.solve, "flow (default), bore (d for the target flow) or dp (dp for it)")
       ->check(CLI::IsMember({"flow", "bore", "dp"}));
+  c.app->add_option("--device", c.device, "device of every run (overrides the key device), e.g. sonic, linear, "
+                                          "ultrasonic or a differential-pressure device");
   c.app->add_flag("--json", c.json, "machine-readable output");
   c.app->footer(keysHelp());
   return c;

@@ -19,6 +19,7 @@ struct MeterCommand {
   std::string batch;       // CSV file of runs ("-": stdin)
   std::string output = "-";  // CSV output of --batch
   std::string solve;       // flow, bore, dp ("": the file's own)
+  std::string device;      // device of every run ("": the file's own)
   bool json = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "field_meter_row.hpp"
 #include "fields.hpp"
 #include "text.hpp"
 #include "units.hpp"
@@ -130,6 +131,7 @@ std::string meterDeviceList() {
 
 MeterOutcome computeMeter(const std::vector<std::pair<std::string, std::string>>& texts,
                           PelorixMethods methods, const std::string& solve) {
+  if (isFieldMeter(texts)) return computeFieldMeter(texts, methods);
   MeterOutcome o;
   PelorixMeterRun& r = o.run;
   std::memset(&r, 0, sizeof r);
