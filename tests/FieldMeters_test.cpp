@@ -40,6 +40,10 @@ TEST(SonicNozzleEquations, IdealGasCheckCase) {
   expectDigits(f.Cd, 0.992519, 5e-7);
   expectDigits(f.qm, 9.200076e-2, 5e-9);
   EXPECT_LT(f.passes, 10);
+  // A Reynolds number far below the range leaves no positive Cd: no flow, not settled.
+  const pelorix::sonic::Flow g = pelorix::sonic::massFlow(1e-4, Cstar, 10.0, 293.15, 0.0289647, 8.314462618, 1e-3);
+  EXPECT_FALSE(g.settled);
+  EXPECT_TRUE(std::isnan(g.qm));
 }
 
 TEST(SonicNozzleEquations, PerfectGasRatiosAndStagnation) {
@@ -263,6 +267,15 @@ TEST(LinearMeter, PulsesTimesMeterFactorAndRefusals) {
   PelorixLinearRun bad = a;
   bad.adU_Mixture[3] = -1e-3;
   EXPECT_EQ(LinearMeterCal(&bad, kExact), PELORIX_METER_INPUT_INVALID);
+  // Volumes whose product or conversion lies beyond the largest double: refused, never inf.
+  PelorixLinearRun huge = b;
+  huge.dPulseNum = 1e300;
+  huge.dMeterFactor = 1e10;
+  EXPECT_EQ(LinearMeterCal(&huge, kExact), PELORIX_METER_INPUT_INVALID);
+  PelorixLinearRun big = a;
+  big.dVolume = 1e307;  // its energy (C ≈ 16, Hs ≈ 38 MJ/m³) lies beyond
+  EXPECT_EQ(LinearMeterCal(&big, kExact), PELORIX_METER_INPUT_INVALID);
+  EXPECT_TRUE(std::isnan(big.dVolumeBase));
 }
 
 TEST(LinearMeter, UncertaintyOfTheConversionFactor) {

@@ -37,6 +37,7 @@ int refusalOf(const PelorixLinearRun& r) {
         r.dU_P >= 0.0 && r.dU_T >= 0.0 && r.dU_Volume_pct >= 0.0))
     return PELORIX_METER_INPUT_INVALID;
   if (r.dMeterFactor > 0.0 && r.dVolume != 0.0) return PELORIX_METER_INPUT_INVALID;  // one of the two
+  if (!isNumber(r.dPulseNum * r.dMeterFactor)) return PELORIX_METER_INPUT_INVALID;    // beyond a double
   if (!pelorix::api::mixtureValid(r.adMixture)) return PELORIX_METER_INPUT_INVALID;
   for (double u : r.adU_Mixture)
     if (!(isNumber(u) && u >= 0.0)) return PELORIX_METER_INPUT_INVALID;
@@ -115,6 +116,11 @@ int LinearMeterCal(PelorixLinearRun* ptRun, PelorixMethods tMethods) {
   r.dU_Conversion_pct = uC * kPercent;
   r.dU95_Conversion_pct = kCoverage * uC * kPercent;
   r.dU95_VolumeBase_pct = kCoverage * std::sqrt(uC * uC + uV * uV) * kPercent;
+  // A volume near the largest double can convert to one beyond it: refused, not reported as inf.
+  if (gas.status == NORMAL && !(isNumber(r.dVolumeBase) && isNumber(r.dMass) && !std::isinf(r.dEnergy))) {
+    refuse(r, PELORIX_METER_INPUT_INVALID);
+    return r.iStatus;
+  }
   r.iStatus = gas.status;
   return r.iStatus;
 }

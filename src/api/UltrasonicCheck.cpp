@@ -99,7 +99,7 @@ int UltrasonicCheckCal(PelorixUsmCheck* ptCheck, PelorixMethods tMethods) {
   r.dSosMean = st.mean;
   r.dSpread = st.spread;
   r.dDeviation_pct = usm::relativeDeviation(st.mean, c) * kPercent;
-  r.dDeviationInU = (st.mean - c) / r.dU_SosCalc;
+  r.dDeviationInU = r.dU_SosCalc > 0.0 ? (st.mean - c) / r.dU_SosCalc : kNaN;  // NaN: no uncertainty known
   r.dMaxDeviationUsed_pct = r.dMaxDeviation_pct > 0.0 ? r.dMaxDeviation_pct : PELORIX_USM_DEFAULT_DEVIATION_PCT;
   r.dMaxSpreadUsed = r.dMaxSpread > 0.0 ? r.dMaxSpread : PELORIX_USM_DEFAULT_SPREAD;
   if (!(r.dMaxDeviation_pct > 0.0 && r.dMaxSpread > 0.0)) f |= PELORIX_METER_BIT(PELORIX_FM_UNCONFIRMED_ACCEPTANCE);

@@ -34,7 +34,12 @@ Flow massFlow(double d, double Cstar, double p0, double T0, double M, double R, 
     f.qm = ideal * f.Cd;
     f.Re = 4.0 * f.qm / (kPi * d * mu0);
     const double Cd = toroidalCd(f.Re);
-    if (!std::isfinite(Cd)) break;
+    if (!(std::isfinite(Cd) && Cd > 0.0)) {  // Re far below the range: no discharge coefficient
+      f.Cd = Cd;
+      f.qm = kNaN;
+      f.Re = kNaN;
+      break;
+    }
     const bool same = Cd == f.Cd || std::fabs(Cd - f.Cd) <= 4.0 * std::numeric_limits<double>::epsilon() * Cd;
     f.Cd = Cd;
     if (same) {

@@ -16,11 +16,11 @@ PathStatistics pathStatistics(const double* c, int n) {
   if (n <= 0) return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
   double sum = 0.0, lo = c[0], hi = c[0];
   for (int i = 0; i < n; ++i) {
-    sum += c[i];
+    sum += c[i] / n;  // divided first: no overflow for any finite values
     lo = std::fmin(lo, c[i]);
     hi = std::fmax(hi, c[i]);
   }
-  return {sum / n, hi - lo};
+  return {sum, hi - lo};
 }
 
 double relativeDeviation(double measured, double calculated) { return (measured - calculated) / calculated; }
