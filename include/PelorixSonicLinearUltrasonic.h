@@ -111,6 +111,8 @@ typedef struct tagPelorixSonicRun {
   double dBackRatioLimit; /* the limit taken */
   double dMuUsed;       /* μ0 taken [Pa·s] */
   double dCd;           /* discharge coefficient */
+  double dU95_Cd_pct;   /* its expanded uncertainty (k = 2) [%]: 0.3, the larger of the quoted
+                           0.3 % and 0.22 % (to be confirmed against ISO 9300) */
   double dReNozzle;     /* nozzle Reynolds number */
   double dMassFlow;     /* [kg/s] */
   double dVolumeFlow0;  /* at stagnation conditions [m³/s] */

@@ -26,7 +26,7 @@ bool isNumber(double v) { return std::isfinite(v); }  // finite
 void refuse(PelorixSonicRun& r, int status) {
   double* results[] = {&r.dThroatDf, &r.dBeta, &r.dMa1, &r.dP0, &r.dT0, &r.dRho0, &r.dZ0, &r.dKappa0,
                        &r.dMolarMass, &r.dCstar, &r.dCstarIdeal, &r.dThroatP, &r.dThroatT, &r.dThroatW,
-                       &r.dCriticalRatio, &r.dBackRatio, &r.dBackRatioLimit, &r.dMuUsed, &r.dCd, &r.dReNozzle,
+                       &r.dCriticalRatio, &r.dBackRatio, &r.dBackRatioLimit, &r.dMuUsed, &r.dCd, &r.dU95_Cd_pct, &r.dReNozzle,
                        &r.dMassFlow, &r.dVolumeFlow0, &r.dVolumeFlowBase, &r.dEnergyFlow};
   for (double* x : results) *x = kNaN;
   r.iPasses = 0;
@@ -127,6 +127,7 @@ int SonicNozzleCal(PelorixSonicRun* ptRun, PelorixMethods tMethods) {
   r.dBackRatioLimit = r.dBackRatioMax > 0.0 ? r.dBackRatioMax : r.dCriticalRatio;
   r.dMuUsed = mu0;
   r.dCd = flow.Cd;
+  r.dU95_Cd_pct = sonic::kToroidalU95Cd_pct;
   r.dReNozzle = flow.Re;
   r.dMassFlow = flow.qm;
   r.dVolumeFlow0 = flow.qm / g.dRhof;

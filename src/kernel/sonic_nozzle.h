@@ -15,6 +15,9 @@ inline constexpr double kToroidalN = 0.5;
 // the lower one is taken, so that a run beyond it is flagged (verify against ISO 9300).
 inline constexpr double kToroidalReMin = 2.1e4;
 inline constexpr double kToroidalReMax = 1.0e7;
+// Expanded uncertainty (k = 2) of the toroidal-throat Cd [%]: the quoted figures differ
+// (0.3 % and 0.22 %); the larger is taken (verify against ISO 9300).
+inline constexpr double kToroidalU95Cd_pct = 0.3;
 // Largest throat-to-pipe diameter ratio up to which the static state is converted to the
 // stagnation state without a flag (verify against ISO 9300).
 inline constexpr double kBetaMax = 0.25;

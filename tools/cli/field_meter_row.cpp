@@ -274,7 +274,7 @@ void sonic(MeterOutcome& o, const Read& in, PelorixMethods methods) {
       {"kappa0", "", r.dKappa0}, {"M", "kg/mol", r.dMolarMass}, {"Cstar", "", r.dCstar},
       {"Cstar_ideal", "", r.dCstarIdeal}, {"p_throat", "Pa", r.dThroatP}, {"T_throat", "K", r.dThroatT},
       {"w_throat", "m/s", r.dThroatW}, {"critical_ratio", "", r.dCriticalRatio}, {"back_ratio", "", r.dBackRatio},
-      {"back_ratio_limit", "", r.dBackRatioLimit}, {"mu", "Pa*s", r.dMuUsed}, {"Cd", "", r.dCd},
+      {"back_ratio_limit", "", r.dBackRatioLimit}, {"mu", "Pa*s", r.dMuUsed}, {"Cd", "", r.dCd}, {"U95_Cd_pct", "%", r.dU95_Cd_pct},
       {"Re_nozzle", "", r.dReNozzle}, {"mass_flow", "kg/s", r.dMassFlow}, {"volume_flow0", "m3/s", r.dVolumeFlow0},
       {"base_flow", "m3/s", r.dVolumeFlowBase}, {"energy_flow", "MJ/s", r.dEnergyFlow},
       {"passes", "", static_cast<double>(r.iPasses)}, {"stagnation_passes", "", static_cast<double>(r.iStagnationPasses)},
@@ -369,6 +369,7 @@ MeterOutcome computeWithVolume(const NamedTexts& texts, PelorixMethods methods, 
   if (in.device == PELORIX_METER_LINEAR) linear(o, in, methods, volumeGiven ? volume : value(in, "volume", 0.0));
   else if (in.device == PELORIX_METER_ULTRASONIC) ultrasonic(o, in, methods);
   else sonic(o, in, methods);
+  if (!o.errors.empty()) o.values.clear();  // a refused run has no results
   return o;
 }
 
