@@ -215,6 +215,12 @@ int SonicNozzleCal(PelorixSonicRun* ptRun, PelorixMethods tMethods);
 /// Converts the linear meter's volume to base conditions with its uncertainty and energy;
 /// statuses as SonicNozzleCal.
 int LinearMeterCal(PelorixLinearRun* ptRun, PelorixMethods tMethods);
+/// LinearMeterCal on the pulses of a flow record: dPulseNum × dMeterFactor (volume per pulse
+/// [m³]) at the record's dPf [MPa; gauge with dPatm when dPfType is 0], dTf [°C], composition
+/// [mole %], dCbtj and, for a code outside 0..2, dPb_M [Pa] and dTb_M [K]; the record is not
+/// changed. ptRun receives the run (its uncertainties zero, Z from the AGA 8 bands) and its
+/// results. Statuses as LinearMeterCal; PELORIX_METER_NULL_ARGUMENT for a null pointer.
+int LinearMeterCal_Record(const FlowParSTRUCT* ptFlowPar, PelorixMethods tMethods, PelorixLinearRun* ptRun);
 /// The speed-of-sound check of an ultrasonic meter; statuses as SonicNozzleCal.
 int UltrasonicCheckCal(PelorixUsmCheck* ptCheck, PelorixMethods tMethods);
 /// Speed of sound of an ultrasonic path [m/s]: length L [m], transit times td (with the

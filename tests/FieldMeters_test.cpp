@@ -278,6 +278,27 @@ TEST(LinearMeter, PulsesTimesMeterFactorAndRefusals) {
   EXPECT_TRUE(std::isnan(big.dVolumeBase));
 }
 
+TEST(LinearMeter, PulsesOfAFlowRecord) {
+  FlowParSTRUCT f = pelorix::sample::demonstrationRun();
+  f.dPulseNum = 5000.0;
+  f.dMeterFactor = 0.002;
+  PelorixLinearRun r;
+  ASSERT_EQ(LinearMeterCal_Record(&f, kExact, &r), NORMAL);
+  PelorixLinearRun v;
+  std::memset(&v, 0, sizeof v);
+  v.dVolume = 10.0;
+  v.dP = (f.dPfType == 0 ? f.dPf + f.dPatm : f.dPf) * 1e6;
+  v.dT = f.dTf + 273.15;
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) v.adMixture[i] = f.dNG_Compents[i] / 100.0;
+  v.iCbtj = f.dCbtj;
+  ASSERT_EQ(LinearMeterCal(&v, kExact), NORMAL);
+  EXPECT_EQ(r.dVolumeBase, v.dVolumeBase);
+  EXPECT_EQ(f.dPulseNum, 5000.0);  // the record is not changed
+  f.dMeterFactor = 0.0;
+  EXPECT_EQ(LinearMeterCal_Record(&f, kExact, &r), PELORIX_METER_INPUT_INVALID);
+  EXPECT_EQ(LinearMeterCal_Record(nullptr, kExact, &r), PELORIX_METER_NULL_ARGUMENT);
+}
+
 TEST(LinearMeter, UncertaintyOfTheConversionFactor) {
   // Z's own uncertainties alone: they add in quadrature.
   PelorixLinearRun r = linearRun(1578100.0, 288.15);

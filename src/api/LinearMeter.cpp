@@ -3,6 +3,7 @@
 #include "PelorixSonicLinearUltrasonic.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "FlowUncertainty.h"
@@ -123,4 +124,27 @@ int LinearMeterCal(PelorixLinearRun* ptRun, PelorixMethods tMethods) {
   }
   r.iStatus = gas.status;
   return r.iStatus;
+}
+
+int LinearMeterCal_Record(const FlowParSTRUCT* ptFlowPar, PelorixMethods tMethods, PelorixLinearRun* ptRun) {
+  constexpr double kPaPerMPa = 1e6;
+  constexpr double kCelsiusZero_K = 273.15;
+  if (ptFlowPar == nullptr || ptRun == nullptr) return PELORIX_METER_NULL_ARGUMENT;
+  const FlowParSTRUCT& f = *ptFlowPar;
+  PelorixLinearRun& r = *ptRun;
+  std::memset(&r, 0, sizeof r);
+  r.dPulseNum = f.dPulseNum;
+  r.dMeterFactor = f.dMeterFactor;
+  r.dVolume = 0.0;
+  r.dP = (f.dPfType == 0 ? f.dPf + f.dPatm : f.dPf) * kPaPerMPa;
+  r.dT = f.dTf + kCelsiusZero_K;
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) r.adMixture[i] = f.dNG_Compents[i] / kPercent;
+  r.iCbtj = f.dCbtj;
+  r.dPb = f.dPb_M;
+  r.dTb = f.dTb_M;
+  if (!(f.dMeterFactor > 0.0)) {  // the record's pulses need their volume per pulse
+    refuse(r, PELORIX_METER_INPUT_INVALID);
+    return r.iStatus;
+  }
+  return LinearMeterCal(&r, tMethods);
 }

@@ -83,8 +83,8 @@ const std::vector<FieldKey>& fieldKeys() {
       {"base_temperature", "K", Kind::K, 1.0, false, "sl", "base temperature (reference 3)"},
       {"volume", "m3", Kind::Number, 1.0, true, "l", "metered volume at flowing conditions (m3, L, ft3, cf, Mcf)"},
       {"counter", "m3", Kind::Number, 1.0, true, "l", "counter reading (batch: the interval is the difference of two rows)"},
-      {"pulses", "-", Kind::Number, 1.0, false, "l", "pulse count (with meter_factor)"},
-      {"meter_factor", "m3", Kind::Number, 1.0, true, "l", "volume per pulse (m3, L, ft3, cf)"},
+      {"pulses", "-", Kind::Number, 1.0, false, "l", "pulse count (with meter_factor; also dPulseNum)"},
+      {"meter_factor", "m3", Kind::Number, 1.0, true, "l", "volume per pulse (m3, L, ft3, cf; also dMeterFactor)"},
       {"u_p", "kPa", Kind::kPaDifference, 1e3, false, "lu", "standard uncertainty of the pressure"},
       {"u_T", "K", Kind::Number, 1.0, false, "lu", "standard uncertainty of the temperature"},
       {"u_x_pct", "%", Kind::Number, 1.0, false, "lu", "standard uncertainty of every mole fraction, relative to it"},
@@ -119,6 +119,9 @@ char deviceLetter(int device) {
 // D and d differ only in case: those two keys are matched exactly.
 bool keyMatches(const std::string& key, const char* name) {
   if (std::strcmp(name, "D") == 0 || std::strcmp(name, "d") == 0) return key == name;
+  // The flow record's names of the pulse count and the volume per pulse.
+  if (std::strcmp(name, "pulses") == 0 && sameKey(key, "dPulseNum")) return true;
+  if (std::strcmp(name, "meter_factor") == 0 && sameKey(key, "dMeterFactor")) return true;
   return sameKey(key, name);
 }
 
