@@ -250,6 +250,52 @@ def units_seeds():
     return seeds
 
 
+# --- field_meter target (sonic nozzle, linear meter, ultrasonic check) -------------------
+def m_field(v, lo, hi):
+    return u8(2) + log(v, lo, hi)
+
+
+M_ZERO = u8(1)
+
+
+def m_gas(n):
+    return u8(n) + u8(1)
+
+
+def m_sonic(device, inlet, pipe_m, p2_pa):
+    pipe = m_field(pipe_m, 1e-3, 2.0) if pipe_m else M_ZERO
+    p2 = m_field(p2_pa, 1e2, 1e8) if p2_pa else M_ZERO
+    return (u8(0) + u8(device) + u8(inlet) + m_field(0.01, 1e-4, 0.5) + pipe + M_ZERO + M_ZERO +
+            m_field(5e5, 1e2, 1e8) + m_field(293.15, 150, 470) + p2 + M_ZERO + M_ZERO + m_gas(0) + u8(0) +
+            M_ZERO + M_ZERO + u8(0))
+
+
+def m_linear(pulses):
+    volume = (M_ZERO + u8(1) + m_field(1e4, 1, 1e9) + m_field(0.01, 1e-6, 10)) if pulses else (
+        m_field(100.0, 1e-3, 1e9) + u8(0))
+    return (u8(1) + volume + m_field(1.5781e6, 1e2, 1e8) + m_field(288.15, 150, 470) + m_gas(1) + u8(1) +
+            M_ZERO + M_ZERO + m_field(1e3, 1, 1e5) + m_field(0.1, 1e-3, 2) + u8(1) + m_field(0.1, 1e-3, 2) + u8(0) +
+            M_ZERO + M_ZERO + u8(0))
+
+
+def m_ultrasonic(paths):
+    sos = b"".join(m_field(417.0 + 0.05 * k, 100, 2000) for k in range(8))
+    return (u8(2) + u8(paths) + sos + m_field(4e6, 1e2, 1e8) + m_field(288.15, 150, 470) + m_gas(0) +
+            m_field(4e3, 1, 1e5) + m_field(0.1, 1e-3, 2) + u8(0) + m_field(1e-4, 1e-6, 1e-2) * 21 + u8(0) +
+            M_ZERO + M_ZERO + M_ZERO + u8(0))
+
+
+FIELD_METER_SEEDS = {
+    "sonic_stagnation": m_sonic(2, 1, None, 3e5),
+    "sonic_static_pipe": m_sonic(2, 0, 0.1, 2e5),
+    "sonic_cylindrical": m_sonic(16, 0, None, None),
+    "linear_volume": m_linear(False),
+    "linear_pulses": m_linear(True),
+    "ultrasonic_four_paths": m_ultrasonic(4),
+    "all_three": m_sonic(2, 0, 0.1, 2e5) + m_linear(False) + m_ultrasonic(8),
+}
+
+
 def write(target, seeds):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -262,6 +308,7 @@ def write(target, seeds):
 if __name__ == "__main__":
     write("gas", GAS_SEEDS)
     write("flow", FLOW_SEEDS)
+    write("field_meter", FIELD_METER_SEEDS)
     write("json", json_seeds())
     write("csv", csv_seeds())
     write("units", units_seeds())
