@@ -24,3 +24,23 @@ target_link_libraries(pelorix_cli_core_tests PRIVATE
 target_include_directories(pelorix_cli_core_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
 target_compile_definitions(pelorix_cli_core_tests PRIVATE PELORIX_CLI_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/cli/fixtures")
 gtest_discover_tests(pelorix_cli_core_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)
+
+# The batch's output byte for byte against recorded outputs, and the batch as a stream.
+add_test(NAME CliBatch.OutputAsRecorded
+  COMMAND ${CMAKE_COMMAND} -DPELORIX=$<TARGET_FILE:pelorix> -DSAMPLES=${CMAKE_CURRENT_SOURCE_DIR}/cli
+          -DWORK=${CMAKE_CURRENT_BINARY_DIR}/batch_recorded -P ${CMAKE_CURRENT_SOURCE_DIR}/cli/batch_recorded.cmake)
+set_tests_properties(CliBatch.OutputAsRecorded PROPERTIES LABELS cli)
+if(UNIX AND PELORIX_BUILD_BENCH)  # the meter-run generator is built with the benchmarks
+  foreach(what memory head signal full)
+    add_test(NAME CliBatch.Streaming.${what}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cli/batch_streaming.sh $<TARGET_FILE:pelorix>
+              $<TARGET_FILE:pelorix-meter-runs> ${CMAKE_CURRENT_BINARY_DIR}/batch_streaming_${what} ${what})
+    set_tests_properties(CliBatch.Streaming.${what} PROPERTIES LABELS cli TIMEOUT 300 SKIP_RETURN_CODE 77)
+  endforeach()
+endif()
+
+# The input of the batch read in parts of whole lines.
+add_executable(pelorix_line_chunks_tests cli/line_chunks_test.cpp)
+target_link_libraries(pelorix_line_chunks_tests PRIVATE pelorix_cli_support pelorix_warnings GTest::gtest GTest::gtest_main)
+target_include_directories(pelorix_line_chunks_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+gtest_discover_tests(pelorix_line_chunks_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)

@@ -39,6 +39,8 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/report.cmake)
 add_library(pelorix_cli_support STATIC
   cli/report.cpp
   cli/batch.cpp
+  cli/line_chunks.cpp
+  cli/stop_signal.cpp
   cli/quality_command.cpp
   cli/quality_correlation.cpp
   ${pelorix_report_sources})

@@ -47,6 +47,15 @@ constexpr Component kMinor[] = {
 }  // namespace
 
 std::string meterRunsCsv(std::size_t rows, std::uint64_t seed) {
+  std::string csv;
+  meterRunsCsv(rows, seed, [&](const std::string& part) {
+    csv += part;
+    return true;
+  });
+  return csv;
+}
+
+void meterRunsCsv(std::size_t rows, std::uint64_t seed, const std::function<bool(const std::string&)>& sink) {
   Random rnd(seed);
   std::string csv =
       "dCbtj,dPatm,dPfType,dPf,dTf,dDp,dPipeD,dOrificeD,dPtmode,dPipeType,dPipeMaterial,dOrificeMaterial,methane";
@@ -54,6 +63,10 @@ std::string meterRunsCsv(std::size_t rows, std::uint64_t seed) {
   csv += '\n';
   char buf[128];
   for (std::size_t r = 0; r < rows; ++r) {
+    if (csv.size() >= (1 << 16)) {
+      if (!sink(csv)) return;
+      csv.clear();
+    }
     const double u = rnd.uniform(0.0, 1.0);
     const int code = u < 0.8 ? 0 : u < 0.95 ? 1 : 2;
     const double patm_MPa = rnd.uniform(0.095, 0.102);
@@ -85,7 +98,7 @@ std::string meterRunsCsv(std::size_t rows, std::uint64_t seed) {
     }
     csv += '\n';
   }
-  return csv;
+  sink(csv);
 }
 
 MeterRunsFile::MeterRunsFile(std::size_t rows) {

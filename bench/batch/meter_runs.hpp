@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pelorix::bench {
@@ -10,6 +11,8 @@ namespace pelorix::bench {
 // pressures 0.4–9.5 MPa, −5…35 °C, standard pipe sizes 2–24 in, β 0.25–0.70, differential
 // pressures 2–60 kPa, mostly flange tappings. The same seed gives the same text.
 std::string meterRunsCsv(std::size_t rows, std::uint64_t seed);
+// The same text in parts of some 64 KB handed to `sink` in turn; a false answer ends it.
+void meterRunsCsv(std::size_t rows, std::uint64_t seed, const std::function<bool(const std::string&)>& sink);
 
 // `rows` generated meter runs (seed 1) in a fresh temporary file, and the name of an output
 // file beside it; both removed on destruction.

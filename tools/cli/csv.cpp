@@ -22,8 +22,14 @@ char detectDelimiter(std::string_view text) {
 std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter) {
   std::vector<CsvRecord> records;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  parseCsvLines(text, delimiter, 1, records);
+  return records;
+}
+
+std::size_t parseCsvLines(std::string_view text, char delimiter, std::size_t firstLine,
+                          std::vector<CsvRecord>& records) {
   std::size_t i = 0;
-  std::size_t line = 1;
+  std::size_t line = firstLine;
   const std::size_t n = text.size();
   while (i < n) {
     CsvRecord rec;
@@ -76,7 +82,7 @@ std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter) {
     ++line;
     if (!blank || !rec.error.empty()) records.push_back(std::move(rec));
   }
-  return records;
+  return line;
 }
 
 void appendCsvRecord(std::string& out, const std::vector<std::string>& cells, char delimiter, const char* lineEnd) {

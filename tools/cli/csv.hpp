@@ -22,6 +22,10 @@ char detectDelimiter(std::string_view text);
 // Splits a whole text into records. Blank lines are skipped; CR LF, LF and CR end a record;
 // a byte-order mark at the start is dropped.
 std::vector<CsvRecord> parseCsv(std::string_view text, char delimiter = ',');
+// The same for a part of a text that starts at a line's start: its first line is line
+// `firstLine`, a byte-order mark is kept as text. Appends the records to `out` and returns the
+// number of the line after the part's last.
+std::size_t parseCsvLines(std::string_view text, char delimiter, std::size_t firstLine, std::vector<CsvRecord>& out);
 
 // Appends one record to `out`, quoting the cells that need it, and the line end.
 void appendCsvRecord(std::string& out, const std::vector<std::string>& cells, char delimiter = ',',
