@@ -52,6 +52,30 @@ void wholeRow(benchmark::State& state, bool repeated) {
   NGCal_UnInit();
 }
 void BM_Row_NewInputs(benchmark::State& state) { wholeRow(state, false); }
+
+// The whole row as the batch writes it: the input cells and the result cells appended to one
+// output record in place, no cell of its own.
+void wholeRecord(benchmark::State& state, bool repeated) {
+  const Rows& r = rows();
+  std::size_t i = 0;
+  std::string out;
+  for (auto _ : state) {
+    const auto& fields = r.row(repeated ? 0 : i++).fields;
+    const RowOutcome row = processRow(r.schema, fields, InputOptions{});
+    out.clear();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      if (k) out += ',';
+      appendCsvCell(out, fields[k], ',');
+    }
+    appendResultRecord(r.schema, r.units, row, false, ',', out);
+    out += '\n';
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  NGCal_UnInit();
+}
+void BM_RowRecord_NewInputs(benchmark::State& state) { wholeRecord(state, false); }
+void BM_RowRecord_RepeatedInput(benchmark::State& state) { wholeRecord(state, true); }
 void BM_Row_RepeatedInput(benchmark::State& state) { wholeRow(state, true); }
 
 // The layer's own share: reading and checking the cells, and writing the result cells of a
@@ -82,6 +106,8 @@ void BM_RowOwnShare_RepeatedInput(benchmark::State& state) { ownShare(state, tru
 
 BENCHMARK(BM_Row_NewInputs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Row_RepeatedInput)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowRecord_NewInputs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowRecord_RepeatedInput)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowOwnShare_NewInputs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowOwnShare_RepeatedInput)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -37,6 +38,7 @@ constexpr std::size_t kProgressMinRows = 500;  // smaller batches show no progre
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kChunkBytes = 1 << 15;  // of input a thread takes at a time (some 150 meter runs)
 constexpr std::size_t kFlushBytes = 1 << 16;  // of output written at a time
+constexpr std::size_t kRowBytesGuess = 1024;   // of an output record, to reserve a part's output at once
 
 // The rows of a part of the input, computed by one thread: the output records one after
 // the other, and what the writer tells of each.
@@ -97,15 +99,16 @@ class Progress {
 void processRecord(const CsvRecord& rec, const RowSchema& schema, const BatchOptions& o, char delimiter,
                    const char* lineEnd, std::string& out, RowMark& mark) {
   const RowOutcome row = processRow(schema, rec.fields, o.input_options, rec.error);
-  std::vector<std::string> cells;
-  cells.reserve(schema.columns().size() + schema.results().size() + 5);
-  for (std::size_t k = 0; k < schema.columns().size(); ++k)
-    cells.push_back(k < rec.fields.size() ? rec.fields[k] : std::string());
-  appendResultCells(schema, o.units, row, o.input_options.decimalComma, cells);
+  // The input cells as read (a missing one empty), then the results, in one pass.
+  for (std::size_t k = 0; k < schema.columns().size(); ++k) {
+    if (k) out += delimiter;
+    if (k < rec.fields.size()) appendCsvCell(out, rec.fields[k], delimiter);
+  }
+  appendResultRecord(schema, o.units, row, o.input_options.decimalComma, delimiter, out);
+  out += lineEnd;
   mark.line = rec.line;
   mark.doubtful = row.doubtful();
   mark.error = row.error;
-  appendCsvRecord(out, cells, delimiter, lineEnd);
   mark.end = out.size();
   if (o.report.wanted()) mark.report = batchReportRow(row, rec.line, schema.timeCell(rec.fields));
 }
@@ -271,8 +274,9 @@ int runBatch(const BatchOptions& options) {
   } closeInput{in};
   const StopOnSignal stopOnSignal;
   const auto stopRequested = [] { return StopOnSignal::received() != 0; };
-  Sha256 digest;
-  LineChunks reader(in, options.report.wanted() ? &digest : nullptr);
+  std::optional<Sha256> digest;  // of the input, for the summary page
+  if (options.report.wanted()) digest.emplace();
+  LineChunks reader(in, digest ? &*digest : nullptr);
   const auto readFailed = [&] {
     if (reader.error() == 0 || reader.error() == EINTR) return false;
     std::cerr << "pelorix: --input: cannot read " << shown(options.input) << ": " << std::strerror(reader.error())
@@ -361,6 +365,7 @@ int runBatch(const BatchOptions& options) {
       std::string().swap(c.text);
     }
     c.marks.resize(c.records.size());
+    c.out.reserve(c.records.size() * kRowBytesGuess);
     for (std::size_t k = 0; k < c.records.size(); ++k)
       processRecord(c.records[k], schema, o, delimiter, lineEnd, c.out, c.marks[k]);
     std::vector<CsvRecord>().swap(c.records);
@@ -444,7 +449,7 @@ int runBatch(const BatchOptions& options) {
   const unsigned jobs = inputs::rowThreads(counts.rows, options.jobs);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   printSummary(options, counts.rows, counts, jobs, seconds);
-  if (options.report.wanted() && !writeBatchReport(options, file, digest.hex(), schema, report)) return 2;
+  if (options.report.wanted() && !writeBatchReport(options, file, digest->hex(), schema, report)) return 2;
   if (counts.bad) return 2;
   return counts.doubtful ? 1 : 0;
 }

@@ -85,21 +85,29 @@ std::size_t parseCsvLines(std::string_view text, char delimiter, std::size_t fir
   return line;
 }
 
+void appendCsvCell(std::string& out, std::string_view cell, char delimiter) {
+  bool plain = true;
+  for (char ch : cell)
+    if (ch == delimiter || ch == '"' || ch == '\r' || ch == '\n') {
+      plain = false;
+      break;
+    }
+  if (plain) {
+    out.append(cell.data(), cell.size());
+    return;
+  }
+  out += '"';
+  for (char ch : cell) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+}
+
 void appendCsvRecord(std::string& out, const std::vector<std::string>& cells, char delimiter, const char* lineEnd) {
-  const char special[] = {delimiter, '"', '\r', '\n', '\0'};
   for (std::size_t k = 0; k < cells.size(); ++k) {
     if (k) out += delimiter;
-    const std::string& c = cells[k];
-    if (c.find_first_of(special) == std::string::npos) {
-      out += c;
-      continue;
-    }
-    out += '"';
-    for (char ch : c) {
-      if (ch == '"') out += '"';
-      out += ch;
-    }
-    out += '"';
+    appendCsvCell(out, cells[k], delimiter);
   }
   out += lineEnd;
 }

@@ -30,5 +30,7 @@ std::size_t parseCsvLines(std::string_view text, char delimiter, std::size_t fir
 // Appends one record to `out`, quoting the cells that need it, and the line end.
 void appendCsvRecord(std::string& out, const std::vector<std::string>& cells, char delimiter = ',',
                      const char* lineEnd = "\n");
+// Appends one cell, quoted when it holds the delimiter, a quote, CR or LF (no delimiter before it).
+void appendCsvCell(std::string& out, std::string_view cell, char delimiter);
 
 }  // namespace pelorix::cli

@@ -1,7 +1,10 @@
 #include "row.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "csv.hpp"
 
 #include "text.hpp"
 
@@ -268,6 +271,53 @@ void appendResultCells(const RowSchema& schema, const OutputUnits& units, const 
   cells.push_back(row.flags());
   cells.emplace_back(row.outcome());
   cells.push_back(row.error);
+}
+
+void appendResultRecord(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row, bool decimalComma,
+                        char delimiter, std::string& out) {
+  const auto& results = schema.results();
+  char buf[64];
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    out += delimiter;
+    if (!row.calculated || results[k].withheld(row.result)) continue;
+    const double v = row.value(schema, units, k);
+    std::string_view text;
+    if (results[k].integer) {
+      const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+      text = std::string_view(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : 0);
+    } else if (std::isnan(v)) {
+      text = "nan";
+    } else if (std::isinf(v)) {
+      text = v > 0 ? "inf" : "-inf";
+    } else {
+      // formatShortest's digits: the shortest text that reads back to the same double
+      const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+      text = ec == std::errc() ? std::string_view(buf, static_cast<std::size_t>(end - buf)) : "nan";
+    }
+    if (decimalComma) {
+      const std::size_t n = text.size();
+      if (text.data() != buf) std::copy(text.begin(), text.end(), buf);
+      for (std::size_t i = 0; i < n; ++i)
+        if (buf[i] == '.') buf[i] = ',';
+      text = std::string_view(buf, n);
+    }
+    appendCsvCell(out, text, delimiter);
+  }
+  out += delimiter;
+  if (row.calculated) {
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, row.result.gas.lStatus);
+    out.append(buf, ec == std::errc() ? end : buf);
+    out += delimiter;
+    appendCsvCell(out, RangeCheck_StatusText(row.result.gas.lStatus), delimiter);
+  } else {
+    out += delimiter;
+  }
+  out += delimiter;
+  if (row.calculated) appendCsvCell(out, row.flags(), delimiter);
+  out += delimiter;
+  appendCsvCell(out, row.outcome(), delimiter);
+  out += delimiter;
+  appendCsvCell(out, row.error, delimiter);
 }
 
 }  // namespace pelorix::cli

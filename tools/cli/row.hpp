@@ -91,6 +91,11 @@ RowOutcome processRow(const RowSchema& schema, const std::vector<Cell>& cells, c
 void appendResultCells(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row,
                        bool decimalComma, std::vector<std::string>& cells);
 
+// The same cells appended to a record being written: each preceded by `delimiter` and quoted as
+// appendCsvRecord quotes it, the numbers written in place (no text of their own).
+void appendResultRecord(const RowSchema& schema, const OutputUnits& units, const RowOutcome& row, bool decimalComma,
+                        char delimiter, std::string& out);
+
 // Notes of a result that are no range flag: (code, message), in a fixed order.
 struct Note {
   std::string code, message;
