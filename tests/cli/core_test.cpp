@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -447,3 +448,45 @@ TEST(CliUnits, ConvertedValuesKeepFifteenSignificantDigits) {
   unitSystem("record", record);
   EXPECT_EQ(record.of(Family::Pressure).apply(0.1 + 0.2), 0.1 + 0.2);  // the record's own unit: as it is
 }
+
+namespace {
+
+// A bare decimal reads to the double that strtod gives (the correctly rounded one), bit for
+// bit: short and long, with many fraction digits, at the edge of 15 and 16 digits, signed,
+// with a decimal comma; the ties and near-ties of the generated ones included.
+TEST(Units, DecimalsReadToTheCorrectlyRoundedDouble) {
+  std::vector<std::string> texts = {"0",       "-0",         "0.1",          "-0.1",   "1.48",
+                                    "0.0981",  "259.38",     "123456789012345", "1234567890123456",
+                                    "0.000000000000001", "9.999999999999999", "99999999999999.9",
+                                    "4503599627370497", "0.30000000000000004", "17.194", "007.50"};
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const int digits = 1 + static_cast<int>(next() % 17);
+    std::string t = next() % 4 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + next() % 10);
+    const std::size_t point = next() % (t.size() + 1);
+    if (point > (t[0] == '-' ? 1u : 0u) && point < t.size()) t.insert(point, ".");
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    const double expected = std::strtod(t.c_str(), nullptr);
+    const Parsed p = parseValue(t, Kind::Number);
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_EQ(std::memcmp(&p.value, &expected, sizeof expected), 0) << p.value << " != " << expected;
+    std::string comma = t;
+    for (char& c : comma)
+      if (c == '.') c = ',';
+    const Parsed q = parseValue(comma, Kind::Number, true);
+    ASSERT_TRUE(q.ok()) << q.error;
+    EXPECT_EQ(std::memcmp(&q.value, &expected, sizeof expected), 0);
+  }
+}
+
+}  // namespace

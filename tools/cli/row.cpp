@@ -301,7 +301,11 @@ void appendResultRecord(const RowSchema& schema, const OutputUnits& units, const
         if (buf[i] == '.') buf[i] = ',';
       text = std::string_view(buf, n);
     }
-    appendCsvCell(out, text, delimiter);
+    // A number holds digits, sign, exponent and its decimal mark: no quote, CR or LF.
+    if (decimalComma && delimiter == ',')
+      appendCsvCell(out, text, delimiter);
+    else
+      out.append(text.data(), text.size());
   }
   out += delimiter;
   if (row.calculated) {

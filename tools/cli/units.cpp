@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -216,6 +217,40 @@ Parsed withTemperatureUnit(std::string_view s, Kind kind, char given, double v, 
 
 }  // namespace
 
+namespace {
+
+// "-12.345": a plain decimal of at most 15 digits, read as the integer of its digits over a
+// power of ten. Both are exact doubles and the quotient is rounded once, so the value is the
+// correctly rounded one that std::from_chars gives, at a fraction of its cost. False for any
+// other text (exponent, more digits), which std::from_chars reads.
+bool decimalFast(const char* text, std::size_t len, double& value) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = len > 0 && text[0] == '-';
+  if (negative) ++i;
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = -1;  // digits after the point; -1 before a point
+  for (; i < len; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0 && digits > 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || fraction == 0) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPow10[fraction < 0 ? 0 : fraction];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
 Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   const std::string_view s = trim(text);
   if (s.empty()) return failure("empty value");
@@ -237,9 +272,11 @@ Parsed parseValue(std::string_view text, Kind kind, bool decimalComma) {
   if (kind == Kind::Code) return parseCode(s, number, unit, digits, len);
 
   double v = 0.0;
-  const auto [ptr, ec] = std::from_chars(digits, digits + len, v);
-  if (ec != std::errc() || ptr != digits + len || !std::isfinite(v))
-    return failure(shown(s) + " is out of the range of a number");
+  if (!decimalFast(digits, len, v)) {
+    const auto [ptr, ec] = std::from_chars(digits, digits + len, v);
+    if (ec != std::errc() || ptr != digits + len || !std::isfinite(v))
+      return failure(shown(s) + " is out of the range of a number");
+  }
 
   Parsed p;
   p.value = v;
