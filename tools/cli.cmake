@@ -50,3 +50,13 @@ target_link_libraries(pelorix_cli_support
 
 add_executable(pelorix pelorix_cli.cpp cli/meter.cpp)
 target_link_libraries(pelorix PRIVATE pelorix_cli_support CLI11::CLI11 pelorix_warnings)
+
+# pelorix qtr, verify-log and correct: the flow-computer records, SHA-256 hash chains (OpenSSL's
+# libcrypto, through the support library's file digest) and time-zone rules (the date/tz library
+# over the system's tz database).
+find_package(date CONFIG REQUIRED)
+add_library(pelorix_qtr_cli STATIC cli/qtr.cpp)
+target_link_libraries(pelorix_qtr_cli
+  PUBLIC pelorix_cli_support CLI11::CLI11 date::date-tz
+  PRIVATE pelorix_warnings)
+target_link_libraries(pelorix PRIVATE pelorix_qtr_cli)

@@ -23,6 +23,7 @@
 #include "cli/provenance.hpp"
 #include "cli/quality_command.hpp"
 #include "cli/quality_correlation.hpp"
+#include "cli/qtr.hpp"
 #include "cli/report.hpp"
 #include "cli/row.hpp"
 #include "cli/run.hpp"
@@ -671,6 +672,7 @@ int main(int argc, char** argv) try {
   CLI::App* batch = addBatchCommand(app, o);
   CLI::App* quality = addQualityCommand(app, o);
   MeterCommand& meter = addMeterCommand(app);
+  const auto qtrCommands = pelorix::cli::addQtrCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -702,6 +704,7 @@ int main(int argc, char** argv) try {
   if (*meter.app) return runMeterCommand(meter, o.inputOptions.methods, o.asJson);
   if (*batch) return runBatchCommand(o, units);
   if (*quality) return runQuality(o.quality, o.inputOptions, units, o.asJson);
+  if (int rc = 0; pelorix::cli::runQtrCommands(qtrCommands, rc)) return rc;
   std::cerr << "pelorix: a command is needed: gas, orifice, batch, quality or meter (see --help)\n";
   return kExitBadInput;
 } catch (const std::exception& e) {
