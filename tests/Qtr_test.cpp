@@ -428,6 +428,17 @@ TEST(QtrInputs, RefusedSamplesEventsAndConfigurations) {
   }
 }
 
+TEST(QtrInputs, ChangeBeforeTheFirstSampleSetsTheStartingConfiguration) {
+  Collector run(meterConfig());
+  ASSERT_EQ(run.event(kT0 - 86400 * 30, "dOrificeD", 50.8, 52.0), PELORIX_QTR_OK);
+  EXPECT_EQ(run.push(kT0 - 86400 * 31, 100, 400, 60), PELORIX_QTR_OUT_OF_ORDER);  // before the change
+  run.segments(kT0, {{3600, 100, 400, 60}});
+  const Output& out = run.finish();
+  ASSERT_EQ(out.periods.size(), 1u);  // no records for the month before the samples
+  EXPECT_EQ(out.periods[0].lConfigVersion, 1);
+  EXPECT_EQ(out.periods[0].tStart, kT0);
+}
+
 // Samples of two hours with varying flow, the same for every run of a test.
 void twoHours(Collector& run, double hwScale = 1.0) {
   std::mt19937_64 rng(7);

@@ -44,3 +44,12 @@ add_executable(pelorix_line_chunks_tests cli/line_chunks_test.cpp)
 target_link_libraries(pelorix_line_chunks_tests PRIVATE pelorix_cli_support pelorix_warnings GTest::gtest GTest::gtest_main)
 target_include_directories(pelorix_line_chunks_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 gtest_discover_tests(pelorix_line_chunks_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)
+
+# pelorix qtr, verify-log and correct on generated samples.
+add_executable(pelorix_qtr_cli_tests cli/qtr_cli_test.cpp)
+target_link_libraries(pelorix_qtr_cli_tests PRIVATE pelorix_warnings nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+target_compile_definitions(pelorix_qtr_cli_tests PRIVATE
+  PELORIX_CLI_BINARY="$<TARGET_FILE:pelorix>"
+  PELORIX_CLI_SAMPLES="${CMAKE_CURRENT_SOURCE_DIR}/cli")
+add_dependencies(pelorix_qtr_cli_tests pelorix)
+gtest_discover_tests(pelorix_qtr_cli_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS cli)

@@ -257,7 +257,7 @@ bool Run::inputValue(int k, double raw, bool bad, double& value) {
 int Run::push(const PelorixQtrSample& s) {
   if (finished_) return PELORIX_QTR_FINISHED;
   const std::int64_t dt = config_.iSampleInterval_s;
-  if (started_ && ((haveSample_ && s.t <= lastSampleT_) || s.t < lastT_)) {
+  if ((haveSample_ && s.t <= lastSampleT_) || s.t < lastT_) {
     PelorixQtrLog e{};
     e.iType = PELORIX_QTR_LOG_REJECTED;
     e.t = e.tTo = s.t;
@@ -324,7 +324,7 @@ int Run::push(const PelorixQtrSample& s) {
 
 int Run::event(const PelorixQtrEvent& ev) {
   if (finished_) return PELORIX_QTR_FINISHED;
-  if (started_ && ((haveSample_ && ev.t <= lastSampleT_) || ev.t < lastT_)) return PELORIX_QTR_OUT_OF_ORDER;
+  if ((haveSample_ && ev.t <= lastSampleT_) || ev.t < lastT_) return PELORIX_QTR_OUT_OF_ORDER;
   char name[PELORIX_QTR_TEXT_SIZE];
   copyText(name, sizeof name, ev.szParameter);
   PelorixQtrConfig next = config_;
@@ -345,22 +345,24 @@ int Run::event(const PelorixQtrEvent& ev) {
     if (log_) log_(e);
     return PELORIX_QTR_BAD_ARGUMENT;
   }
-  if (!started_) {
-    started_ = true;
-    openPeriod(clock_.boundaryAtOrBefore(ev.t, std::int64_t{config_.iPeriod_min} * 60));
+  // Before the first sample a change sets the configuration the records start with.
+  const bool recording = started_;
+  if (recording) {
+    advanceTo(ev.t);
+    if (period_.start < ev.t) closePeriod(ev.t, PELORIX_QTR_CUT_BY_CHANGE);
   }
-  advanceTo(ev.t);
-  if (period_.start < ev.t) closePeriod(ev.t, PELORIX_QTR_CUT_BY_CHANGE);
   const bool hourChanged = next.iContractHour != config_.iContractHour;
   config_ = next;
   ++configVersion_;
-  if (hourChanged) {
-    // The day in progress ends at the first boundary of the new contract hour.
-    dayEnd_ = clock_.dayEndAfter(ev.t, config_.iContractHour);
-    day_.uFlags |= PELORIX_QTR_CONTRACT_HOUR_CHANGED;
+  if (recording) {
+    if (hourChanged) {
+      // The day in progress ends at the first boundary of the new contract hour.
+      dayEnd_ = clock_.dayEndAfter(ev.t, config_.iContractHour);
+      day_.uFlags |= PELORIX_QTR_CONTRACT_HOUR_CHANGED;
+    }
+    openPeriod(ev.t);
   }
-  openPeriod(ev.t);
-  lastT_ = ev.t;
+  lastT_ = std::max(lastT_, ev.t);
   e.iType = PELORIX_QTR_LOG_CHANGE;
   copyText(e.szReason, sizeof e.szReason, ev.szReason);
   e.lConfigVersion = configVersion_;

@@ -61,7 +61,7 @@ class Run {
   std::int64_t configVersion_ = 0;
   std::int64_t periodNumber_ = 0, dayNumber_ = 0;
   bool open_ = false, finished_ = false, started_ = false;
-  std::int64_t lastT_ = 0;               // time of the last sample or event
+  std::int64_t lastT_ = INT64_MIN;       // time of the last sample or event
   bool haveSample_ = false;
   std::int64_t lastSampleT_ = 0;
   Accumulator period_;

@@ -1,0 +1,252 @@
+// pelorix qtr, verify-log and correct on generated samples: the day counts of the time-zone
+// database, the verifier against every kind of tampering, reprocessing byte for byte, and a
+// correction beside the originals.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = PELORIX_CLI_BINARY;
+const std::string kSamples = PELORIX_CLI_SAMPLES;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::vector<std::string> lines(const fs::path& p) {
+  std::vector<std::string> out;
+  std::ifstream in(p);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+int run(const std::string& args) {
+  const int status = std::system((kProgram + " " + args + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Samples of one-second readings from t0 (UTC s) for `seconds`, with a 10-minute gap at 4 h and a
+// 30-second static-pressure failure at 15 h.
+void writeSamples(const fs::path& p, long long t0, int seconds) {
+  std::ofstream f(p);
+  f << "t_utc,hw,pf,tf,flags\n";
+  char line[128];
+  for (int i = 0; i < seconds; ++i) {
+    if (i >= 4 * 3600 && i < 4 * 3600 + 600) continue;
+    const double hw = (i >= 10 * 3600 && i < 11 * 3600) ? 0.0 : 60 + 30 * std::sin(i / 900.0);
+    const bool failed = i >= 15 * 3600 && i < 15 * 3600 + 30;
+    std::snprintf(line, sizeof line, "%lld,%.4f,%.3f,%.2f,%d\n", t0 + i, hw, failed ? 0.0 : 500 + 3 * std::cos(i / 1300.0),
+                  55 + 2 * std::sin(i / 5000.0), failed ? 2 : 0);
+    f << line;
+  }
+}
+
+class QtrCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pelorix_qtr_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "out");
+    config = kSamples + "/qtr/meter.json";
+    events = kSamples + "/qtr/events.csv";
+    samples = (dir / "samples.csv").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string inputs(const fs::path& out) const {
+    return "-s " + samples + " -c " + config + " -e " + events + " -d " + out.string();
+  }
+  fs::path dir;
+  std::string config, events, samples;
+};
+
+// Two days and 1 h from 6 March 09:00 CST (15:00 UTC): the spring day 7 March holds 23 hours.
+constexpr long long kSpring = 1772809200;
+// From 30 October 09:00 CDT (14:00 UTC): the day of 31 October holds 25 hours.
+constexpr long long kFall = 1793368800;
+
+TEST_F(QtrCli, DaylightSavingDaysOfTheTimeZoneDatabase) {
+  struct Case {
+    long long start;
+    std::vector<int> hours;
+  };
+  for (const Case& c : {Case{kSpring, {24, 23}}, Case{kFall, {24, 25}}}) {
+    writeSamples(samples, c.start, 86400 * 2 + 3600);
+    ASSERT_EQ(run("qtr " + inputs(dir / "out")), 0);
+    std::vector<nlohmann::json> days;
+    double hourly = 0;
+    int hours = 0;
+    for (const std::string& l : lines(dir / "out" / "qtr.jsonl")) {
+      nlohmann::json j = nlohmann::json::parse(l);
+      if (j["kind"] == "daily") {
+        days.push_back(j);
+        // Hourly sums equal the daily volume exactly (the records keep every bit).
+        EXPECT_EQ(j["volume_m3"].get<double>(), hourly);
+        EXPECT_EQ(j["last_record"].get<int>() - j["first_record"].get<int>() + 1, hours);
+        hourly = 0;
+        hours = 0;
+      } else {
+        hourly += j["volume_m3"].get<double>();
+        ++hours;
+      }
+    }
+    ASSERT_GE(days.size(), 2u);
+    for (size_t d = 0; d < 2; ++d) {
+      const auto length_h = (days[d]["last_record"].get<int>() - days[d]["first_record"].get<int>() + 1);
+      // The plate change at 01:30 UTC of 8 March cuts one extra record into the spring day.
+      const int extra = (c.start == kSpring && d == 1) ? 1 : 0;
+      EXPECT_EQ(length_h, c.hours[d] + extra) << d;
+      EXPECT_EQ(days[d]["local_start"].get<std::string>().substr(11, 8), "09:00:00");
+    }
+  }
+}
+
+TEST_F(QtrCli, VerifierFindsEveryChangedDeletedOrReorderedLine) {
+  writeSamples(samples, kSpring + 86400, 23 * 3600 + 60);
+  ASSERT_EQ(run("qtr " + inputs(dir / "out")), 0);
+  ASSERT_EQ(run("verify-log " + inputs(dir / "out")), 0);
+  // Reprocessing gives the same bytes.
+  ASSERT_EQ(run("qtr " + inputs(dir / "again")), 2);  // no such directory
+  fs::create_directories(dir / "again");
+  ASSERT_EQ(run("qtr " + inputs(dir / "again")), 0);
+  for (const char* f : {"config.json", "log.jsonl", "qtr.jsonl", "hourly.csv", "daily.csv"})
+    EXPECT_EQ(slurp(dir / "out" / f), slurp(dir / "again" / f)) << f;
+
+  struct Tamper {
+    const char* file;
+    const char* what;
+    void (*spoil)(std::vector<std::string>&);
+  };
+  const Tamper tampers[] = {
+      {"qtr.jsonl", "digit of a volume", [](std::vector<std::string>& l) {
+         const size_t at = l[2].find("\"volume_m3\":") + 13;
+         l[2][at] = l[2][at] == '1' ? '2' : '1';
+       }},
+      {"qtr.jsonl", "deleted line", [](std::vector<std::string>& l) { l.erase(l.begin() + 5); }},
+      {"qtr.jsonl", "swapped lines", [](std::vector<std::string>& l) { std::swap(l[3], l[4]); }},
+      {"qtr.jsonl", "last line removed", [](std::vector<std::string>& l) { l.pop_back(); }},
+      {"qtr.jsonl", "hash of the last line", [](std::vector<std::string>& l) {
+         l.back()[l.back().size() - 3] ^= 1;
+       }},
+      {"log.jsonl", "user of an event", [](std::vector<std::string>& l) {
+         const size_t at = l[1].find("tech7");
+         l[1][at + 4] = '8';
+       }},
+      {"log.jsonl", "deleted event", [](std::vector<std::string>& l) { l.erase(l.begin()); }},
+      {"log.jsonl", "swapped events", [](std::vector<std::string>& l) { std::swap(l[0], l[1]); }},
+      {"hourly.csv", "flow time of a report line", [](std::vector<std::string>& l) {
+         const size_t at = l[3].find(".00000");
+         l[3][at + 5] = '1';
+       }},
+      {"daily.csv", "deleted daily line", [](std::vector<std::string>& l) { l.pop_back(); }},
+      {"config.json", "a parameter of the snapshot", [](std::vector<std::string>& l) {
+         for (std::string& s : l)
+           if (s.find("\"dOrificeD\"") != std::string::npos) s.replace(s.find("50.7"), 4, "50.6");
+       }},
+  };
+  for (const Tamper& t : tampers) {
+    SCOPED_TRACE(std::string(t.file) + ": " + t.what);
+    fs::remove_all(dir / "bad");
+    fs::copy(dir / "out", dir / "bad");
+    std::vector<std::string> l = lines(dir / "bad" / t.file);
+    t.spoil(l);
+    std::string text;
+    for (const std::string& s : l) text += s + "\n";
+    spit(dir / "bad" / t.file, text);
+    EXPECT_EQ(run("verify-log " + inputs(dir / "bad")), 1);
+  }
+  // One changed byte anywhere in the records, at a spread of positions.
+  const std::string original = slurp(dir / "out" / "qtr.jsonl");
+  for (size_t at = 7; at < original.size(); at += original.size() / 13) {
+    std::string spoilt = original;
+    spoilt[at] = spoilt[at] == '0' ? '1' : '0';
+    spit(dir / "bad" / "qtr.jsonl", spoilt);
+    fs::copy_file(dir / "out" / "log.jsonl", dir / "bad" / "log.jsonl", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir / "out" / "config.json", dir / "bad" / "config.json", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(run("verify-log " + inputs(dir / "bad")), 1) << "byte " << at;
+  }
+}
+
+TEST_F(QtrCli, BoreCorrectionEqualsAFreshRunAndStandsBesideTheOriginals) {
+  writeSamples(samples, kSpring + 86400, 8 * 3600);
+  events = (dir / "none.csv").string();
+  spit(events, "t_utc,parameter,old,new,user,reason\n");
+  ASSERT_EQ(run("qtr " + inputs(dir / "out")), 0);
+  std::string fixedText = slurp(config);
+  fixedText.replace(fixedText.find("\"dOrificeD\": 50.8"), 17, "\"dOrificeD\": 50.6");
+  const std::string fixedPath = (dir / "fixed.json").string();
+  spit(fixedPath, fixedText);
+  const std::string before = slurp(dir / "out" / "qtr.jsonl");
+  ASSERT_EQ(run("correct -c " + config + " --corrected " + fixedPath + " -d " + (dir / "out").string() +
+                " --parameter dOrificeD --old 50.8 --new 50.6 --reason bore --author auditor1"
+                " --time 2026-03-20T10:00:00Z"),
+            0);
+  EXPECT_EQ(slurp(dir / "out" / "qtr.jsonl"), before);  // never overwritten
+  fs::create_directories(dir / "fresh");
+  ASSERT_EQ(run("qtr -s " + samples + " -c " + fixedPath + " -d " + (dir / "fresh").string()), 0);
+  const std::vector<std::string> corrections = lines(dir / "out" / "corrections.jsonl");
+  const std::vector<std::string> fresh = lines(dir / "fresh" / "qtr.jsonl");
+  ASSERT_EQ(corrections.size(), fresh.size());
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    const nlohmann::json c = nlohmann::json::parse(corrections[k]);
+    const nlohmann::json f = nlohmann::json::parse(fresh[k]);
+    EXPECT_EQ(c["correction_of"], f["record"]);
+    EXPECT_EQ(c["kind"], f["kind"]);
+    EXPECT_EQ(c["volume_m3"].get<double>(), f["volume_m3"].get<double>()) << k;
+    EXPECT_EQ(c["iv"], f["iv"]);
+    EXPECT_EQ(c["config_sha256"], f["config_sha256"]);
+  }
+  // The correction file is chained and checked by the verifier too.
+  EXPECT_EQ(run("verify-log " + inputs(dir / "out")), 0);
+  std::vector<std::string> l = corrections;
+  std::swap(l[0], l[1]);
+  std::string text;
+  for (const std::string& s : l) text += s + "\n";
+  spit(dir / "out" / "corrections.jsonl", text);
+  EXPECT_EQ(run("verify-log " + inputs(dir / "out")), 1);
+}
+
+TEST_F(QtrCli, RefusesBadInputs) {
+  writeSamples(samples, kSpring, 100);
+  const std::string out = (dir / "out").string();
+  struct Bad {
+    const char* name;
+    std::string config;
+  };
+  std::string meter = slurp(config);
+  auto with = [&meter](const std::string& from, const std::string& to) {
+    std::string s = meter;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const Bad bad[] = {
+      {"unknown zone", with("America/Chicago", "Mars/Olympus")},
+      {"unknown key", with("\"cutoff\"", "\"cut_off\"")},
+      {"period 7", with("\"period_min\": 60", "\"period_min\": 7")},
+      {"bad choice", with("\"formulaic\"", "\"square\"")},
+  };
+  for (const Bad& b : bad) {
+    spit(dir / "bad.json", b.config);
+    EXPECT_EQ(run("qtr -s " + samples + " -c " + (dir / "bad.json").string() + " -d " + out), 2) << b.name;
+  }
+  spit(dir / "samples.csv", "t_utc,hw,pf,tf\n2026-03-02T15:00:00Z,1,2\n");
+  EXPECT_EQ(run("qtr -s " + samples + " -c " + config + " -d " + out), 2);
+}
+
+}  // namespace
