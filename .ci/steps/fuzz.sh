@@ -20,7 +20,7 @@ if ((${#need[@]})); then
   fi
 fi
 
-targets=(gas flow meter field_meter json csv units)
+targets=(gas flow meter field_meter json csv units qtr)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --parallel 4 --target "${targets[@]/#/fuzz_}"
 
