@@ -32,6 +32,7 @@
 #include "cli/units.hpp"
 #include "quality_components.hpp"
 #include "row_pool.h"
+#include "qtr_binding.hpp"
 
 namespace py = pybind11;
 using namespace pelorix::cli;
@@ -609,4 +610,5 @@ PYBIND11_MODULE(_pelorix, m) {
     return py::make_tuple(o.errors, o.status, text ? text : RangeCheck_StatusText(o.status), values, o.flags,
                           o.doubtful, o.errors.empty() ? Meter_DeviceCode(o.run.iDevice) : "");
   }, py::arg("texts"), py::arg("properties"), py::arg("solve"));
+  registerQtr(m);
 }

@@ -892,3 +892,8 @@ def batch(
 
 
 from .meter import meter  # noqa: E402  (differential-pressure meters, their own module)
+
+# Quantity transaction records of a meter from one-second samples (pelorix.qtr.qtr).
+from .qtr import qtr  # noqa: E402,F401
+
+__all__.append("qtr")

@@ -19,7 +19,7 @@ from typing import Literal, Optional, Sequence, Union
 
 import pelorix
 
-__all__ = ["batch"]
+__all__ = ["batch", "qtr"]
 
 
 def batch(
@@ -56,3 +56,17 @@ def batch(
     # The empty frame gives the columns and types of the result.
     meta = pelorix.batch(ddf._meta, errors="keep", **options)
     return ddf.map_partitions(pelorix.batch, errors=errors, meta=meta, **options)
+
+
+def qtr(meters, *, scheduler: Optional[str] = None):
+    """Quantity transaction records of many meters at once: ``meters`` maps a name to
+    ``(frame, config, events)`` as :func:`pelorix.qtr` takes them; each meter is one task. Returns
+    a dict of name -> :class:`pelorix.qtr.QtrResult`."""
+    import dask
+
+    from .qtr import qtr as one
+
+    names = list(meters)
+    tasks = [dask.delayed(one)(*meters[name]) for name in names]
+    results = dask.compute(*tasks, scheduler=scheduler)
+    return dict(zip(names, results))

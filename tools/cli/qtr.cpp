@@ -552,6 +552,10 @@ bool readQtrConfig(const std::string& path, QtrSetup& setup, std::string& error)
     error = path + ": cannot be read";
     return false;
   }
+  return readQtrConfigText(text, path, setup, error);
+}
+
+bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetup& setup, std::string& error) {
   ojson j;
   try {
     j = ojson::parse(text);

@@ -40,6 +40,8 @@ struct QtrSetup {
 
 // Reads a configuration JSON; false with the message in error.
 bool readQtrConfig(const std::string& path, QtrSetup& setup, std::string& error);
+// The same from the JSON text; `name` goes in front of the messages.
+bool readQtrConfigText(const std::string& text, const std::string& name, QtrSetup& setup, std::string& error);
 // Runs the inputs into the sinks; 0 success, 1 records flagged doubtful, 2 bad input (message
 // on standard error).
 int produceQtr(const QtrInputs& in, const QtrSinks& sinks);
