@@ -229,6 +229,45 @@ int PelorixQtr_CorrectionStart(int iLastY, int iLastM, int iLastD, int iNowY, in
 
 #ifdef __cplusplus
 }
+
+/* C++: the run as an object that owns its handle, over the functions above. */
+namespace pelorix {
+
+class QtrRun {
+ public:
+  /// A run of a configuration; ok() is false (result() says why) when it was refused.
+  explicit QtrRun(const PelorixQtrConfig& config) : run_(PelorixQtr_Create(&config, &result_)) {}
+  ~QtrRun() { PelorixQtr_Destroy(run_); }
+  QtrRun(const QtrRun&) = delete;
+  QtrRun& operator=(const QtrRun&) = delete;
+  QtrRun(QtrRun&& other) noexcept : result_(other.result_), run_(other.run_) { other.run_ = nullptr; }
+  QtrRun& operator=(QtrRun&& other) noexcept {
+    if (this != &other) {
+      PelorixQtr_Destroy(run_);
+      run_ = other.run_;
+      result_ = other.result_;
+      other.run_ = nullptr;
+    }
+    return *this;
+  }
+  bool ok() const { return run_ != nullptr; }
+  int result() const { return result_; }
+  int setUtcOffsets(const PelorixQtrOffset* offsets, int n) { return PelorixQtr_SetUtcOffsets(run_, offsets, n); }
+  int push(const PelorixQtrSample& s) { return PelorixQtr_Push(run_, &s, 1); }
+  int push(const PelorixQtrSample* s, int n) { return PelorixQtr_Push(run_, s, n); }
+  int event(const PelorixQtrEvent& e) { return PelorixQtr_Event(run_, &e); }
+  int finish() { return PelorixQtr_Finish(run_); }
+  /// The next finished record or log entry; false when none is waiting.
+  bool next(PelorixQtrRecord& r) { return PelorixQtr_NextRecord(run_, &r) == 1; }
+  bool next(PelorixQtrLog& e) { return PelorixQtr_NextLog(run_, &e) == 1; }
+  PelorixQtrRun* handle() const { return run_; }
+
+ private:
+  int result_ = PELORIX_QTR_OK;  // set by the creation of run_, so declared before it
+  PelorixQtrRun* run_;
+};
+
+}  // namespace pelorix
 #endif
 
 #endif /* PELORIX_PELORIXQTR_H */

@@ -552,4 +552,24 @@ TEST(QtrReference, AveragingErrorOfTheIvMethodIsSmall) {
   EXPECT_GT(r.dVolumeRef, 0.0);
 }
 
+TEST(QtrCpp, ObjectOwnsItsRunAndGivesTheSameRecords) {
+  pelorix::QtrRun run(meterConfig());
+  ASSERT_TRUE(run.ok());
+  for (int i = 0; i < 3600; ++i) run.push({kT0 + i, i < 1800 ? 25.0 : 100.0, 400, 60, 0});  // fixture B
+  run.finish();
+  PelorixQtrRecord r, day;
+  ASSERT_TRUE(run.next(r));
+  ASSERT_TRUE(run.next(day));
+  EXPECT_FALSE(run.next(day));
+  EXPECT_EQ(day.iKind, PELORIX_QTR_DAILY);
+  expectRel(r.dExtension, 150.0, 1e-12, "average extension");
+  pelorix::QtrRun moved(std::move(run));
+  EXPECT_FALSE(run.ok());
+  PelorixQtrConfig bad = meterConfig();
+  bad.iPeriod_min = 0;
+  pelorix::QtrRun refused(bad);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.result(), PELORIX_QTR_BAD_CONFIG);
+}
+
 }  // namespace
