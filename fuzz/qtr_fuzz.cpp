@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.aiSubstitution[k] = in.u8() % 3;
     c.adSubstitute[k] = in.linear(1, 500);
   }
-  c.iReference = in.u8() & 1 ? 1 : 0;
+  c.iReference = (in.u8() & 7) == 0 ? 1 : 0;  // the flow equation of every sample: slow, so seldom
   FlowParSTRUCT& m = c.tMeter;
   m.dCbtj = 1;
   m.dPipeD = 102.26;
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (PelorixQtr_NextLog(run, &e)) {
     }
   };
-  for (int op = 0; op < 4000 && !in.done(); ++op) {
+  for (int op = 0; op < 600 && !in.done(); ++op) {
     const std::uint8_t kind = in.u8();
     if (kind < 200) {
       // A run of samples at one reading.

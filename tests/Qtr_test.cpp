@@ -418,6 +418,14 @@ TEST(QtrInputs, RefusedSamplesEventsAndConfigurations) {
       {"bore above pipe", [](PelorixQtrConfig& c) { c.tMeter.dOrificeD = 110; }},
       {"composition 90 %", [](PelorixQtrConfig& c) { c.tMeter.dNG_Compents[0] -= 10; }},
       {"unknown units", [](PelorixQtrConfig& c) { c.iUnits = 2; }},
+      {"fixed static pressure -1", [](PelorixQtrConfig& c) {
+         c.aiSubstitution[1] = PELORIX_QTR_SUBSTITUTE_FIXED;
+         c.adSubstitute[1] = -1;
+       }},
+      {"fixed temperature -500 F", [](PelorixQtrConfig& c) {
+         c.aiSubstitution[2] = PELORIX_QTR_SUBSTITUTE_FIXED;
+         c.adSubstitute[2] = -500;
+       }},
   };
   for (const Bad& b : bad) {
     PelorixQtrConfig c = meterConfig();

@@ -55,6 +55,13 @@ int parameters(PelorixQtrConfig& c, Parameter* out) {
 
 }  // namespace
 
+bool plausibleReading(int units, int k, double v) {
+  if (!std::isfinite(v)) return false;
+  if (k == 0) return true;  // a differential a little below zero is a reading of no flow
+  if (k == 1) return v > 0.0;
+  return units == PELORIX_QTR_UNITS_US ? v > -459.67 : v > -273.15;
+}
+
 std::string configFault(const PelorixQtrConfig& c) {
   if (c.iUnits != PELORIX_QTR_UNITS_SI && c.iUnits != PELORIX_QTR_UNITS_US) return "iUnits must be 0 (SI) or 1 (US)";
   if (c.iSampleInterval_s < 1 || c.iSampleInterval_s > 60 || 60 % c.iSampleInterval_s != 0)
@@ -74,6 +81,13 @@ std::string configFault(const PelorixQtrConfig& c) {
     if (c.aiSubstitution[k] == PELORIX_QTR_SUBSTITUTE_FIXED && !std::isfinite(c.adSubstitute[k]))
       return std::string("adSubstitute.") + kInputNames[k] + " must be a number";
   }
+  // A fixed substitute is a reading the road can take.
+  for (int k = 0; k < 3; ++k)
+    if (c.aiSubstitution[k] == PELORIX_QTR_SUBSTITUTE_FIXED &&
+        (!plausibleReading(c.iUnits, k, c.adSubstitute[k]) || (k == 0 && c.adSubstitute[k] < 0.0)))
+      return std::string("adSubstitute.") + kInputNames[k] +
+             (k == 0 ? " must not be below 0" : k == 1 ? " must be an absolute pressure above 0"
+                                                       : " must be above absolute zero");
   if (c.tMethods.iProperties != PELORIX_PROPERTIES_EXACT && c.tMethods.iProperties != PELORIX_PROPERTIES_QUADRATURE)
     return "iProperties must be 0 or 1";
   if (c.tMethods.iCstar != PELORIX_CSTAR_NONE) return "iCstar must be 0: the flows never need C*";

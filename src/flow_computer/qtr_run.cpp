@@ -25,14 +25,6 @@ void copyText(char* to, std::size_t size, const char* from) {
   to[n] = '\0';
 }
 
-// A reading the road can take: absolute pressure above zero, temperature above absolute zero.
-bool plausible(int units, int k, double v) {
-  if (!std::isfinite(v)) return false;
-  if (k == 1) return v > 0.0;
-  if (k == 2) return units == PELORIX_QTR_UNITS_US ? v > -459.67 : v > -273.15;
-  return true;
-}
-
 // The averages the IMV is evaluated at, from a record's stored sums: linear, or formulaic
 // h̄w = (DPIV / flow time)², P̄f = (IV / DPIV)²; Tf linear in both.
 void imvInputs(const PelorixQtrConfig& c, const PelorixQtrRecord& r, double& hw, double& pf, double& tf) {
@@ -291,7 +283,7 @@ int Run::push(const PelorixQtrSample& s) {
   double v[3];
   bool substituted = false;
   for (int k = 0; k < 3; ++k) {
-    const bool bad = (s.uFlags & kBadBits[k]) != 0 || !plausible(config_.iUnits, k, raw[k]);
+    const bool bad = (s.uFlags & kBadBits[k]) != 0 || !plausibleReading(config_.iUnits, k, raw[k]);
     if (bad != substituting_[k] && (!bad || config_.aiSubstitution[k] != PELORIX_QTR_SUBSTITUTE_NONE))
       logSubstitution(k, bad, s.t);
     if (!inputValue(k, raw[k], bad, v[k])) return PELORIX_QTR_OK;  // its second is no data

@@ -13,6 +13,9 @@
 
 namespace pelorix::flow_computer {
 
+// A reading of input k (0 hw, 1 Pf, 2 Tf) the road can take: finite, an absolute static
+// pressure above 0, a temperature above absolute zero (any hw: below the cutoff is no flow).
+bool plausibleReading(int units, int k, double v);
 // Checks a configuration; empty when fine, else the first fault.
 std::string configFault(const PelorixQtrConfig& c);
 // Every parameter that affects a result, one "name=value" a line, values in round-trip form.
