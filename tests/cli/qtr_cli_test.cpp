@@ -222,6 +222,65 @@ TEST_F(QtrCli, BoreCorrectionEqualsAFreshRunAndStandsBesideTheOriginals) {
   EXPECT_EQ(run("verify-log " + inputs(dir / "out")), 1);
 }
 
+TEST_F(QtrCli, CorrectionFromMidDaySumsTheDayOfCorrectedAndOriginalHours) {
+  writeSamples(samples, kSpring + 86400, 8 * 3600);
+  events = (dir / "none.csv").string();
+  spit(events, "t_utc,parameter,old,new,user,reason\n");
+  ASSERT_EQ(run("qtr " + inputs(dir / "out")), 0);
+  std::string fixedText = slurp(config);
+  fixedText.replace(fixedText.find("\"dOrificeD\": 50.8"), 17, "\"dOrificeD\": 50.6");
+  const std::string fixedPath = (dir / "fixed.json").string();
+  spit(fixedPath, fixedText);
+  fs::create_directories(dir / "fresh");
+  ASSERT_EQ(run("qtr -s " + samples + " -c " + fixedPath + " -d " + (dir / "fresh").string()), 0);
+  auto records = [](const fs::path& p) {
+    std::vector<nlohmann::json> out;
+    for (const std::string& l : lines(p)) out.push_back(nlohmann::json::parse(l));
+    return out;
+  };
+  const auto original = records(dir / "out" / "qtr.jsonl");
+  const auto fresh = records(dir / "fresh" / "qtr.jsonl");
+  ASSERT_EQ(original.size(), 9u);  // 8 hours, the partial day
+  struct Case {
+    const char* method;
+    std::string extra;
+  };
+  const Case cases[] = {
+      {"imv", ""},
+      {"reintegrate", " -s " + samples + " -e " + events},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    fs::remove(dir / "out" / "corrections.jsonl");
+    ASSERT_EQ(run("correct -c " + config + " --corrected " + fixedPath + " -d " + (dir / "out").string() +
+                  " --method " + c.method + c.extra + " --from 2026-03-07T17:00:00Z --reason bore --author a1"
+                  " --time 2026-03-20T10:00:00Z"),
+              0);
+    const auto corrections = records(dir / "out" / "corrections.jsonl");
+    ASSERT_EQ(corrections.size(), 7u);  // hours 3 to 8 and the day
+    double day = 0;
+    for (size_t h = 0; h < 8; ++h) {
+      const nlohmann::json& r = h < 2 ? original[h] : corrections[h - 2];
+      if (h >= 2) {
+        EXPECT_EQ(r["correction_of"], original[h]["record"]);
+        EXPECT_EQ(r["volume_m3"].get<double>(), fresh[h]["volume_m3"].get<double>()) << h;
+      }
+      day += r["volume_m3"].get<double>();
+    }
+    EXPECT_EQ(corrections.back()["kind"], "daily");
+    EXPECT_EQ(corrections.back()["volume_m3"].get<double>(), day);
+  }
+  // A span error of the differential transmitter: IV scaled by the square root of k.
+  fs::remove(dir / "out" / "corrections.jsonl");
+  ASSERT_EQ(run("correct -c " + config + " -d " + (dir / "out").string() +
+                " --method span --k 1.21 --reason span --author a1 --time 2026-03-20T10:00:00Z"),
+            0);
+  const auto span = records(dir / "out" / "corrections.jsonl");
+  ASSERT_EQ(span.size(), 9u);
+  for (size_t h = 0; h < 8; ++h)
+    EXPECT_DOUBLE_EQ(span[h]["iv"].get<double>(), 1.1 * original[h]["iv"].get<double>()) << h;
+}
+
 TEST_F(QtrCli, RefusesBadInputs) {
   writeSamples(samples, kSpring, 100);
   const std::string out = (dir / "out").string();
@@ -245,6 +304,12 @@ TEST_F(QtrCli, RefusesBadInputs) {
     spit(dir / "bad.json", b.config);
     EXPECT_EQ(run("qtr -s " + samples + " -c " + (dir / "bad.json").string() + " -d " + out), 2) << b.name;
   }
+  // Refused inputs leave the files of an earlier run as they were.
+  ASSERT_EQ(run("qtr -s " + samples + " -c " + config + " -d " + out), 0);
+  const std::string before = slurp(dir / "out" / "qtr.jsonl");
+  spit(dir / "bad.json", bad[0].config);
+  EXPECT_EQ(run("qtr -s " + samples + " -c " + (dir / "bad.json").string() + " -d " + out), 2);
+  EXPECT_EQ(slurp(dir / "out" / "qtr.jsonl"), before);
   spit(dir / "samples.csv", "t_utc,hw,pf,tf\n2026-03-02T15:00:00Z,1,2\n");
   EXPECT_EQ(run("qtr -s " + samples + " -c " + config + " -d " + out), 2);
 }

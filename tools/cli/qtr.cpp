@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <tuple>
 #include <sstream>
 
 #include <date/date.h>
@@ -769,6 +770,20 @@ std::string joinPath(const std::string& dir, const char* file) {
 }
 
 int runQtr(const QtrCommands& c) {
+  // The inputs are read once before any output file is opened, so that refused inputs leave
+  // the records of an earlier run as they were.
+  {
+    QtrSetup setup;
+    std::vector<PelorixQtrEvent> events;
+    SampleReader samples;
+    std::string error;
+    if (!readQtrConfig(c.inputs.config, setup, error) ||
+        (!c.inputs.events.empty() && !readEvents(c.inputs.events, events, error)) ||
+        !samples.open(c.inputs.samples, error)) {
+      std::cerr << "pelorix: " << error << '\n';
+      return kExitBadInput;
+    }
+  }
   std::ofstream out[5];
   for (int k = 0; k < 5; ++k) {
     out[k].open(joinPath(c.dir, kFiles[k]), std::ios::binary | std::ios::trunc);
@@ -858,14 +873,42 @@ int runCorrect(const QtrCommands& c) {
     return kExitBadInput;
   }
   if (c.corrected.empty()) fixed = original;
-  if (c.method != "imv" && c.method != "span") {
-    std::cerr << "pelorix: --method must be imv or span\n";
+  if (c.method != "imv" && c.method != "span" && c.method != "reintegrate") {
+    std::cerr << "pelorix: --method must be imv, span or reintegrate\n";
     return kExitBadInput;
   }
-  if (c.method == "imv" && c.corrected.empty()) {
-    std::cerr << "pelorix: --method imv needs --corrected (the corrected configuration)\n";
+  if (c.method != "span" && c.corrected.empty()) {
+    std::cerr << "pelorix: --method " << c.method << " needs --corrected (the corrected configuration)\n";
     return kExitBadInput;
   }
+  // Re-integration: the records of a fresh run of the stored samples and events with the
+  // corrected configuration, by kind, start and end.
+  std::map<std::tuple<int, int64_t, int64_t>, PelorixQtrRecord> fresh;
+  if (c.method == "reintegrate") {
+    if (c.inputs.samples.empty()) {
+      std::cerr << "pelorix: --method reintegrate needs --samples (and --events when there were any)\n";
+      return kExitBadInput;
+    }
+    std::vector<std::string> lines;
+    const QtrInputs in{c.inputs.samples, c.corrected, c.inputs.events};
+    const int rc = produceQtr(in, {nullptr, nullptr, [&lines](std::string_view l) { lines.emplace_back(l); },
+                                   nullptr, nullptr});
+    if (rc == kExitBadInput) return rc;
+    for (const std::string& l : lines) {
+      PelorixQtrRecord r;
+      if (recordFromJson(ojson::parse(l), r)) fresh[{r.iKind, r.tStart, r.tEnd}] = r;
+    }
+  }
+  auto freshOf = [&fresh](const PelorixQtrRecord& r, PelorixQtrRecord& out) {
+    const auto it = fresh.find({r.iKind, r.tStart, r.tEnd});
+    if (it == fresh.end()) return false;
+    out = it->second;
+    out.lRecord = r.lRecord;
+    out.lFirst = r.lFirst;
+    out.lLast = r.lLast;
+    out.uFlags |= PELORIX_QTR_CORRECTED;
+    return true;
+  };
   int64_t from = INT64_MIN, to = INT64_MAX, when = 0;
   if ((!c.from.empty() && !parseUtc(c.from, from)) || (!c.to.empty() && !parseUtc(c.to, to)) ||
       c.time.empty() || !parseUtc(c.time, when)) {
@@ -925,7 +968,7 @@ int runCorrect(const QtrCommands& c) {
       o["correction_of"] = orig.lRecord;
       o["kind"] = orig.iKind == PELORIX_QTR_DAILY ? "daily" : "hourly";
       o["original_sha256"] = originalHash;
-      o["method"] = c.method == "imv" ? "imv_reevaluation" : "iv_scaling";
+      o["method"] = c.method == "imv" ? "imv_reevaluation" : c.method == "span" ? "iv_scaling" : "reintegration";
       o["parameter"] = c.parameter;
       o["old"] = c.oldValue;
       o["new"] = c.newValue;
@@ -936,12 +979,13 @@ int runCorrect(const QtrCommands& c) {
       o["time"] = formatUtc(when);
     };
     if (r.iKind == PELORIX_QTR_PERIOD) {
-      if (r.lRecord == r.lFirst && !dayTouched) dayV = dayE = dayM = dayIV = dayDPIV = 0;
       PelorixQtrRecord n = r;
       const bool inside = r.tStart >= from && r.tEnd <= to;
       if (inside) {
-        const int rc = c.method == "imv" ? PelorixQtr_CorrectImv(&fixed.config, &r, &n)
-                                         : PelorixQtr_CorrectSpan(&fixed.config, &r, c.k, &n);
+        const int rc = c.method == "imv"    ? PelorixQtr_CorrectImv(&fixed.config, &r, &n)
+                       : c.method == "span" ? PelorixQtr_CorrectSpan(&fixed.config, &r, c.k, &n)
+                       : freshOf(r, n)      ? PELORIX_QTR_OK
+                                            : PELORIX_QTR_BAD_ARGUMENT;
         if (rc != PELORIX_QTR_OK) {
           std::cerr << "pelorix: record " << r.lRecord << " cannot be corrected\n";
           return kExitBadInput;
@@ -962,6 +1006,7 @@ int runCorrect(const QtrCommands& c) {
       dayDPIV += n.dDPIV;
     } else {
       if (dayTouched) {
+        // The day of corrected and unchanged hours: the sums anew, the averages as they were.
         day = r;
         day.dVolume = dayV;
         day.dEnergy = dayE;
@@ -972,6 +1017,10 @@ int runCorrect(const QtrCommands& c) {
         day.dIMV = dayIV > 0 ? dayV / dayIV : 0.0;
         day.dVolumeRef = day.dAveragingError = std::nan("");
         day.uFlags |= PELORIX_QTR_CORRECTED;
+        if (c.method == "span") {
+          day.dHw *= c.k;
+          day.dHwImv *= c.k;
+        }
         ojson o;
         header(o, r);
         ojson body = recordJson(day, fixed, fixedHash);
@@ -1011,7 +1060,10 @@ std::shared_ptr<QtrCommands> addQtrCommands(CLI::App& app) {
   c->correct->add_option("-c,--config", c->inputs.config, "JSON configuration the records were made with")->required();
   c->correct->add_option("-d,--dir", c->dir, "directory of the records")->capture_default_str();
   c->correct->add_option("--corrected", c->corrected, "JSON configuration with the corrected constant (method imv)");
-  c->correct->add_option("--method", c->method, "imv: IMV evaluated anew, IV kept; span: IV scaled by sqrt(k)")
+  c->correct->add_option("-s,--samples", c->inputs.samples, "samples CSV of the records (method reintegrate)");
+  c->correct->add_option("-e,--events", c->inputs.events, "events CSV of the records (method reintegrate)");
+  c->correct->add_option("--method", c->method, "imv: IMV evaluated anew, IV kept; span: IV scaled by sqrt(k); "
+                                                "reintegrate: the samples run anew with the corrected configuration")
       ->capture_default_str();
   c->correct->add_option("--k", c->k, "span factor: true hw = k x recorded hw")->capture_default_str();
   c->correct->add_option("--parameter", c->parameter, "the corrected parameter");
