@@ -202,6 +202,10 @@ int PelorixQtr_Push(PelorixQtrRun* ptRun, const PelorixQtrSample* ptSamples, int
 /// Applies a configuration event at its time (not before the last sample or event); it cuts
 /// the record there. PELORIX_QTR_BAD_ARGUMENT for an unknown parameter or a refused value (logged).
 int PelorixQtr_Event(PelorixQtrRun* ptRun, const PelorixQtrEvent* ptEvent);
+/// Applies nEvents events of one time as one change: checked together (a composition whose
+/// components change at once), one cut, one configuration version, a log entry each; refused
+/// as a whole (each logged) when one is refused. PELORIX_QTR_BAD_ARGUMENT also for mixed times.
+int PelorixQtr_Events(PelorixQtrRun* ptRun, const PelorixQtrEvent* ptEvents, int nEvents);
 /// Closes the open records at the end of the stream.
 int PelorixQtr_Finish(PelorixQtrRun* ptRun);
 /// The next finished record into ptRecord: 1, or 0 when none is waiting.

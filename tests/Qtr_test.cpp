@@ -530,6 +530,44 @@ TEST(QtrCorrection, HalfWayStartOfTheFederalRule) {
   EXPECT_EQ(PelorixQtr_CorrectionStart(2015, 12, 15, 2015, 6, 15, 0, &y, &m, &d), PELORIX_QTR_BAD_ARGUMENT);
 }
 
+TEST(QtrInputs, NewGasAnalysisIsOneChangeOfSeveralComponents) {
+  Collector run(meterConfig());
+  run.segments(kT0, {{1800, 100, 400, 60}});
+  // Methane down by 1 %, carbon dioxide up by 1 %: each alone breaks the sum of 100 %.
+  PelorixQtrEvent analysis[2] = {};
+  const char* names[2] = {"dNG_Compents.methane", "dNG_Compents.carbon dioxide"};
+  const double values[2][2] = {{96.5222, 95.5222}, {0.5956, 1.5956}};
+  for (int k = 0; k < 2; ++k) {
+    analysis[k].t = kT0 + 1800;
+    std::strcpy(analysis[k].szParameter, names[k]);
+    analysis[k].dOld = values[k][0];
+    analysis[k].dNew = values[k][1];
+    std::strcpy(analysis[k].szUser, "lab");
+  }
+  EXPECT_EQ(PelorixQtr_Event(run.handle(), &analysis[0]), PELORIX_QTR_BAD_ARGUMENT);
+  ASSERT_EQ(PelorixQtr_Events(run.handle(), analysis, 2), PELORIX_QTR_OK);
+  analysis[1].t = kT0 + 1801;
+  EXPECT_EQ(PelorixQtr_Events(run.handle(), analysis, 2), PELORIX_QTR_BAD_ARGUMENT);  // two times
+  run.segments(kT0 + 1801, {{1799, 100, 400, 60}});
+  const Output& out = run.finish();
+  ASSERT_EQ(out.periods.size(), 2u);
+  EXPECT_EQ(out.periods[1].lConfigVersion, 1);  // one version for both
+  ASSERT_EQ(out.log.size(), 4u);  // the refused single change, then both, then the missing second
+  EXPECT_EQ(out.log[0].iType, PELORIX_QTR_LOG_REFUSED_CHANGE);
+  EXPECT_EQ(out.log[1].iType, PELORIX_QTR_LOG_CHANGE);
+  EXPECT_EQ(out.log[2].iType, PELORIX_QTR_LOG_CHANGE);
+  EXPECT_EQ(out.log[2].dOld, 0.5956);
+  EXPECT_EQ(out.log[2].dNew, 1.5956);
+  // The second record is that of the new gas: a fresh run with it gives the same IMV.
+  PelorixQtrConfig newGas = meterConfig();
+  newGas.tMeter.dNG_Compents[0] = 95.5222;
+  newGas.tMeter.dNG_Compents[2] = 1.5956;
+  Collector fresh(newGas);
+  fresh.segments(kT0 + 1801, {{1799, 100, 400, 60}});
+  EXPECT_NE(out.periods[1].dIMV, out.periods[0].dIMV);
+  EXPECT_EQ(out.periods[1].dIMV, fresh.finish().periods.at(0).dIMV);
+}
+
 TEST(QtrAudit, ConfigurationTextNamesEveryParameterAndFollowsChanges) {
   Collector run(meterConfig());
   char text[4096];

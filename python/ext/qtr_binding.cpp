@@ -102,23 +102,30 @@ py::tuple qtrRun(const std::string& configJson, py::array_t<int64_t, py::array::
       while (PelorixQtr_NextLog(run, &e)) log.push_back(e);
     };
     size_t next = 0;
-    auto apply = [&](const Event& ev) {
-      PelorixQtrEvent e{};
-      e.t = std::get<0>(ev);
-      std::strcpy(e.szParameter, std::get<1>(ev).c_str());
-      e.dOld = std::get<2>(ev);
-      e.dNew = std::get<3>(ev);
-      std::strcpy(e.szUser, std::get<4>(ev).c_str());
-      std::strcpy(e.szReason, std::get<5>(ev).c_str());
-      PelorixQtr_Event(run, &e);
+    // The events of one time, as one change.
+    auto apply = [&]() {
+      std::vector<PelorixQtrEvent> group;
+      const int64_t at = std::get<0>(events[next]);
+      for (; next < events.size() && std::get<0>(events[next]) == at; ++next) {
+        const Event& ev = events[next];
+        PelorixQtrEvent e{};
+        e.t = at;
+        std::strcpy(e.szParameter, std::get<1>(ev).c_str());
+        e.dOld = std::get<2>(ev);
+        e.dNew = std::get<3>(ev);
+        std::strcpy(e.szUser, std::get<4>(ev).c_str());
+        std::strcpy(e.szReason, std::get<5>(ev).c_str());
+        group.push_back(e);
+      }
+      PelorixQtr_Events(run, group.data(), static_cast<int>(group.size()));
     };
     for (py::ssize_t k = 0; k < n; ++k) {
-      for (; next < events.size() && std::get<0>(events[next]) <= pt[k]; ++next) apply(events[next]);
+      while (next < events.size() && std::get<0>(events[next]) <= pt[k]) apply();
       const PelorixQtrSample s{pt[k], ph[k], pp[k], ptf[k], pfl[k]};
       PelorixQtr_Push(run, &s, 1);
       if ((k & 4095) == 0) drain();
     }
-    for (; next < events.size(); ++next) apply(events[next]);
+    while (next < events.size()) apply();
     PelorixQtr_Finish(run);
     drain();
   }

@@ -86,6 +86,15 @@ extern "C" int PelorixQtr_Event(PelorixQtrRun* ptRun, const PelorixQtrEvent* ptE
   }
 }
 
+extern "C" int PelorixQtr_Events(PelorixQtrRun* ptRun, const PelorixQtrEvent* ptEvents, int nEvents) {
+  if (!ptRun || !ptEvents || nEvents <= 0) return PELORIX_QTR_BAD_ARGUMENT;
+  try {
+    return ptRun->run.events(ptEvents, nEvents);
+  } catch (const std::exception&) {
+    return PELORIX_QTR_NO_MEMORY;
+  }
+}
+
 extern "C" int PelorixQtr_Finish(PelorixQtrRun* ptRun) {
   if (!ptRun) return PELORIX_QTR_BAD_ARGUMENT;
   try {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "imv.h"
 
@@ -314,34 +315,51 @@ int Run::push(const PelorixQtrSample& s) {
   return PELORIX_QTR_OK;
 }
 
-int Run::event(const PelorixQtrEvent& ev) {
+int Run::event(const PelorixQtrEvent& ev) { return events(&ev, 1); }
+
+// A group of changes at one instant is one change of the configuration: checked as a whole (a
+// new gas analysis changes several components, each of which alone would break the sum), one
+// cut, one new configuration version, one log entry for each parameter.
+int Run::events(const PelorixQtrEvent* list, int n) {
   if (finished_) return PELORIX_QTR_FINISHED;
-  if ((haveSample_ && ev.t <= lastSampleT_) || ev.t < lastT_) return PELORIX_QTR_OUT_OF_ORDER;
-  char name[PELORIX_QTR_TEXT_SIZE];
-  copyText(name, sizeof name, ev.szParameter);
+  if (n <= 0 || !list) return PELORIX_QTR_BAD_ARGUMENT;
+  const std::int64_t t = list[0].t;
+  for (int k = 1; k < n; ++k)
+    if (list[k].t != t) return PELORIX_QTR_BAD_ARGUMENT;
+  if ((haveSample_ && t <= lastSampleT_) || t < lastT_) return PELORIX_QTR_OUT_OF_ORDER;
   PelorixQtrConfig next = config_;
-  double old = kNaN;
-  const bool known = setParameter(next, name, ev.dNew, old);
-  const std::string fault = known ? configFault(next) : std::string("unknown parameter");
-  PelorixQtrLog e{};
-  e.t = e.tTo = ev.t;
-  copyText(e.szParameter, sizeof e.szParameter, name);
-  e.dOld = old;
-  e.dNew = ev.dNew;
-  e.dStatedOld = ev.dOld;
-  copyText(e.szUser, sizeof e.szUser, ev.szUser);
+  std::vector<PelorixQtrLog> entries(static_cast<std::size_t>(n));
+  std::string fault;
+  for (int k = 0; k < n; ++k) {
+    const PelorixQtrEvent& ev = list[k];
+    PelorixQtrLog& e = entries[static_cast<std::size_t>(k)];
+    char name[PELORIX_QTR_TEXT_SIZE];
+    copyText(name, sizeof name, ev.szParameter);
+    double old = kNaN;
+    if (!setParameter(next, name, ev.dNew, old) && fault.empty()) fault = std::string("unknown parameter ") + name;
+    e.t = e.tTo = t;
+    copyText(e.szParameter, sizeof e.szParameter, name);
+    e.dOld = old;
+    e.dNew = ev.dNew;
+    e.dStatedOld = ev.dOld;
+    copyText(e.szUser, sizeof e.szUser, ev.szUser);
+    copyText(e.szReason, sizeof e.szReason, ev.szReason);
+  }
+  if (fault.empty()) fault = configFault(next);
   if (!fault.empty()) {
-    e.iType = PELORIX_QTR_LOG_REFUSED_CHANGE;
-    copyText(e.szReason, sizeof e.szReason, fault.c_str());
-    e.lConfigVersion = configVersion_;
-    if (log_) log_(e);
+    for (PelorixQtrLog& e : entries) {
+      e.iType = PELORIX_QTR_LOG_REFUSED_CHANGE;
+      copyText(e.szReason, sizeof e.szReason, fault.c_str());
+      e.lConfigVersion = configVersion_;
+      if (log_) log_(e);
+    }
     return PELORIX_QTR_BAD_ARGUMENT;
   }
   // Before the first sample a change sets the configuration the records start with.
   const bool recording = started_;
   if (recording) {
-    advanceTo(ev.t);
-    if (period_.start < ev.t) closePeriod(ev.t, PELORIX_QTR_CUT_BY_CHANGE);
+    advanceTo(t);
+    if (period_.start < t) closePeriod(t, PELORIX_QTR_CUT_BY_CHANGE);
   }
   const bool hourChanged = next.iContractHour != config_.iContractHour;
   config_ = next;
@@ -349,16 +367,17 @@ int Run::event(const PelorixQtrEvent& ev) {
   if (recording) {
     if (hourChanged) {
       // The day in progress ends at the first boundary of the new contract hour.
-      dayEnd_ = clock_.dayEndAfter(ev.t, config_.iContractHour);
+      dayEnd_ = clock_.dayEndAfter(t, config_.iContractHour);
       day_.uFlags |= PELORIX_QTR_CONTRACT_HOUR_CHANGED;
     }
-    openPeriod(ev.t);
+    openPeriod(t);
   }
-  lastT_ = std::max(lastT_, ev.t);
-  e.iType = PELORIX_QTR_LOG_CHANGE;
-  copyText(e.szReason, sizeof e.szReason, ev.szReason);
-  e.lConfigVersion = configVersion_;
-  if (log_) log_(e);
+  lastT_ = std::max(lastT_, t);
+  for (PelorixQtrLog& e : entries) {
+    e.iType = PELORIX_QTR_LOG_CHANGE;
+    e.lConfigVersion = configVersion_;
+    if (log_) log_(e);
+  }
   return PELORIX_QTR_OK;
 }
 

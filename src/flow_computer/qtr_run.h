@@ -45,6 +45,7 @@ class Run {
   bool setUtcOffsets(const PelorixQtrOffset* rules, int n);
   int push(const PelorixQtrSample& s);
   int event(const PelorixQtrEvent& e);
+  int events(const PelorixQtrEvent* list, int n);  // n changes at one instant, as one
   int finish();
   const PelorixQtrConfig& config() const { return config_; }
 

@@ -697,6 +697,13 @@ int produceQtr(const QtrInputs& in, const QtrSinks& sinks) {
   };
 
   size_t nextEvent = 0;
+  // The events of one time, as one change.
+  auto applyGroup = [&]() {
+    size_t end = nextEvent + 1;
+    while (end < events.size() && events[end].t == events[nextEvent].t) ++end;
+    PelorixQtr_Events(run.get(), &events[nextEvent], static_cast<int>(end - nextEvent));
+    nextEvent = end;
+  };
   PelorixQtrSample s;
   for (;;) {
     const int got = samples.next(s, error);
@@ -705,14 +712,14 @@ int produceQtr(const QtrInputs& in, const QtrSinks& sinks) {
       return kExitBadInput;
     }
     if (got == 0) break;
-    for (; nextEvent < events.size() && events[nextEvent].t <= s.t; ++nextEvent) {
-      PelorixQtr_Event(run.get(), &events[nextEvent]);
+    while (nextEvent < events.size() && events[nextEvent].t <= s.t) {
+      applyGroup();
       drain();
     }
     PelorixQtr_Push(run.get(), &s, 1);
     drain();
   }
-  for (; nextEvent < events.size(); ++nextEvent) PelorixQtr_Event(run.get(), &events[nextEvent]);
+  while (nextEvent < events.size()) applyGroup();
   PelorixQtr_Finish(run.get());
   drain();
   return doubtful ? kExitDoubtful : kExitOk;
