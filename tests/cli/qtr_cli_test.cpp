@@ -128,6 +128,20 @@ TEST_F(QtrCli, VerifierFindsEveryChangedDeletedOrReorderedLine) {
   for (const char* f : {"config.json", "log.jsonl", "qtr.jsonl", "hourly.csv", "daily.csv"})
     EXPECT_EQ(slurp(dir / "out" / f), slurp(dir / "again" / f)) << f;
 
+  // The report's rounding (quantities to 5 decimals, IMV to 9 digits) keeps V = IMV × IV within
+  // 50 ppm.
+  const std::vector<std::string> report = lines(dir / "out" / "hourly.csv");
+  ASSERT_GT(report.size(), 20u);
+  for (size_t k = 1; k < report.size(); ++k) {
+    std::vector<std::string> f;
+    std::stringstream row(report[k]);
+    for (std::string cell; std::getline(row, cell, ',');) f.push_back(cell);
+    const double iv = std::stod(f[5]), imv = std::stod(f[10]), volume = std::stod(f[11]);
+    if (volume > 1.0) {
+      EXPECT_NEAR(imv * iv / volume, 1.0, 50e-6) << report[k];
+    }
+  }
+
   struct Tamper {
     const char* file;
     const char* what;
