@@ -53,6 +53,9 @@ extern "C" {
 #define PELORIX_QTR_BAD_HW 0x1u
 #define PELORIX_QTR_BAD_PF 0x2u
 #define PELORIX_QTR_BAD_TF 0x4u
+/* The sample carries a live relative density (dRd) or superior heating value (dHv). */
+#define PELORIX_QTR_LIVE_RD 0x8u
+#define PELORIX_QTR_LIVE_HV 0x10u
 
 /* Flags of a record. */
 #define PELORIX_QTR_NO_FLOW 0x1u          /* flow time 0: IV, volume 0; hw average 0 */
@@ -66,6 +69,7 @@ extern "C" {
 #define PELORIX_QTR_ASSUMED_DAILY_WEIGHTING 0x100u /* daily: averages rest on the configured weighting */
 #define PELORIX_QTR_REJECTED_SAMPLES 0x200u /* samples out of time order were refused */
 #define PELORIX_QTR_CORRECTED 0x400u      /* a correction of an original record */
+#define PELORIX_QTR_LIVE_ENERGY 0x800u    /* energy = V × the flow-time average of the live heating value */
 
 /* Kinds of records. */
 #define PELORIX_QTR_PERIOD 0
@@ -117,7 +121,9 @@ typedef struct tagPelorixQtrSample {
   double dHw;      /* differential pressure */
   double dPf;      /* static pressure, absolute */
   double dTf;      /* flowing temperature */
-  uint32_t uFlags; /* PELORIX_QTR_BAD_... */
+  uint32_t uFlags; /* PELORIX_QTR_BAD_..., PELORIX_QTR_LIVE_... */
+  double dRd;      /* live real relative density (with PELORIX_QTR_LIVE_RD) */
+  double dHv;      /* live superior heating value [MJ/m³ at base conditions] (with PELORIX_QTR_LIVE_HV) */
 } PelorixQtrSample;
 
 /* A configuration event: at time t the parameter takes dNew. Parameters are the field names of
@@ -175,6 +181,8 @@ typedef struct tagPelorixQtrRecord {
   uint32_t uFlags;           /* PELORIX_QTR_... record flags */
   int32_t lStatus;           /* status of the flow equation at the averages (NORMAL when not run) */
   int64_t lFirst, lLast;     /* daily: the period records it sums; period: its own number */
+  double dRd;                /* flow-time average of the live relative density; NaN without one */
+  double dHv;                /* flow-time average of the live heating value [MJ/m³]; NaN without one */
 } PelorixQtrRecord;
 
 /* Start of a UTC-offset rule: from time t (UTC s) local time is UTC + iOffset_s. */

@@ -65,7 +65,7 @@ class Collector {
     drain();
     return r;
   }
-  int push(int64_t t, double hw, double pf, double tf, uint32_t flags = 0) { return push({t, hw, pf, tf, flags}); }
+  int push(int64_t t, double hw, double pf, double tf, uint32_t flags = 0) { return push({t, hw, pf, tf, flags, 0.0, 0.0}); }
   // Samples of segments from t, one a second; returns the time after the last.
   int64_t segments(int64_t t, const std::vector<Segment>& list) {
     for (const Segment& s : list)
@@ -568,6 +568,36 @@ TEST(QtrInputs, NewGasAnalysisIsOneChangeOfSeveralComponents) {
   EXPECT_EQ(out.periods[1].dIMV, fresh.finish().periods.at(0).dIMV);
 }
 
+TEST(QtrLiveInputs, HeatingValueAndRelativeDensityAreFlowTimeAverages) {
+  // Fixture A's on/off hour with a live heating value of 40 MJ/m³ while flowing and 30 shut in,
+  // and a live relative density of 0.60 and 0.62; then an hour shut in.
+  Collector run(meterConfig());
+  auto live = [&run](int64_t t, double hw, double rd, double hv) {
+    run.push({t, hw, 400, 60, PELORIX_QTR_LIVE_RD | PELORIX_QTR_LIVE_HV, rd, hv});
+  };
+  for (int i = 0; i < 3600; ++i) live(kT0 + i, i < 1800 ? 100 : 0, i < 1800 ? 0.60 : 0.62, i < 1800 ? 40 : 30);
+  for (int i = 3600; i < 7200; ++i) live(kT0 + i, 0, 0.61, 35 + (i % 2));
+  const Output& out = run.finish();
+  ASSERT_EQ(out.periods.size(), 2u);
+  const PelorixQtrRecord& a = out.periods[0];
+  EXPECT_EQ(a.dHv, 40.0);
+  expectRel(a.dRd, 0.60, 1e-12, "live relative density");
+  EXPECT_EQ(a.dEnergy, a.dVolume * 40.0);
+  EXPECT_TRUE(a.uFlags & PELORIX_QTR_LIVE_ENERGY);
+  const PelorixQtrRecord& shut = out.periods[1];
+  expectRel(shut.dHv, 35.5, 1e-12, "plain mean without flow");
+  EXPECT_EQ(shut.dEnergy, 0.0);
+  ASSERT_EQ(out.days.size(), 1u);
+  EXPECT_EQ(out.days[0].dHv, 40.0);  // weighted by flow time: the shut-in hour adds nothing
+  // Without the live flag the numbers are not readings.
+  Collector plain(meterConfig());
+  for (int i = 0; i < 3600; ++i) plain.push({kT0 + i, 100, 400, 60, 0u, 0.6, 40});
+  const PelorixQtrRecord& p = plain.finish().periods.at(0);
+  EXPECT_TRUE(std::isnan(p.dHv));
+  EXPECT_FALSE(p.uFlags & PELORIX_QTR_LIVE_ENERGY);
+  EXPECT_NE(p.dEnergy, p.dVolume * 40.0);
+}
+
 TEST(QtrAudit, ConfigurationTextNamesEveryParameterAndFollowsChanges) {
   Collector run(meterConfig());
   char text[4096];
@@ -601,7 +631,7 @@ TEST(QtrReference, AveragingErrorOfTheIvMethodIsSmall) {
 TEST(QtrCpp, ObjectOwnsItsRunAndGivesTheSameRecords) {
   pelorix::QtrRun run(meterConfig());
   ASSERT_TRUE(run.ok());
-  for (int i = 0; i < 3600; ++i) run.push({kT0 + i, i < 1800 ? 25.0 : 100.0, 400, 60, 0});  // fixture B
+  for (int i = 0; i < 3600; ++i) run.push({kT0 + i, i < 1800 ? 25.0 : 100.0, 400, 60, 0, 0.0, 0.0});  // fixture B
   run.finish();
   PelorixQtrRecord r, day;
   ASSERT_TRUE(run.next(r));

@@ -3,7 +3,8 @@ samples, by the library's flow-computer layer.
 
 :func:`qtr` takes a DataFrame of samples with a DatetimeIndex (UTC when naive) and columns
 ``hw``, ``pf`` (absolute), ``tf`` and optionally ``flags`` (bits 1 hw, 2 pf, 4 tf: the input
-failed), a configuration (the JSON object of ``pelorix qtr``, as a dict, a JSON text or a path)
+failed), ``rd`` (live relative density) and ``hv`` (live superior heating value, MJ/m³; where it
+is a number, the energy is the volume times its flow-time average), a configuration (the JSON object of ``pelorix qtr``, as a dict, a JSON text or a path)
 and optionally configuration events (a DataFrame with a ``t_utc`` column or a DatetimeIndex,
 and ``parameter``, ``old``, ``new``, ``user``, ``reason``). It returns the period records, the
 daily records and the log as DataFrames indexed by the start of each record (UTC), with the
@@ -37,6 +38,7 @@ RECORD_FLAGS = {
     0x100: "assumed_daily_weighting",
     0x200: "rejected_samples",
     0x400: "corrected",
+    0x800: "live_energy",
 }
 
 #: Log entry types.
@@ -95,6 +97,8 @@ def qtr(frame, config, events=None) -> QtrResult:
         frame["pf"].to_numpy(dtype=float),
         frame["tf"].to_numpy(dtype=float),
         flags,
+        frame["rd"].to_numpy(dtype=float) if "rd" in frame.columns else np.empty(0),
+        frame["hv"].to_numpy(dtype=float) if "hv" in frame.columns else np.empty(0),
         ev,
     )
     entries = pd.DataFrame(log, columns=["type", "t", "to", "parameter", "old", "new", "stated_old", "user", "reason",

@@ -53,7 +53,7 @@ void evaluate(const PelorixQtrConfig& c, PelorixQtrRecord& r) {
   }
   r.dIMV = imvOf(q, r.dHwImv, r.dPfImv);
   r.dVolume = r.dIMV * r.dIV;
-  r.dEnergy = r.dVolume * (q.energy_MJPerS / q.volume_m3PerS);
+  r.dEnergy = (r.uFlags & PELORIX_QTR_LIVE_ENERGY) ? r.dVolume * r.dHv : r.dVolume * (q.energy_MJPerS / q.volume_m3PerS);
   r.dMass = r.dVolume * (q.mass_kgPerS / q.volume_m3PerS);
   r.dFaultVolume = r.dIMV * r.dFaultIV;
 }
@@ -78,6 +78,7 @@ void Run::openPeriod(std::int64_t start) {
       day_.uFlags |= PELORIX_QTR_PARTIAL;
     dayEnd_ = clock_.dayEndAfter(start, config_.iContractHour);
     dayHw_ = dayPf_ = dayTf_ = dayWeight_ = dayPfAll_ = dayTfAll_ = dayAllWeight_ = 0.0;
+    dayRd_ = dayRdWeight_ = dayHv_ = dayHvWeight_ = 0.0;
     dayOpen_ = true;
   }
   period_ = Accumulator{};
@@ -139,6 +140,13 @@ void Run::closePeriod(std::int64_t end, std::uint32_t extraFlags) {
     r.dPfImv = r.dPf;
     r.dTfImv = r.dTf;
   }
+  // Live relative density and heating value: flow-time averages, or plain means without flow.
+  r.dRd = a.nRd > 0 ? a.sumRd / a.nRd : (a.nFlow == 0 && a.allNRd > 0 ? a.allRd / a.allNRd : kNaN);
+  r.dHv = a.nHv > 0 ? a.sumHv / a.nHv : (a.nFlow == 0 && a.allNHv > 0 ? a.allHv / a.allNHv : kNaN);
+  if (a.nHv > 0 && std::isfinite(r.dVolume)) {
+    r.dEnergy = r.dVolume * r.dHv;
+    r.uFlags |= PELORIX_QTR_LIVE_ENERGY;
+  }
   if (config_.iReference) {
     r.dVolumeRef = a.refVolume;
     r.dAveragingError = a.refVolume > 0.0 ? r.dVolume / a.refVolume - 1.0 : kNaN;
@@ -169,6 +177,15 @@ void Run::addToDay(const PelorixQtrRecord& r) {
   if (r.lStatus != NORMAL) d.lStatus = r.lStatus;
   // Daily averages: the period averages weighted by flow time or by volume.
   const double w = config_.iDailyWeighting == PELORIX_QTR_DAILY_VOLUME ? r.dVolume : r.dFlowTime_s;
+  if (r.nFlowing > 0 && std::isfinite(r.dRd)) {
+    dayRd_ += r.dRd * r.dFlowTime_s;
+    dayRdWeight_ += r.dFlowTime_s;
+  }
+  if (r.nFlowing > 0 && std::isfinite(r.dHv)) {
+    dayHv_ += r.dHv * r.dFlowTime_s;
+    dayHvWeight_ += r.dFlowTime_s;
+  }
+  d.uFlags |= r.uFlags & PELORIX_QTR_LIVE_ENERGY;
   if (r.nFlowing > 0 && w > 0.0) {
     dayHw_ += r.dHw * w;
     dayPf_ += r.dPf * w;
@@ -202,6 +219,8 @@ void Run::closeDay(std::int64_t end) {
     d.dPf = d.dPfImv = means ? dayPfAll_ / dayAllWeight_ : kNaN;
     d.dTf = d.dTfImv = means ? dayTfAll_ / dayAllWeight_ : kNaN;
   }
+  d.dRd = dayRdWeight_ > 0.0 ? dayRd_ / dayRdWeight_ : kNaN;
+  d.dHv = dayHvWeight_ > 0.0 ? dayHv_ / dayHvWeight_ : kNaN;
   if (config_.iReference) {
     d.dAveragingError = d.dVolumeRef > 0.0 ? d.dVolume / d.dVolumeRef - 1.0 : kNaN;
   } else {
@@ -294,6 +313,16 @@ int Run::push(const PelorixQtrSample& s) {
   ++a.n;
   a.allPf += v[1];
   a.allTf += v[2];
+  const bool liveRd = (s.uFlags & PELORIX_QTR_LIVE_RD) && std::isfinite(s.dRd) && s.dRd > 0.0;
+  const bool liveHv = (s.uFlags & PELORIX_QTR_LIVE_HV) && std::isfinite(s.dHv) && s.dHv > 0.0;
+  if (liveRd) {
+    a.allRd += s.dRd;
+    a.allNRd += 1.0;
+  }
+  if (liveHv) {
+    a.allHv += s.dHv;
+    a.allNHv += 1.0;
+  }
   if (substituted) a.flags |= PELORIX_QTR_SUBSTITUTED;
   if (v[0] > config_.dCutoff) {
     ++a.nFlow;
@@ -303,6 +332,14 @@ int Run::push(const PelorixQtrSample& s) {
     const double ext = std::sqrt(v[0] * v[1]);
     a.sumExt += ext;
     a.sumSqrtHw += std::sqrt(v[0]);
+    if (liveRd) {
+      a.sumRd += s.dRd;
+      a.nRd += 1.0;
+    }
+    if (liveHv) {
+      a.sumHv += s.dHv;
+      a.nHv += 1.0;
+    }
     if (substituted) {
       a.faultN += 1.0;
       a.faultExt += ext;

@@ -32,6 +32,8 @@ struct Accumulator {
   double sumSqrtHw = 0, sumExt = 0;                  // Σ√hw, Σ√(hw·Pf), flowing samples
   double allPf = 0, allTf = 0;                       // every sample
   double faultN = 0, faultExt = 0;                   // flowing samples with a substituted input
+  double sumRd = 0, nRd = 0, sumHv = 0, nHv = 0;     // live inputs, flowing samples
+  double allRd = 0, allNRd = 0, allHv = 0, allNHv = 0;  // live inputs, every sample
   double refVolume = 0;                              // Σ q·Δt of the reference mode
   std::uint32_t flags = 0;
 };
@@ -73,6 +75,7 @@ class Run {
   PelorixQtrRecord day_{};
   double dayHw_ = 0, dayPf_ = 0, dayTf_ = 0, dayWeight_ = 0;   // weighted sums of the averages
   double dayPfAll_ = 0, dayTfAll_ = 0, dayAllWeight_ = 0;      // no-flow means, by sample count
+  double dayRd_ = 0, dayRdWeight_ = 0, dayHv_ = 0, dayHvWeight_ = 0;  // live inputs, by flow time
   bool dayOpen_ = false;
   double lastGood_[3] = {0, 0, 0};
   bool haveGood_[3] = {false, false, false};

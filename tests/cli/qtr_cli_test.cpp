@@ -295,6 +295,21 @@ TEST_F(QtrCli, CorrectionFromMidDaySumsTheDayOfCorrectedAndOriginalHours) {
     EXPECT_DOUBLE_EQ(span[h]["iv"].get<double>(), 1.1 * original[h]["iv"].get<double>()) << h;
 }
 
+TEST_F(QtrCli, LiveHeatingValueColumnInAnyOrder) {
+  {
+    std::ofstream f(samples);
+    f << "hv,t_utc,tf,pf,hw\n";
+    for (int i = 0; i < 3600; ++i) f << (i < 1800 ? "39.5" : "") << "," << kSpring + 3 * 3600 + i << ",55,500,80\n";
+  }
+  events = (dir / "none.csv").string();
+  spit(events, "t_utc,parameter,old,new,user,reason\n");
+  ASSERT_EQ(run("qtr " + inputs(dir / "out")), 0);
+  const nlohmann::json hour = nlohmann::json::parse(lines(dir / "out" / "qtr.jsonl").at(0));
+  EXPECT_EQ(hour["hv_MJPerM3"].get<double>(), 39.5);  // the empty half is no live reading
+  EXPECT_EQ(hour["energy_MJ"].get<double>(), hour["volume_m3"].get<double>() * 39.5);
+  EXPECT_EQ(hour["rd"], nullptr);
+}
+
 TEST_F(QtrCli, RefusesBadInputs) {
   writeSamples(samples, kSpring, 100);
   const std::string out = (dir / "out").string();

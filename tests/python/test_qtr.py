@@ -80,6 +80,16 @@ def test_spring_day_and_events_match_the_command_line(tmp_path):
         assert mine.iv == theirs["iv"]
 
 
+def test_live_heating_value_gives_the_energy():
+    frame = samples("2026-03-02T15:00:00Z", 3600, 80.0)
+    frame["hv"] = 39.5
+    hourly = pelorix.qtr(frame, CONFIG).hourly
+    row = hourly.iloc[0]
+    assert row["hv_MJPerM3"] == 39.5
+    assert row["energy_MJ"] == row["volume_m3"] * 39.5
+    assert "live_energy" in row["flag_names"]
+
+
 def test_dask_over_meters():
     a = samples("2026-03-02T15:00:00Z", 7200, 50.0)
     b = samples("2026-03-02T15:00:00Z", 7200, 100.0)

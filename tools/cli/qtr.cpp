@@ -222,6 +222,8 @@ const Field kFields[] = {
     {"first_record", nullptr, &PelorixQtrRecord::lFirst},
     {"last_record", nullptr, &PelorixQtrRecord::lLast},
     {"config_version", nullptr, &PelorixQtrRecord::lConfigVersion},
+    {"rd", &PelorixQtrRecord::dRd, nullptr},
+    {"hv_MJPerM3", &PelorixQtrRecord::dHv, nullptr},
 };
 
 struct FlagName {
@@ -240,6 +242,7 @@ const FlagName kFlagNames[] = {
     {PELORIX_QTR_ASSUMED_DAILY_WEIGHTING, "assumed_daily_weighting"},
     {PELORIX_QTR_REJECTED_SAMPLES, "rejected_samples"},
     {PELORIX_QTR_CORRECTED, "corrected"},
+    {PELORIX_QTR_LIVE_ENERGY, "live_energy"},
 };
 
 std::string flagText(uint32_t flags) {
@@ -437,7 +440,9 @@ bool readEvents(const std::string& path, std::vector<PelorixQtrEvent>& events, s
   return true;
 }
 
-// Reads samples line by line: t_utc,hw,pf,tf[,flags].
+// Reads samples line by line: the columns t_utc, hw, pf, tf, and optionally flags, rd (live
+// relative density) and hv (live superior heating value, MJ/m³), in any order; an empty rd or hv
+// is no live reading.
 class SampleReader {
  public:
   bool open(const std::string& path, std::string& error) {
@@ -450,14 +455,22 @@ class SampleReader {
     std::string head;
     std::getline(in_, head);
     if (!head.empty() && head.back() == '\r') head.pop_back();
-    if (head == "t_utc,hw,pf,tf") {
-      flags_ = false;
-    } else if (head == "t_utc,hw,pf,tf,flags") {
-      flags_ = true;
-    } else {
-      error = path + ": the header must be t_utc,hw,pf,tf or t_utc,hw,pf,tf,flags";
+    const std::vector<std::string> names = splitCsv(head);
+    const char* const known[kColumns] = {"t_utc", "hw", "pf", "tf", "flags", "rd", "hv"};
+    for (int& c : column_) c = -1;
+    for (size_t k = 0; k < names.size(); ++k) {
+      const auto* at = std::find_if(std::begin(known), std::end(known), [&](const char* n) { return names[k] == n; });
+      if (at == std::end(known) || column_[at - std::begin(known)] >= 0) {
+        error = path + ": column '" + names[k] + "' is unknown or given twice (t_utc,hw,pf,tf[,flags][,rd][,hv])";
+        return false;
+      }
+      column_[at - std::begin(known)] = static_cast<int>(k);
+    }
+    if (column_[0] < 0 || column_[1] < 0 || column_[2] < 0 || column_[3] < 0) {
+      error = path + ": the header must name t_utc, hw, pf and tf (and may name flags, rd, hv)";
       return false;
     }
+    width_ = static_cast<int>(names.size());
     return true;
   }
   // 1 a sample, 0 the end, -1 a bad line (error set).
@@ -469,30 +482,45 @@ class SampleReader {
       if (!line_.empty()) break;
     }
     std::string_view v(line_);
-    std::string_view f[5];
+    std::string_view f[kColumns];
     int n = 0;
-    while (n < 5) {
+    for (;;) {
       const size_t comma = v.find(',');
-      f[n++] = v.substr(0, comma);
+      if (n < kColumns) f[n] = v.substr(0, comma);
+      ++n;
       if (comma == std::string_view::npos) break;
       v.remove_prefix(comma + 1);
     }
     s = PelorixQtrSample{};
-    double flags = 0;
-    const int want = flags_ ? 5 : 4;
-    if (n != want || !parseUtc(f[0], s.t) || !parseNumber(f[1], s.dHw) || !parseNumber(f[2], s.dPf) ||
-        !parseNumber(f[3], s.dTf) || (flags_ && (!parseNumber(f[4], flags) || !(flags >= 0) || flags > 255))) {
-      error = path_ + ": line " + std::to_string(lineNo_ + 1) + ": needs " + (flags_ ? "t_utc,hw,pf,tf,flags" : "t_utc,hw,pf,tf");
+    double flags = 0, rd = 0, hv = 0;
+    auto field = [&](int c) { return f[column_[c]]; };
+    const bool ok = n == width_ && parseUtc(field(0), s.t) && parseNumber(field(1), s.dHw) &&
+                    parseNumber(field(2), s.dPf) && parseNumber(field(3), s.dTf) &&
+                    (column_[4] < 0 || (parseNumber(field(4), flags) && flags >= 0 && flags <= 255 &&
+                                        flags == std::floor(flags))) &&
+                    (column_[5] < 0 || parseNumber(field(5), rd)) && (column_[6] < 0 || parseNumber(field(6), hv));
+    if (!ok) {
+      error = path_ + ": line " + std::to_string(lineNo_ + 1) + ": a time and numbers in every column are needed";
       return -1;
     }
-    s.uFlags = static_cast<uint32_t>(flags);
+    s.uFlags = static_cast<uint32_t>(flags) & (PELORIX_QTR_BAD_HW | PELORIX_QTR_BAD_PF | PELORIX_QTR_BAD_TF);
+    if (column_[5] >= 0 && std::isfinite(rd)) {
+      s.dRd = rd;
+      s.uFlags |= PELORIX_QTR_LIVE_RD;
+    }
+    if (column_[6] >= 0 && std::isfinite(hv)) {
+      s.dHv = hv;
+      s.uFlags |= PELORIX_QTR_LIVE_HV;
+    }
     return 1;
   }
 
  private:
+  static constexpr int kColumns = 7;
   std::string path_, line_;
   std::ifstream in_;
-  bool flags_ = false;
+  int column_[kColumns] = {-1, -1, -1, -1, -1, -1, -1};
+  int width_ = 0;
   int64_t lineNo_ = 0;
 };
 
@@ -1053,7 +1081,7 @@ int runCorrect(const QtrCommands& c) {
 std::shared_ptr<QtrCommands> addQtrCommands(CLI::App& app) {
   auto c = std::make_shared<QtrCommands>();
   auto inputs = [&c](CLI::App* s) {
-    s->add_option("-s,--samples", c->inputs.samples, "CSV of samples: t_utc,hw,pf,tf[,flags]")->required();
+    s->add_option("-s,--samples", c->inputs.samples, "CSV of samples: t_utc,hw,pf,tf[,flags][,rd][,hv]")->required();
     s->add_option("-c,--config", c->inputs.config, "JSON configuration of the meter")->required();
     s->add_option("-e,--events", c->inputs.events, "CSV of configuration events: t_utc,parameter,old,new,user,reason");
     s->add_option("-d,--dir", c->dir, "directory of config.json, log.jsonl, qtr.jsonl, hourly.csv, daily.csv")
