@@ -138,7 +138,7 @@ TEST(QtrFixtures, OneHourAveragesAndIntegral) {
       expectRel(r.dHw, c.hw, 1e-9, "linear hw");
       expectRel(r.dPf, c.pf, 1e-9, "linear Pf");
       expectRel(r.dTf, c.tf, 1e-9, "linear Tf");
-      // The sheet gives C's extension to 8 digits.
+      // C's extension and formulaic Pf are known to 8 digits (155.10467, 427.68815).
       const double tol = c.name[0] == 'C' ? 3e-8 : 1e-9;
       expectRel(r.dIV, c.iv, tol, "IV");
       expectRel(r.dExtension, c.extension, tol, "average extension");

@@ -1,5 +1,5 @@
 """pelorix.qtr: the records of a DataFrame of samples with a DatetimeIndex equal those of the
-command line for the same inputs; the sheet's fixtures B and D; a spring day of the time-zone
+command line for the same inputs; the averaging fixtures B and D; a spring day of the time-zone
 database; pelorix.dask.qtr over several meters."""
 import json
 import os
