@@ -113,6 +113,9 @@ typedef struct tagPelorixQtrConfig {
   int iReference;              /* non-zero: also sum the flow equation of every flowing sample */
   PelorixMethods tMethods;     /* gas property methods of the road */
   FlowParSTRUCT tMeter;        /* orifice constants */
+  int iMaxGap_days;            /* a sample more than this after the previous one is refused
+                                  (0: 400 days), so that one wrong time cannot run the records
+                                  through centuries of empty hours */
 } PelorixQtrConfig;
 
 /* One sample. */

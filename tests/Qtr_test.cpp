@@ -335,6 +335,19 @@ TEST(QtrGaps, MissingSamplesAreNoDataNeverInterpolated) {
   EXPECT_EQ(out.log[0].tTo, kT0 + 2400);
 }
 
+TEST(QtrGaps, ATimeBeyondTheLargestGapIsRefused) {
+  PelorixQtrConfig config = meterConfig();
+  config.iMaxGap_days = 2;
+  Collector run(config);
+  run.push(kT0, 100, 400, 60);
+  EXPECT_EQ(run.push(kT0 + 2 * 86400 + 2, 100, 400, 60), PELORIX_QTR_OUT_OF_ORDER);  // a wrong clock
+  EXPECT_EQ(run.push(kT0 + 2 * 86400, 100, 400, 60), PELORIX_QTR_OK);
+  const Output& out = run.finish();
+  EXPECT_EQ(out.periods.size(), 49u);
+  ASSERT_GE(out.log.size(), 1u);
+  EXPECT_EQ(out.log[0].iType, PELORIX_QTR_LOG_REJECTED);
+}
+
 TEST(QtrGaps, LongGapGivesEmptyRecordsOfEachHour) {
   Collector run(meterConfig());
   run.push(kT0, 100, 400, 60);

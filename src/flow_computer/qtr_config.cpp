@@ -68,6 +68,7 @@ std::string configFault(const PelorixQtrConfig& c) {
     return "iSampleInterval_s must divide 60";
   if (!isDivisorOf60(c.iPeriod_min)) return "iPeriod_min must be a divisor of 60 (1 to 60 min)";
   if (c.iContractHour < 0 || c.iContractHour > 23) return "iContractHour must be 0 to 23";
+  if (c.iMaxGap_days < 0 || c.iMaxGap_days > 36600) return "iMaxGap_days must be 0 (400 days) to 36600";
   if (!std::isfinite(c.dCutoff) || c.dCutoff < 0.0) return "dCutoff must be a number not below 0";
   if (c.iAveraging != PELORIX_QTR_AVERAGE_LINEAR && c.iAveraging != PELORIX_QTR_AVERAGE_FORMULAIC)
     return "iAveraging must be 0 (linear) or 1 (formulaic)";
@@ -116,6 +117,7 @@ std::string canonicalText(const PelorixQtrConfig& c) {
   const int n = parameters(copy, list);
   for (int k = 0; k < n; ++k) line(list[k].name, number(list[k].i ? *list[k].i : *list[k].d));
   line("iReference", number(c.iReference));
+  line("iMaxGap_days", number(c.iMaxGap_days));
   line("dMeterType", number(c.tMeter.dMeterType));
   for (int k = 0; k < NUMBEROFCOMPONENTS; ++k)
     s.append("dNG_Compents.").append(inputs::kComponents[k].name).append("=").append(number(c.tMeter.dNG_Compents[k])).append("\n");

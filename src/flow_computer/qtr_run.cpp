@@ -269,12 +269,15 @@ bool Run::inputValue(int k, double raw, bool bad, double& value) {
 int Run::push(const PelorixQtrSample& s) {
   if (finished_) return PELORIX_QTR_FINISHED;
   const std::int64_t dt = config_.iSampleInterval_s;
-  if ((haveSample_ && s.t <= lastSampleT_) || s.t < lastT_) {
+  const std::int64_t maxGap_s = std::int64_t{config_.iMaxGap_days > 0 ? config_.iMaxGap_days : 400} * 86400;
+  const bool early = (haveSample_ && s.t <= lastSampleT_) || s.t < lastT_;
+  const bool late = started_ && s.t - std::max(lastT_, haveSample_ ? lastSampleT_ : lastT_) > maxGap_s;
+  if (early || late) {
     PelorixQtrLog e{};
     e.iType = PELORIX_QTR_LOG_REJECTED;
     e.t = e.tTo = s.t;
     e.dOld = e.dNew = e.dStatedOld = kNaN;
-    copyText(e.szReason, sizeof e.szReason, "sample not after the previous one");
+    copyText(e.szReason, sizeof e.szReason, early ? "sample not after the previous one" : "sample beyond the largest gap");
     e.lConfigVersion = configVersion_;
     if (log_) log_(e);
     if (open_) period_.flags |= PELORIX_QTR_REJECTED_SAMPLES;

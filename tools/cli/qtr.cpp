@@ -51,7 +51,8 @@ bool parseUtc(std::string_view s, int64_t& t) {
   if (s.empty()) return false;
   if (s.find('-', 1) == std::string_view::npos) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), t);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    // 1900-01-01 to 2200-01-01, the span of the time-zone rules
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && t >= -2208988800LL && t < 7258118400LL;
   }
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
   char sep = 0;
@@ -61,7 +62,7 @@ bool parseUtc(std::string_view s, int64_t& t) {
   if ((sep != 'T' && sep != ' ') || (used != static_cast<int>(s.size()) && !(used + 1 == static_cast<int>(s.size()) && s.back() == 'Z')))
     return false;
   const date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(mo)}, date::day{static_cast<unsigned>(d)}};
-  if (!ymd.ok() || h > 23 || mi > 59 || se > 59 || h < 0 || mi < 0 || se < 0) return false;
+  if (!ymd.ok() || y < 1900 || y >= 2200 || h > 23 || mi > 59 || se > 59 || h < 0 || mi < 0 || se < 0) return false;
   t = std::chrono::duration_cast<std::chrono::seconds>(date::sys_days{ymd}.time_since_epoch()).count() + h * 3600 +
       mi * 60 + se;
   return true;
@@ -601,7 +602,7 @@ bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetu
   const std::vector<std::string> known = {"meter_id", "device_id", "company", "units", "sample_interval_s",
                                           "period_min", "contract_hour", "time_zone", "cutoff", "averaging",
                                           "daily_weighting", "no_flow_averages", "substitution", "reference",
-                                          "methods", "meter"};
+                                          "methods", "meter", "max_gap_days"};
   try {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
@@ -623,6 +624,7 @@ bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetu
     if (j.contains("contract_hour")) c.iContractHour = j["contract_hour"].get<int>();
     if (j.contains("cutoff")) c.dCutoff = j["cutoff"].get<double>();
     if (j.contains("reference")) c.iReference = j["reference"].get<bool>() ? 1 : 0;
+    if (j.contains("max_gap_days")) c.iMaxGap_days = j["max_gap_days"].get<int>();
     if (j.contains("time_zone")) setup.timeZone = j["time_zone"].get<std::string>();
     int methods = 0;
     if (!choice(j, "units", {"si", "us"}, c.iUnits, error) ||
