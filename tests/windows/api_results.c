@@ -16,6 +16,7 @@
 #include "PelorixArrays.h"
 #include "PelorixMethods.h"
 #include "PelorixMeter.h"
+#include "PelorixQtr.h"
 
 static void put(const char* cls, const char* call, const char* field, double v) {
   if (isnan(v))
@@ -92,6 +93,63 @@ static FlowParSTRUCT run(int g) {
   f.dOrificeMaterial = 9;
   for (i = 0; i < NUMBEROFCOMPONENTS; ++i) f.dNG_Compents[i] = kGases[g][i] * 100.0;
   return f;
+}
+
+/* The records of three hours of one-second samples over a change of the UTC offset, with a
+   bore change: the integrals are sums of square roots ("bits"), the IMV and what follows from it
+   go through the flow equation ("ulp"). */
+static void qtrRecords(void) {
+  PelorixQtrConfig c;
+  PelorixQtrOffset offsets[2] = {{0, -21600}, {1772956800, -18000}};
+  PelorixQtrRun* r;
+  PelorixQtrEvent e;
+  PelorixQtrRecord q;
+  int i, y = 0, m = 0, d = 0;
+  PelorixQtr_DefaultConfig(&c);
+  c.dCutoff = 0.5;
+  c.iAveraging = PELORIX_QTR_AVERAGE_FORMULAIC;
+  c.iContractHour = 1;
+  c.tMeter.dCbtj = 1;
+  c.tMeter.dPipeD = 102.26;
+  c.tMeter.dOrificeD = 50.8;
+  c.tMeter.dNG_Compents[0] = 96.0;
+  c.tMeter.dNG_Compents[3] = 4.0;
+  r = PelorixQtr_Create(&c, NULL);
+  PelorixQtr_SetUtcOffsets(r, offsets, 2);
+  memset(&e, 0, sizeof e);
+  e.t = 1772956800 - 1800;
+  strcpy(e.szParameter, "dOrificeD");
+  e.dOld = 50.8;
+  e.dNew = 52.0;
+  for (i = 0; i < 3 * 3600; ++i) {
+    PelorixQtrSample s;
+    s.t = 1772956800 - 7200 + i;
+    s.dHw = (i % 5000 < 4000) ? 20.0 + (double)(i % 97) : 0.0;
+    s.dPf = 400.0 + (double)(i % 13);
+    s.dTf = 55.0 + 0.001 * (double)(i % 1000);
+    s.uFlags = 0;
+    s.dRd = s.dHv = 0.0;
+    if (s.t == e.t) PelorixQtr_Event(r, &e);
+    PelorixQtr_Push(r, &s, 1);
+  }
+  PelorixQtr_Finish(r);
+  while (PelorixQtr_NextRecord(r, &q)) {
+    char call[48];
+    snprintf(call, sizeof call, "Qtr/%s%d", q.iKind == PELORIX_QTR_DAILY ? "day" : "period", (int)q.lRecord);
+    printf("bits %s span %lld %lld %d\n", call, (long long)q.tStart, (long long)q.tEnd, (int)q.iOffsetStart_s);
+    put("bits", call, "dFlowTime_s", q.dFlowTime_s);
+    put("bits", call, "dIV", q.dIV);
+    put("bits", call, "dDPIV", q.dDPIV);
+    put("bits", call, "dHw", q.dHw);
+    put("bits", call, "dPf", q.dPf);
+    put("ulp", call, "dIMV", q.dIMV);
+    put("ulp", call, "dVolume", q.dVolume);
+    put("ulp", call, "dEnergy", q.dEnergy);
+    put("ulp", call, "dMass", q.dMass);
+  }
+  PelorixQtr_Destroy(r);
+  printf("bits Qtr/start return %d\n", PelorixQtr_CorrectionStart(2015, 6, 15, 2015, 12, 15, 0, &y, &m, &d));
+  printf("bits Qtr/start date %d-%02d-%02d\n", y, m, d);
 }
 
 int main(void) {
@@ -246,5 +304,6 @@ int main(void) {
       put("ulp", call, "dVolumeFlowBase", mr.dVolumeFlowBase);
     }
   }
+  qtrRecords();
   return 0;
 }
