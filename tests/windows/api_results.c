@@ -136,7 +136,9 @@ static void qtrRecords(void) {
   while (PelorixQtr_NextRecord(r, &q)) {
     char call[48];
     snprintf(call, sizeof call, "Qtr/%s%d", q.iKind == PELORIX_QTR_DAILY ? "day" : "period", (int)q.lRecord);
-    printf("bits %s span %lld %lld %d\n", call, (long long)q.tStart, (long long)q.tEnd, (int)q.iOffsetStart_s);
+    printf("bits %s tStart %lld\n", call, (long long)q.tStart);
+    printf("bits %s tEnd %lld\n", call, (long long)q.tEnd);
+    printf("bits %s iOffsetStart_s %d\n", call, (int)q.iOffsetStart_s);
     put("bits", call, "dFlowTime_s", q.dFlowTime_s);
     put("bits", call, "dIV", q.dIV);
     put("bits", call, "dDPIV", q.dDPIV);
@@ -149,7 +151,7 @@ static void qtrRecords(void) {
   }
   PelorixQtr_Destroy(r);
   printf("bits Qtr/start return %d\n", PelorixQtr_CorrectionStart(2015, 6, 15, 2015, 12, 15, 0, &y, &m, &d));
-  printf("bits Qtr/start date %d-%02d-%02d\n", y, m, d);
+  printf("bits Qtr/start date %d\n", y * 10000 + m * 100 + d);
 }
 
 int main(void) {
