@@ -279,6 +279,36 @@ TEST(QtrFixtures, FDaylightSavingDaysAndDailySums) {
   }
 }
 
+TEST(QtrContractDay, DailyAveragesAreTheChosenWeightingOfThePeriods) {
+  for (int weighting : {PELORIX_QTR_DAILY_FLOW_TIME, PELORIX_QTR_DAILY_VOLUME}) {
+    SCOPED_TRACE(weighting);
+    PelorixQtrConfig config = meterConfig();
+    config.iDailyWeighting = weighting;
+    Collector run(config);
+    const int64_t day = 1772409600;  // 2026-03-02 00:00 UTC, contract hour 0
+    // Hours of different flow time, differential, pressure and temperature.
+    for (int h = 0; h < 24; ++h)
+      for (int i = 0; i < 3600; ++i)
+        run.push(day + 3600 * h + i, i < 600 + 100 * h ? 20.0 + 3 * h : 0.0, 300.0 + 10 * h, 40.0 + h);
+    const Output& out = run.finish();
+    ASSERT_EQ(out.days.size(), 1u);
+    double w = 0, hw = 0, pf = 0, tf = 0;
+    for (const PelorixQtrRecord& r : out.periods) {
+      const double weight = weighting == PELORIX_QTR_DAILY_VOLUME ? r.dVolume : r.dFlowTime_s;
+      w += weight;
+      hw += r.dHw * weight;
+      pf += r.dPf * weight;
+      tf += r.dTf * weight;
+    }
+    const PelorixQtrRecord& d = out.days[0];
+    expectRel(d.dHw, hw / w, 1e-14, "daily hw");
+    expectRel(d.dPf, pf / w, 1e-14, "daily Pf");
+    expectRel(d.dTf, tf / w, 1e-14, "daily Tf");
+    EXPECT_TRUE(d.uFlags & PELORIX_QTR_ASSUMED_DAILY_WEIGHTING);
+    EXPECT_EQ(d.dExtension, d.dIV / d.dFlowTime_s);
+  }
+}
+
 TEST(QtrFormulaic, IdentityOnRandomFlowingData) {
   std::mt19937_64 rng(2126);
   std::uniform_real_distribution<double> hw(1.0, 200.0), pf(50.0, 1500.0), tf(20.0, 100.0);

@@ -705,7 +705,7 @@ int main(int argc, char** argv) try {
   if (*batch) return runBatchCommand(o, units);
   if (*quality) return runQuality(o.quality, o.inputOptions, units, o.asJson);
   if (int rc = 0; pelorix::cli::runQtrCommands(qtrCommands, rc)) return rc;
-  std::cerr << "pelorix: a command is needed: gas, orifice, batch, quality or meter (see --help)\n";
+  std::cerr << "pelorix: a command is needed: gas, orifice, batch, quality, meter, qtr, verify-log or correct (see --help)\n";
   return kExitBadInput;
 } catch (const std::exception& e) {
   // Nothing above is meant to throw; a failure to allocate or the like ends here, not in abort.
