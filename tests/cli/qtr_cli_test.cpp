@@ -169,6 +169,10 @@ TEST_F(QtrCli, VerifierFindsEveryChangedDeletedOrReorderedLine) {
          l[3][at + 5] = '1';
        }},
       {"daily.csv", "deleted daily line", [](std::vector<std::string>& l) { l.pop_back(); }},
+      {"config.json", "the program's build in the snapshot", [](std::vector<std::string>& l) {
+         for (std::string& s : l)
+           if (s.find("\"build\"") != std::string::npos) s.insert(s.size() - 2, "x");
+       }},
       {"config.json", "a parameter of the snapshot", [](std::vector<std::string>& l) {
          for (std::string& s : l)
            if (s.find("\"dOrificeD\"") != std::string::npos) s.replace(s.find("50.7"), 4, "50.6");

@@ -690,7 +690,7 @@ int produceQtr(const QtrInputs& in, const QtrSinks& sinks) {
   std::istringstream snapLines(snapshot);
   for (std::string line; std::getline(snapLines, line);)
     if (sinks.snapshot) sinks.snapshot(line);
-  const std::string seed = sha256Hex(snapshot + "\n");
+  const std::string seed = sinks.seed.empty() ? sha256Hex(snapshot + "\n") : sinks.seed;
   Chain log(sinks.log, seed, "seq");
   Chain records(sinks.records, seed, "seq");
   std::map<int64_t, std::string> hashes{{0, configHashOf(run.get())}};
@@ -830,7 +830,7 @@ int runQtr(const QtrCommands& c) {
     }
   }
   auto sink = [&out](int k) { return [&out, k](std::string_view line) { out[k] << line << '\n'; }; };
-  const int rc = produceQtr(c.inputs, {sink(0), sink(1), sink(2), sink(3), sink(4)});
+  const int rc = produceQtr(c.inputs, {sink(0), sink(1), sink(2), sink(3), sink(4), {}});
   for (auto& o : out) o.flush();
   for (int k = 0; k < 5; ++k)
     if (!out[k]) {
@@ -853,9 +853,24 @@ class Comparer {
     if (!std::getline(in_, stored)) {
       fault_ = path_ + ": line " + std::to_string(n_) + " is missing";
     } else if (stored != produced) {
-      fault_ = path_ + ": line " + std::to_string(n_) + " differs from the recomputed record";
+      // The program's identification may differ when another build recomputes the records;
+      // the chains, seeded with the stored snapshot, still hold every byte of it.
+      const bool identification = !softKeys_.empty() && std::any_of(softKeys_.begin(), softKeys_.end(), [&](const std::string& k) {
+        return stored.compare(0, k.size(), k) == 0 && produced.compare(0, k.size(), k) == 0;
+      });
+      auto value = [](std::string_view line) {
+        std::string v(line.substr(line.find(':') + 2));
+        if (!v.empty() && v.back() == ',') v.pop_back();
+        return v;
+      };
+      if (identification)
+        notes_.push_back(path_ + ": recorded " + value(stored) + ", recomputed by " + value(produced));
+      else
+        fault_ = path_ + ": line " + std::to_string(n_) + " differs from the recomputed record";
     }
   }
+  void tolerate(std::vector<std::string> keys) { softKeys_ = std::move(keys); }
+  const std::vector<std::string>& notes() const { return notes_; }
   std::string finish() {
     std::string rest;
     if (fault_.empty() && std::getline(in_, rest)) fault_ = path_ + ": line " + std::to_string(n_ + 1) + " is not recomputed";
@@ -866,6 +881,7 @@ class Comparer {
   std::string path_;
   std::ifstream in_;
   std::string fault_;
+  std::vector<std::string> softKeys_, notes_;
   int64_t n_ = 0;
 };
 
@@ -890,12 +906,14 @@ int runVerify(const QtrCommands& c) {
   std::vector<std::unique_ptr<Comparer>> cmp;
   for (const char* file : kFiles) cmp.push_back(std::make_unique<Comparer>(joinPath(c.dir, file)));
   auto sink = [&cmp](int k) { return [&cmp, k](std::string_view line) { cmp[static_cast<size_t>(k)]->line(line); }; };
-  const int rc = produceQtr(c.inputs, {sink(0), sink(1), sink(2), sink(3), sink(4)});
+  cmp[0]->tolerate({"  \"version\": ", "  \"build\": "});
+  const int rc = produceQtr(c.inputs, {sink(0), sink(1), sink(2), sink(3), sink(4), seed});
   if (rc == kExitBadInput) return rc;
   for (auto& x : cmp) {
     const std::string f = x->finish();
     if (!f.empty()) faults.push_back(f);
   }
+  for (const std::string& n : cmp[0]->notes()) std::cout << "NOTE " << n << '\n';
   for (const std::string& f : faults) std::cout << "FAIL " << f << '\n';
   if (faults.empty()) std::cout << "OK: hash chains, sequence numbers and every record recomputed from the samples\n";
   return faults.empty() ? kExitOk : kExitDoubtful;
@@ -929,7 +947,7 @@ int runCorrect(const QtrCommands& c) {
     std::vector<std::string> lines;
     const QtrInputs in{c.inputs.samples, c.corrected, c.inputs.events};
     const int rc = produceQtr(in, {nullptr, nullptr, [&lines](std::string_view l) { lines.emplace_back(l); },
-                                   nullptr, nullptr});
+                                   nullptr, nullptr, {}});
     if (rc == kExitBadInput) return rc;
     for (const std::string& l : lines) {
       PelorixQtrRecord r;

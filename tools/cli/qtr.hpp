@@ -29,6 +29,7 @@ using LineSink = std::function<void(std::string_view)>;
 // The output files of a run, by name: config.json, log.jsonl, qtr.jsonl, hourly.csv, daily.csv.
 struct QtrSinks {
   LineSink snapshot, log, records, hourly, daily;
+  std::string seed;  // first "prev" of both chains; empty: the SHA-256 of the snapshot written
 };
 
 // A configuration file read: the run's configuration, its UTC-offset rules and the JSON text.
