@@ -47,6 +47,7 @@ struct Mixture {
 
   // The DETAIL model of the property code (properties.h).
   double molarMass() const { return M; }
+  double gasConstant() const { return kernel::kR; }
   Residual residual(double T, double rho) const;
   Ideal ideal(double T) const;
 };

@@ -1,5 +1,6 @@
 // The real-gas properties and the sonic throat of an equation of state, written once over its
-// model: a model supplies the molar mass [g/mol] (molarMass()), the reduced residual Helmholtz
+// model: a model supplies the molar mass [g/mol] (molarMass()), its molar gas constant
+// [J/(mol·K)] (gasConstant()), the reduced residual Helmholtz
 // energy with its scaled derivatives at (T, ρ) (residual(T, rho)) and the ideal-gas functions at
 // T (ideal(T)). Every property follows from them in closed form.
 #ifndef PELORIX_SRC_KERNEL_PROPERTIES_H
@@ -71,7 +72,7 @@ struct CriticalFlow {
 };
 // ---- the closed forms ----
 
-// Molar properties from α and the ideal gas (R = 8.31451 J/(mol·K), ρ in mol/m³ for p):
+// Molar properties from α and the ideal gas (R the model's gas constant, ρ in mol/m³ for p):
 //   p = Z ρ R T,  (∂p/∂ρ)_T = R T (1 + 2 A01 + A02),  (∂p/∂T)_ρ = ρ R (1 + A01 + A11)
 //   cv = cp° − R − R (2 A10 + A20),  cp = cv + R (1 + A01 + A11)² / (1 + 2 A01 + A02)
 //   h = h° + R T (A01 − A10),  s = s° − R (ln(ρ R T / p°) + A00 + A10)
@@ -86,7 +87,7 @@ Properties propertiesOf(const Model& mix, double T, double rho, const Residual& 
   pr.a = residual;
   pr.id = ideal;
   const Residual& a = pr.a;
-  const double R = kernel::kR;
+  const double R = mix.gasConstant();
   const double rhoSI = rho * kernel::kLitrePerCubicMetre;
   pr.Z = 1.0 + a.A01;
   pr.dZdrho = (a.A01 + a.A02) / rho;
@@ -134,8 +135,8 @@ struct ThroatEquations {
   double norm() const { return std::hypot(F1, F2); }
 };
 
-inline ThroatEquations throatEquations(const Properties& pr, double s0, double Htot, double T0) {
-  const double R = kernel::kR;
+inline ThroatEquations throatEquations(const Properties& pr, double s0, double Htot, double T0,
+                                       double R) {
   const Residual& a = pr.a;
   const double T = pr.T;
   const double P = pr.dpdrho;
@@ -183,7 +184,7 @@ IsentropePoint isentropePoint(const Model& mix, double T, double s0, double rho)
   constexpr int kMaxHalvings = 30;
   constexpr double kTolerance = 1e-13;
   constexpr double kMaxStep = 0.25;
-  const double R = kernel::kR;
+  const double R = mix.gasConstant();
   IsentropePoint out{false, false, properties(mix, T, rho)};
   if (!physical(out.pr)) return out;
   for (int step = 0; step < kMaxSteps; ++step) {
@@ -237,7 +238,7 @@ Walk walkIsentrope(const Model& mix, const Properties& up, double s0, double Hto
   constexpr double kSmallestStep = 1e-5;
   constexpr double kMaxDensityStep = 0.05;
   const double T0 = up.T;
-  Walk w{Walk::kLost, up, Properties{}, throatEquations(up, s0, Htot, T0).F2, 0.0, 0};
+  Walk w{Walk::kLost, up, Properties{}, throatEquations(up, s0, Htot, T0, mix.gasConstant()).F2, 0.0, 0};
   if (!(w.Fhi < 0.0)) return w;
   step *= T0;
   const double fullStep = step;
@@ -250,7 +251,7 @@ Walk walkIsentrope(const Model& mix, const Properties& up, double s0, double Hto
     const double T = std::fmax(hi.T - step, Tstop);  // the last point at Tstop itself
     // First guess: the density of the last point, moved as a perfect gas with Q/cv of it.
     const double Qhi = 1.0 + hi.a.A01 + hi.a.A11;
-    const double guess = hi.rho * std::exp(std::log(T / hi.T) * hi.cv / (kernel::kR * Qhi));
+    const double guess = hi.rho * std::exp(std::log(T / hi.T) * hi.cv / (mix.gasConstant() * Qhi));
     IsentropePoint pt = isentropePoint(mix, T, s0, std::isfinite(guess) && guess > 0.0 ? guess : hi.rho);
     if (!pt.found) pt = isentropePoint(mix, T, s0, hi.rho);
     ++w.points;
@@ -267,7 +268,7 @@ Walk walkIsentrope(const Model& mix, const Properties& up, double s0, double Hto
       step *= 0.5;
       continue;
     }
-    const double F = throatEquations(pt.pr, s0, Htot, T0).F2;
+    const double F = throatEquations(pt.pr, s0, Htot, T0, mix.gasConstant()).F2;
     if (!std::isfinite(F)) return w;
     if (F >= 0.0) {
       w.lo = pt.pr;
@@ -312,7 +313,7 @@ Throat throatAlongIsentrope(const Model& mix, const Properties& up, double s0, d
     IsentropePoint pt = isentropePoint(mix, T, s0, rhoGuess);
     ++out.steps;
     if (!pt.found || !pt.physical) return out;
-    const double F = throatEquations(pt.pr, s0, Htot, T0).F2;
+    const double F = throatEquations(pt.pr, s0, Htot, T0, mix.gasConstant()).F2;
     if (!std::isfinite(F)) return out;
     if (F >= 0.0) {
       lo = pt.pr;
@@ -359,7 +360,7 @@ Throat throat(const Model& mix, const Properties& up, double v) {
   constexpr int kMaxHalvings = 40;
   constexpr double kTolerance = 1e-12;
   constexpr double kMaxRelativeStep = 0.25;
-  const double R = kernel::kR;
+  const double R = mix.gasConstant();
   const double Mkg = mix.molarMass() / 1000.0;
   const double T0 = up.T;
   const double s0 = up.s;
@@ -389,7 +390,7 @@ Throat throat(const Model& mix, const Properties& up, double v) {
     rho = up.rho;
     pr = up;
   }
-  detail::ThroatEquations eq = detail::throatEquations(pr, s0, Htot, T0);
+  detail::ThroatEquations eq = detail::throatEquations(pr, s0, Htot, T0, R);
 
   for (int step = 0; step < kMaxSteps; ++step) {
     const double det = eq.J11 * eq.J22 - eq.J12 * eq.J21;
@@ -412,7 +413,7 @@ Throat throat(const Model& mix, const Properties& up, double v) {
       trial = properties(mix, Tt, rt);
       const bool inside = Tt > 0.0 && rt > 0.0 && detail::physical(trial);
       if (!inside) continue;
-      trialEq = detail::throatEquations(trial, s0, Htot, T0);
+      trialEq = detail::throatEquations(trial, s0, Htot, T0, R);
       accepted = converging || trialEq.norm() < eq.norm();
     }
     out.steps = step + 1;

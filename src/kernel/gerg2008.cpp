@@ -1,0 +1,411 @@
+// GERG-2008: reducing functions, pure-component and departure terms of the residual Helmholtz
+// energy with their derivatives in closed form, the ideal-gas part, and the gas-phase density.
+//
+// With δ = ρ/ρr and τ = Tr/T, ρ ∂/∂ρ = δ ∂/∂δ and T ∂/∂T = −τ ∂/∂τ, so the scaled derivatives
+// Aij = T^i ρ^j ∂^(i+j)α/∂T^i ∂ρ^j of a term f = n δ^d τ^t E(δ) are f times the temperature factor
+// (1, −t, t(t + 1), −t(t + 1)(t + 2)) and the density factor (1, δ f_δ/f, δ² f_δδ/f, δ³ f_δδδ/f):
+//   polynomial, E = 1:               d, d(d − 1), d(d − 1)(d − 2)
+//   exponential, E = exp(−δ^c):      A = d − c δ^c,  A(A − 1) − c² δ^c,
+//                                    A(A − 1)(A − 2) − c² δ^c (3A − 3 + c)
+//   departure, E = exp[−η(δ − ε)² − β(δ − γ)]:
+//                                    B = d − 2η δ(δ − ε) − β δ,  B² − d − 2η δ²,
+//                                    B(B² − 3d − 6η δ²) + 2d.
+#include "gerg2008.h"
+
+#include <cmath>
+
+namespace pelorix::gerg2008 {
+namespace {
+
+using exact::Residual;
+
+struct TermSet {
+  int nTerms;
+  int nPolynomial;
+  const PureTerm* exponents;
+  const double* n;  // row-major [nTerms][nColumns]
+  int nColumns;
+};
+
+const TermSet kTermSets[6] = {
+    {k24Terms, k24TermPolynomial, k24TermExponents, &k24TermN[0][0], 3},
+    {kCarbonDioxideTerms, kCarbonDioxideTermPolynomial, kCarbonDioxideTermExponents,
+     &kCarbonDioxideTermN[0][0], 1},
+    {kCommonTerms, kCommonTermPolynomial, kCommonTermExponents, &kCommonTermN[0][0], 14},
+    {kHydrogenTerms, kHydrogenTermPolynomial, kHydrogenTermExponents, &kHydrogenTermN[0][0], 1},
+    {kWaterTerms, kWaterTermPolynomial, kWaterTermExponents, &kWaterTermN[0][0], 1},
+    {kHeliumTerms, kHeliumTermPolynomial, kHeliumTermExponents, &kHeliumTermN[0][0], 1},
+};
+
+struct DepartureFunction {
+  const DepartureTerm* terms;
+  int nTerms;
+};
+
+const DepartureFunction kDepartureFunctions[8] = {
+    {kMethaneNitrogenDeparture, 9},      {kMethaneCarbonDioxideDeparture, 6},
+    {kMethaneEthaneDeparture, 12},       {kMethanePropaneDeparture, 9},
+    {kNitrogenCarbonDioxideDeparture, 6}, {kNitrogenEthaneDeparture, 6},
+    {kMethaneHydrogenDeparture, 4},      {kGeneralizedDeparture, 10},
+};
+
+int groupOf(Mixture& m, const DepartureTerm& t) {
+  for (int g = 0; g < m.nGroups; ++g) {
+    const ExpGroup& e = m.groups[g];
+    if (e.eta == t.eta && e.epsilon == t.epsilon && e.beta == t.beta && e.gamma == t.gamma) return g;
+  }
+  m.groups[m.nGroups] = {t.eta, t.epsilon, t.beta, t.gamma};
+  return m.nGroups++;
+}
+
+// Reducing functions of the mixture:
+//   1/ρr = Σ_i x_i²/ρc,i + Σ_{i<j} 2 x_i x_j βv γv (x_i + x_j)/(βv² x_i + x_j) (ρc,i^(−1/3) + ρc,j^(−1/3))³/8
+//   Tr   = Σ_i x_i² Tc,i + Σ_{i<j} 2 x_i x_j βT γT (x_i + x_j)/(βT² x_i + x_j) (Tc,i Tc,j)^(1/2)
+void reducingFunctions(Mixture& m) {
+  double v = 0.0, T = 0.0;
+  for (int i = 0; i < kNumComponents; ++i) {
+    const double xi = m.x[i];
+    if (xi == 0.0) continue;
+    const PureComponent& ci = kPureComponents[i];
+    v += xi * xi / ci.rhoc;
+    T += xi * xi * ci.Tc;
+    for (int j = i + 1; j < kNumComponents; ++j) {
+      const double xj = m.x[j];
+      if (xj == 0.0) continue;
+      const PureComponent& cj = kPureComponents[j];
+      const ReducingPair& b = kReducingPairs[pairIndex(i, j)];
+      const double s = xi + xj;
+      const double cube = 1.0 / std::cbrt(ci.rhoc) + 1.0 / std::cbrt(cj.rhoc);
+      v += 2.0 * xi * xj * b.betaV * b.gammaV * s / (b.betaV * b.betaV * xi + xj) * cube * cube *
+           cube / 8.0;
+      T += 2.0 * xi * xj * b.betaT * b.gammaT * s / (b.betaT * b.betaT * xi + xj) *
+           std::sqrt(ci.Tc * cj.Tc);
+    }
+  }
+  m.rhor = 1.0 / v;
+  m.Tr = T;
+}
+
+}  // namespace
+
+bool mixtureOf(const double* libraryFractions, Mixture* out) {
+  Mixture& m = *out;
+  m = Mixture{};
+  double sum = 0.0;
+  for (int d = 0; d < kNumComponents; ++d) {
+    const double x = libraryFractions[d];
+    if (!std::isfinite(x)) return false;
+    if (x > 0.0) {
+      m.x[kFromLibraryOrder[d]] = x;
+      sum += x;
+    }
+  }
+  if (!(sum > 0.0)) return false;
+  for (double& x : m.x) x /= sum;
+  m.M = 0.0;
+  m.mixingSum = 0.0;
+  for (int i = 0; i < kNumComponents; ++i) {
+    if (m.x[i] == 0.0) continue;
+    m.M += m.x[i] * kPureComponents[i].M;
+    m.mixingSum += m.x[i] * std::log(m.x[i]);
+    m.idealComponent[m.nIdeal++] = i;
+  }
+  m.idealGasConstant = kR;
+  reducingFunctions(m);
+
+  // Pure-component terms: Σ_i x_i n_ik per term set.
+  for (int s = 0; s < 6; ++s) {
+    const TermSet& set = kTermSets[s];
+    bool present = false;
+    for (int i = 0; i < kNumComponents; ++i) present |= kTermSetOf[i] == s && m.x[i] != 0.0;
+    if (!present) continue;
+    for (int k = 0; k < set.nTerms; ++k) {
+      double n = 0.0;
+      for (int i = 0; i < kNumComponents; ++i)
+        if (kTermSetOf[i] == s && m.x[i] != 0.0)
+          n += m.x[i] * set.n[k * set.nColumns + kTermColumnOf[i]];
+      const PureTerm& e = set.exponents[k];
+      m.pure[m.nPure++] = {n, e.t, e.d, e.c};
+    }
+  }
+  // Departure terms: Σ x_i x_j F_ij n_k over the pairs of each function.
+  double weight[8] = {};
+  for (const DeparturePair& p : kDeparturePairs) weight[p.function] += m.x[p.i] * m.x[p.j] * p.F;
+  for (int f = 0; f < 8; ++f) {
+    if (weight[f] == 0.0) continue;
+    const DepartureFunction& fn = kDepartureFunctions[f];
+    for (int k = 0; k < fn.nTerms; ++k) {
+      const DepartureTerm& t = fn.terms[k];
+      const bool polynomial = t.eta == 0.0 && t.epsilon == 0.0 && t.beta == 0.0 && t.gamma == 0.0;
+      m.departure[m.nDeparture++] = {weight[f] * t.n, t.t, t.d, polynomial ? -1 : groupOf(m, t)};
+    }
+  }
+  return true;
+}
+
+TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
+  TemperatureTerms tt;
+  tt.T = T;
+  const double lnTau = std::log(mix.Tr / T);
+  auto fill = [lnTau](double n, double t, double* c0, double* c1, double* c2, double* c3) {
+    const double v = t == 0.0 ? n : n * std::exp(t * lnTau);
+    *c0 = v;
+    *c1 = -t * v;
+    *c2 = t * (t + 1.0) * v;
+    *c3 = -t * (t + 1.0) * (t + 2.0) * v;
+  };
+  for (int k = 0; k < mix.nPure; ++k)
+    fill(mix.pure[k].n, mix.pure[k].t, &tt.pure[0][k], &tt.pure[1][k], &tt.pure[2][k],
+         &tt.pure[3][k]);
+  for (int k = 0; k < mix.nDeparture; ++k)
+    fill(mix.departure[k].n, mix.departure[k].t, &tt.departure[0][k], &tt.departure[1][k],
+         &tt.departure[2][k], &tt.departure[3][k]);
+  return tt;
+}
+
+// Kept as one function: both kinds of terms add into the same ten sums.
+Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
+  const double delta = rho / mix.rhor;
+  double dp[8];  // δ^0 .. δ^7
+  dp[0] = 1.0;
+  for (int i = 1; i < 8; ++i) dp[i] = dp[i - 1] * delta;
+  double ex[7];  // exp(−δ^c), c = 1 .. 6
+  ex[0] = 1.0;
+  for (int c = 1; c < 7; ++c) ex[c] = std::exp(-dp[c]);
+
+  Residual r{};
+  auto add = [&r](double f, double D1, double D2, double D3, double c0, double c1, double c2,
+                  double c3) {
+    r.A00 += c0 * f;
+    r.A10 += c1 * f;
+    r.A20 += c2 * f;
+    r.A30 += c3 * f;
+    r.A01 += c0 * f * D1;
+    r.A11 += c1 * f * D1;
+    r.A21 += c2 * f * D1;
+    r.A02 += c0 * f * D2;
+    r.A12 += c1 * f * D2;
+    r.A03 += c0 * f * D3;
+  };
+  for (int k = 0; k < mix.nPure; ++k) {
+    const Term& t = mix.pure[k];
+    const double d = t.d;
+    double f, D1, D2, D3;
+    if (t.c == 0) {
+      f = dp[t.d];
+      D1 = d;
+      D2 = d * (d - 1.0);
+      D3 = d * (d - 1.0) * (d - 2.0);
+    } else {
+      const double cdc = t.c * dp[t.c];  // c δ^c
+      f = dp[t.d] * ex[t.c];
+      const double A = d - cdc;
+      D1 = A;
+      D2 = A * (A - 1.0) - t.c * cdc;
+      D3 = A * (A - 1.0) * (A - 2.0) - t.c * cdc * (3.0 * A - 3.0 + t.c);
+    }
+    add(f, D1, D2, D3, tt.pure[0][k], tt.pure[1][k], tt.pure[2][k], tt.pure[3][k]);
+  }
+  // exp[−η(δ − ε)² − β(δ − γ)], q = 2η δ(δ − ε) + β δ and 2η δ² of each group.
+  double gexp[kMaxExpGroups], gq[kMaxExpGroups], geta[kMaxExpGroups];
+  for (int g = 0; g < mix.nGroups; ++g) {
+    const ExpGroup& e = mix.groups[g];
+    const double de = delta - e.epsilon;
+    gexp[g] = std::exp(-e.eta * de * de - e.beta * (delta - e.gamma));
+    gq[g] = 2.0 * e.eta * delta * de + e.beta * delta;
+    geta[g] = 2.0 * e.eta * delta * delta;
+  }
+  for (int k = 0; k < mix.nDeparture; ++k) {
+    const MixtureDepartureTerm& t = mix.departure[k];
+    const double d = t.d;
+    double f, D1, D2, D3;
+    if (t.group < 0) {
+      f = dp[t.d];
+      D1 = d;
+      D2 = d * (d - 1.0);
+      D3 = d * (d - 1.0) * (d - 2.0);
+    } else {
+      f = dp[t.d] * gexp[t.group];
+      const double B = d - gq[t.group];
+      D1 = B;
+      D2 = B * B - d - geta[t.group];
+      D3 = B * (B * B - 3.0 * d - 3.0 * geta[t.group]) + 2.0 * d;
+    }
+    add(f, D1, D2, D3, tt.departure[0][k], tt.departure[1][k], tt.departure[2][k],
+        tt.departure[3][k]);
+  }
+  return r;
+}
+
+// Per component, x = θ0_k/T with e = exp(−x) (stable for large x):
+//   x coth x = x (1 + e²)/(1 − e²),  x/sinh x = 2 x e/(1 − e²),  ln sinh x = x − ln 2 + ln(1 − e²)
+//   x tanh x = x (1 − e²)/(1 + e²),  x/cosh x = 2 x e/(1 + e²),  ln cosh x = x − ln 2 + ln(1 + e²)
+//   T d/dT (x/sinh x)² = 2 (x/sinh x)² (x coth x − 1),  T d/dT (x/cosh x)² = 2 (x/cosh x)² (x tanh x − 1)
+exact::Ideal ideal(const Mixture& mix, double T) {
+  const double R = mix.idealGasConstant;
+  const double ratio = kRstar / R;
+  const double rho0 = kernel::kStandardAtmosphere_Pa / 1000.0 / (R * T);  // [mol/dm³]
+  double tA = 0.0;   // τ α0_τ
+  double t2A = 0.0;  // τ² α0_ττ
+  double t3 = 0.0;   // T d(τ² α0_ττ)/dT
+  double A = 0.0;    // α0 at ρ° without Σ x ln x
+  for (int k = 0; k < mix.nIdeal; ++k) {
+    const int i = mix.idealComponent[k];
+    const IdealGasPart& c = kIdealGasParts[i];
+    const double tau = kPureComponents[i].Tc / T;
+    double a = c.n1 + c.n2 * tau + c.n3 * std::log(tau);
+    double ta = c.n2 * tau + c.n3;
+    double t2a = -c.n3;
+    double t3a = 0.0;
+    const double nk[4] = {c.n4, c.n5, c.n6, c.n7};
+    const double th[4] = {c.theta4, c.theta5, c.theta6, c.theta7};
+    for (int j = 0; j < 4; ++j) {
+      if (nk[j] == 0.0 && th[j] == 0.0) continue;
+      const double x = th[j] / T;
+      const double e = std::exp(-x);
+      const double e2 = e * e;
+      if (j % 2 == 0) {  // n0_4, n0_6: ln|sinh|
+        const double xc = x * (1.0 + e2) / (1.0 - e2);
+        const double q = 2.0 * x * e / (1.0 - e2);
+        a += nk[j] * (x - std::log(2.0) + std::log1p(-e2));
+        ta += nk[j] * xc;
+        t2a -= nk[j] * q * q;
+        t3a -= nk[j] * 2.0 * q * q * (xc - 1.0);
+      } else {  // n0_5, n0_7: −ln cosh
+        const double xt = x * (1.0 - e2) / (1.0 + e2);
+        const double q = 2.0 * x * e / (1.0 + e2);
+        a -= nk[j] * (x - std::log(2.0) + std::log1p(e2));
+        ta -= nk[j] * xt;
+        t2a -= nk[j] * q * q;
+        t3a -= nk[j] * 2.0 * q * q * (xt - 1.0);
+      }
+    }
+    const double xi = mix.x[i];
+    A += xi * (std::log(rho0 / kPureComponents[i].rhoc) + ratio * a);
+    tA += xi * ratio * ta;
+    t2A += xi * ratio * t2a;
+    t3 += xi * ratio * t3a;
+  }
+  exact::Ideal id{};
+  id.cp = R * (1.0 - t2A);
+  id.Tdcp = -R * t3;
+  id.h = R * T * (1.0 + tA);
+  id.s = R * (tA - A);
+  return id;
+}
+
+exact::Residual Mixture::residual(double T, double rho) const {
+  return gerg2008::residual(*this, temperatureTerms(*this, T), rho);
+}
+
+exact::Ideal Mixture::ideal(double T) const { return gerg2008::ideal(*this, T); }
+
+namespace {
+
+// p [kPa] and (∂p/∂ρ)_T [kPa·dm³/mol] at ρ.
+struct Isotherm {
+  double p, dpdrho, Z, A00;
+};
+Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
+  const Residual a = residual(mix, tt, rho);
+  const double RT = kR * tt.T;
+  return {rho * RT * (1.0 + a.A01), RT * (1.0 + 2.0 * a.A01 + a.A02), 1.0 + a.A01, a.A00};
+}
+
+struct Root {
+  bool found;
+  double rho;
+  int steps;
+};
+
+// Newton iteration in ln ρ from rho0 on p(ρ) = p, kept inside a bracket (lo, hi): a step out of
+// it bisects it (geometric mean). On the gas branch (from the ideal gas upwards) a point where
+// (∂p/∂ρ)_T ≤ 0 lies beyond the branch's end and closes the bracket from above; on the dense
+// branch (from a liquid-like start downwards) it lies below the branch and closes it from below.
+Root newtonRoot(const Mixture& mix, const TemperatureTerms& tt, double p, double rho0,
+                bool gasBranch) {
+  constexpr int kMaxSteps = 100;
+  constexpr double kTolerance = 1e-13;  // |Δ ln ρ|
+  double lo = 0.0, hi = 0.0;  // hi = 0: no upper bound yet
+  double rho = rho0;
+  for (int step = 1; step <= kMaxSteps; ++step) {
+    const Isotherm s = isotherm(mix, tt, rho);
+    const bool rising = std::isfinite(s.p) && s.dpdrho > 0.0;
+    if (!rising) {
+      if (gasBranch || !std::isfinite(s.p)) hi = rho;
+      else lo = rho;
+    } else if (s.p < p) {
+      lo = rho;
+    } else {
+      hi = rho;
+    }
+    double next = std::nan("");
+    if (rising) {
+      const double dln = (p - s.p) / (rho * s.dpdrho);
+      if (std::fabs(dln) < kTolerance) return {true, rho, step};
+      next = rho * std::exp(std::fmax(-1.0, std::fmin(1.0, dln)));
+    }
+    if (!(next > lo && (hi == 0.0 || next < hi))) {
+      if (hi == 0.0)
+        next = 2.0 * std::fmax(rho, lo);
+      else
+        next = lo > 0.0 ? std::sqrt(lo * hi) : 0.5 * hi;
+    }
+    if (hi > 0.0 && (hi - lo) < 1e-15 * hi) return {false, rho, step};
+    rho = next;
+  }
+  return {false, rho, kMaxSteps};
+}
+
+// Reduced Gibbs energy g/(RT) at (T, ρ) less its ideal-gas part at T: Z + ln ρ + αr.
+double reducedGibbs(const Mixture& mix, const TemperatureTerms& tt, double rho) {
+  const Isotherm s = isotherm(mix, tt, rho);
+  return s.Z + std::log(rho) + s.A00;
+}
+
+}  // namespace
+
+// Below 1.25 Tr (Tr the mixture's reducing temperature, its pseudo-critical temperature) the
+// isotherm may have a loop: a dense root is looked for from δ = 3 as well. A gas root denser
+// than ρr below Tr is taken for a liquid.
+DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p) {
+  DensitySolve out{kernel::kIterationsExceeded, std::nan(""), 0};
+  const double T = tt.T;
+  if (!(p > 0.0) || !(T > 0.0) || !std::isfinite(p) || !std::isfinite(T)) return out;
+  const Root gas = newtonRoot(mix, tt, p, p / (kR * T), true);
+  out.steps = gas.steps;
+  const bool cold = T < 1.25 * mix.Tr;
+  Root dense{false, 0.0, 0};
+  if (cold) {
+    dense = newtonRoot(mix, tt, p, 3.0 * mix.rhor, false);
+    if (dense.found && gas.found && dense.rho < 1.05 * gas.rho) dense.found = false;
+  }
+  if (gas.found) {
+    out.rho = gas.rho;
+    out.status = kernel::kNormal;
+    if (T < mix.Tr && gas.rho > mix.rhor)
+      out.status = kLiquidLike;
+    else if (dense.found && reducedGibbs(mix, tt, dense.rho) < reducedGibbs(mix, tt, gas.rho))
+      out.status = kTwoPhase;
+    return out;
+  }
+  if (cold) {
+    out.status = kLiquidLike;
+    if (dense.found) out.rho = dense.rho;
+  }
+  return out;
+}
+
+exact::Properties properties(const Mixture& mix, double T, double rho) {
+  return exact::properties<Mixture>(mix, T, rho);
+}
+
+exact::Throat throat(const Mixture& mix, const exact::Properties& up, double v) {
+  return exact::throat<Mixture>(mix, up, v);
+}
+
+exact::CriticalFlow criticalFlow(const Mixture& mix, const exact::Upstream& up, double v) {
+  return exact::criticalFlow<Mixture>(mix, up, v);
+}
+
+}  // namespace pelorix::gerg2008
