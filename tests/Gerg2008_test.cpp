@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "reference/gerg2008_check_state.h"
 
@@ -196,6 +197,79 @@ TEST(Gerg2008Consistency, CentralDifferences) {
     const double Thm = model.temperatureOfEnthalpy(p - dp, pr.h, T);
     const double jt = (Thp - Thm) / (2.0 * dp * 1000.0);  // [K/Pa]
     EXPECT_NEAR(jt, pr.jt, 1e-6 * std::fabs(pr.jt) + 1e-14);
+  }
+}
+
+// ---- the gas-phase density solve ----
+
+gerg::Mixture mixtureOfGergOrder(const double* gergOrder) {
+  double x[gerg::kNumComponents];
+  toLibraryOrder(gergOrder, x);
+  gerg::Mixture m;
+  EXPECT_TRUE(gerg::mixtureOf(x, &m));
+  return m;
+}
+
+// The gas root solves p(ρ, T) = p on the rising branch, with no failure over the grid.
+void expectGasRoots(const gerg::Mixture& m, const double* T_K, int nT, const double* p_kPa, int np) {
+  for (int i = 0; i < nT; ++i) {
+    const gerg::TemperatureTerms tt = gerg::temperatureTerms(m, T_K[i]);
+    for (int j = 0; j < np; ++j) {
+      SCOPED_TRACE(testing::Message() << T_K[i] << " K, " << p_kPa[j] << " kPa");
+      const gerg::DensitySolve d = gerg::gasDensity(m, tt, p_kPa[j]);
+      ASSERT_EQ(d.status, pelorix::kernel::kNormal);
+      const exact::Properties pr = gerg::properties(m, T_K[i], d.rho);
+      EXPECT_NEAR(pr.p / 1000.0, p_kPa[j], 1e-11 * p_kPa[j]);
+      EXPECT_GT(pr.dpdrho, 0.0);
+      EXPECT_TRUE(std::isfinite(pr.w2) && pr.w2 > 0.0 && pr.cv > 0.0);
+    }
+  }
+}
+
+const double kHydrogenBlend[gerg::kNumComponents] = {
+    0.72, 0.01, 0.01, 0.05, 0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.2, 0, 0, 0, 0, 0, 0};
+const double kHydrogen[gerg::kNumComponents] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+const double kMethane[gerg::kNumComponents] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+TEST(Gerg2008Density, HydrogenBlendAndHydrogenOverTheMeteringRange) {
+  double T[11], p[21];
+  for (int i = 0; i < 11; ++i) T[i] = 250.0 + 10.0 * i;
+  for (int j = 0; j < 21; ++j) p[j] = j == 0 ? 100.0 : 1000.0 * j;
+  for (const double* x : {kHydrogenBlend, kHydrogen}) expectGasRoots(mixtureOfGergOrder(x), T, 11, p, 21);
+}
+
+// Supercritical and gas states of the normal range (to 35 MPa) and the extended range (to
+// 700 K and 70 MPa).
+TEST(Gerg2008Density, GasStatesOfTheNormalAndExtendedRanges) {
+  const double T[] = {250.0, 300.0, 350.0, 400.0, 450.0, 500.0, 600.0, 700.0};
+  const double p[] = {10.0, 100.0, 1000.0, 5000.0, 10000.0, 20000.0, 35000.0, 50000.0, 70000.0};
+  expectGasRoots(checkMixture(), T, 8, p, 9);
+  expectGasRoots(mixtureOfGergOrder(kMethane), T, 8, p, 9);
+  const double cold[] = {60.0, 90.0, 120.0, 200.0};
+  expectGasRoots(mixtureOfGergOrder(kHydrogen), cold, 4, p, 9);
+}
+
+// Methane at 120 K: saturation pressure about 0.192 MPa, liquid density about 25.5 mol/dm³
+// (published saturation data of methane). Below it the gas; above it never a normal gas root.
+TEST(Gerg2008Density, ColdMethaneNamesTheDenseStates) {
+  const gerg::Mixture m = mixtureOfGergOrder(kMethane);
+  const gerg::TemperatureTerms tt = gerg::temperatureTerms(m, 120.0);
+  struct Row {
+    double p_kPa;
+    std::int32_t status;
+  };
+  const Row rows[] = {{50.0, pelorix::kernel::kNormal},  {150.0, pelorix::kernel::kNormal},
+                      {250.0, gerg::kTwoPhase},          {1000.0, gerg::kLiquidLike},
+                      {10000.0, gerg::kLiquidLike}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.p_kPa);
+    const gerg::DensitySolve d = gerg::gasDensity(m, tt, r.p_kPa);
+    EXPECT_EQ(d.status, r.status);
+    if (r.status == gerg::kLiquidLike) {
+      EXPECT_NEAR(d.rho, 25.5, 1.0);
+    }
   }
 }
 

@@ -363,29 +363,41 @@ double reducedGibbs(const Mixture& mix, const TemperatureTerms& tt, double rho) 
   return s.Z + std::log(rho) + s.A00;
 }
 
+// True when (∂p/∂ρ)_T > 0 at eight densities from ρ/16 up to ρ (ratio √2): inside the loop
+// of a cold isotherm the equation has rising stretches that belong to no phase, and a root on
+// one of them is no gas root.
+bool risingBelow(const Mixture& mix, const TemperatureTerms& tt, double rho) {
+  double r = rho;
+  for (int k = 0; k < 8; ++k) {
+    r /= std::sqrt(2.0);
+    if (!(isotherm(mix, tt, r).dpdrho > 0.0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Below 1.25 Tr (Tr the mixture's reducing temperature, its pseudo-critical temperature) the
-// isotherm may have a loop: a dense root is looked for from δ = 3 as well. A gas root denser
-// than ρr below Tr is taken for a liquid.
+// isotherm may have a loop: the gas root must have a rising isotherm below it, a gas root denser
+// than ρr below Tr is taken for a liquid, and a dense root is looked for from δ = 3 as well.
 DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p) {
   DensitySolve out{kernel::kIterationsExceeded, std::nan(""), 0};
   const double T = tt.T;
   if (!(p > 0.0) || !(T > 0.0) || !std::isfinite(p) || !std::isfinite(T)) return out;
-  const Root gas = newtonRoot(mix, tt, p, p / (kR * T), true);
+  Root gas = newtonRoot(mix, tt, p, p / (kR * T), true);
   out.steps = gas.steps;
   const bool cold = T < 1.25 * mix.Tr;
   Root dense{false, 0.0, 0};
   if (cold) {
+    if (gas.found && ((T < mix.Tr && gas.rho > mix.rhor) || !risingBelow(mix, tt, gas.rho)))
+      gas.found = false;
     dense = newtonRoot(mix, tt, p, 3.0 * mix.rhor, false);
     if (dense.found && gas.found && dense.rho < 1.05 * gas.rho) dense.found = false;
   }
   if (gas.found) {
     out.rho = gas.rho;
     out.status = kernel::kNormal;
-    if (T < mix.Tr && gas.rho > mix.rhor)
-      out.status = kLiquidLike;
-    else if (dense.found && reducedGibbs(mix, tt, dense.rho) < reducedGibbs(mix, tt, gas.rho))
+    if (dense.found && reducedGibbs(mix, tt, dense.rho) < reducedGibbs(mix, tt, gas.rho))
       out.status = kTwoPhase;
     return out;
   }
