@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kBatch = 1000;
 constexpr int kBatches = 101;
-constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE};
+constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL};
 
 void BM_ExactProperties_NewGasNewState(benchmark::State& state) {
   const std::vector<NGParSTRUCT> inputs = pelorix::bench::newGasesNewStates();

@@ -16,8 +16,8 @@ using pelorix::sample::demonstrationRun;
 
 constexpr int kCycle = 101;
 
-constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE};
-constexpr PelorixMethods kExactCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
+constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL};
+constexpr PelorixMethods kExactCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL};
 
 // Flowing states of the demonstration gas over 0.5 .. 10.5 MPa and 270 .. 320 K.
 std::vector<NGParSTRUCT> newStates() {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE};
+constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL};
 static_assert(pelorix::bench::kCycle >= 97, "a cycle of at least 97 distinct inputs");
 
 // The readings of newReadings() as meter runs: absolute pressure [Pa], Δp [Pa], T [K], the

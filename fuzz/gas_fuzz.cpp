@@ -161,7 +161,7 @@ void checkCstarSonic(const NGParSTRUCT& before, const NGParSTRUCT& after, double
   if (!oracleOn("sonic") || after.lStatus != NORMAL || !std::isfinite(after.dCstar)) return;
   NGParSTRUCT exact = before;
   exact.bForceUpdate = 1;
-  onFreshEngine([&] { GasCal(&exact, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, nullptr); });
+  onFreshEngine([&] { GasCal(&exact, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr); });
   if (exact.lStatus != NORMAL || !std::isfinite(exact.dCstar)) return;
   if (!(std::fabs(after.dCstar - exact.dCstar) <= 1e-3 * exact.dCstar))
     fail("sonic", "Crit gave C* " + std::to_string(after.dCstar) + ", the exact throat " +

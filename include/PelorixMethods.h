@@ -36,6 +36,14 @@ int OrificeCal(FlowParSTRUCT* ptFlowPar, NGParSTRUCT* ptNGPar, PelorixMethods tM
 /// ended with); MEMORY_ALLOCATION_ERROR when the engine cannot be created.
 int GasStateCal(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixState* ptState);
 
+/// GasStateCal by the equation of state of tMethods.iEos: PELORIX_EOS_DETAIL is GasStateCal;
+/// PELORIX_EOS_GERG2008 gives the GERG-2008 properties of the record's composition at dT [K]
+/// and dD [mol/dm³] (the record gets the molar mass dMrx and the status; the properties count
+/// from the GERG-2008 zero, ideal gas at 298.15 K and 101325 Pa). Status as GasStateCal;
+/// PELORIX_UNKNOWN_METHOD for an unknown method code.
+int GasStateCalEos(NGParSTRUCT* ptNGPar, double dT, double dD, PelorixMethods tMethods,
+                   PelorixState* ptState);
+
 #ifdef __cplusplus
 }
 #endif

@@ -25,6 +25,8 @@ extern "C" {
 #define MAX_DENSITY_IN_BRAKET_EXCEEDED 9006  /* internal marker of the bracketing */
 #define FLOW_CALC_ERROR 9007                 /* flow formula got an unknown code */
 #define FLOW_CALC_DIEDAI_ERROR 9008          /* reserved: failed flow iteration */
+#define PELORIX_LIQUID_LIKE_STATE 9010       /* GERG-2008: no gas root at (T, p), a dense root only */
+#define PELORIX_TWO_PHASE_STATE 9011         /* GERG-2008: gas root beside a dense root of lower g */
 
 /* Constants. */
 #define NUMBEROFCOMPONENTS 21     /* length of every composition array */
@@ -149,10 +151,26 @@ typedef struct tagFlowParSTRUCT {
  *                         Crit's properties and heating values; where the search ends without
  *                         a finite C* or at a state that fails the sonic condition, Crit takes
  *                         the exact one (see Crit in NGCal.h).
- * A zeroed PelorixMethods asks for exact properties and no C*.
+ *   PELORIX_PROPERTIES_EXACT_2017 as PELORIX_PROPERTIES_EXACT with the ideal-gas part of
+ *                                 GERG-2008 in place of the AGA 10 one (AGA 8 Part 1, 2017);
+ *                                 enthalpy and entropy then count from the GERG-2008 zero
+ *                                 (ideal gas at 298.15 K and 101325 Pa).
+ * Equation of state:
+ *   PELORIX_EOS_DETAIL    AGA 8 DETAIL (1994);
+ *   PELORIX_EOS_GERG2008  GERG-2008 (ISO 20765-2) with its own ideal-gas part: base and
+ *                         flowing densities, Z, Fpv, relative densities and every property
+ *                         from it; heating values from the library's table. It takes the
+ *                         properties EXACT or EXACT_2017 (the same) and C* NONE or EXACT. A
+ *                         state without a gas root is PELORIX_LIQUID_LIKE_STATE (results of the
+ *                         dense root, or NaN), a metastable gas PELORIX_TWO_PHASE_STATE.
+ * A zeroed PelorixMethods asks for exact DETAIL properties and no C*.
  */
 #define PELORIX_PROPERTIES_EXACT 0
 #define PELORIX_PROPERTIES_QUADRATURE 1
+#define PELORIX_PROPERTIES_EXACT_2017 2
+
+#define PELORIX_EOS_DETAIL 0
+#define PELORIX_EOS_GERG2008 1
 
 #define PELORIX_CSTAR_NONE 0
 #define PELORIX_CSTAR_EXACT 1
@@ -164,6 +182,7 @@ typedef struct tagFlowParSTRUCT {
 typedef struct tagPelorixMethods {
   int iProperties; /* PELORIX_PROPERTIES_... */
   int iCstar;      /* PELORIX_CSTAR_... */
+  int iEos;        /* PELORIX_EOS_... (0: DETAIL) */
 } PelorixMethods;
 
 /* Sonic throat of the exact critical flow function. */

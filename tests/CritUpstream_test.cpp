@@ -133,7 +133,7 @@ TEST(CritUpstream, UpstreamStateAndFlowsKeptWhereSOSSucceeds) {
 
     // Where the search fails the exact C* stands in for it.
     NGParSTRUCT exact = gasAt(s);
-    GasCal(&exact, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, nullptr);
+    GasCal(&exact, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr);
     if (std::isfinite(exact.dCstar) && crit.dCstar == exact.dCstar) ++fallbacks;
   });
   EXPECT_GT(states, 900);

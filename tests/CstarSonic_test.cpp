@@ -37,7 +37,7 @@ bool flagged(const NGParSTRUCT& r, int flag) { return (RangeCheck_Gas(&r) & PELO
 
 double exactCstar(const Gas& gas, double T_K, double p_Pa, double v) {
   NGParSTRUCT r = recordOf(gas, T_K, p_Pa);
-  GasCal(&r, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, nullptr);
+  GasCal(&r, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr);
   return r.dCstar;
 }
 
@@ -61,7 +61,7 @@ TEST(CstarSearch, DenseMethaneTakesTheExactThroat) {
   EXPECT_FALSE(flagged(other, PELORIX_RANGE_CSTAR_SEARCH_REPLACED));
   // The exact road's record of the same state holds the same C*, but no search was replaced.
   NGParSTRUCT exact = recordOf(kMethaneGas, 250.0, 18.0e6);
-  GasCal(&exact, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, nullptr);
+  GasCal(&exact, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr);
   EXPECT_NEAR(exact.dCstar, 1.02798, 5e-6);
   EXPECT_FALSE(flagged(exact, PELORIX_RANGE_CSTAR_SEARCH_REPLACED));
 }
@@ -125,7 +125,7 @@ TEST(CstarPlenumVelocity, NotBelowTheSpeedOfSoundGivesNoCstar) {
     Crit(&crit, c.v);
     NGParSTRUCT exact = recordOf(kMethaneGas, 288.15, 5.0e6);
     PelorixThroat throat{};
-    GasCal(&exact, c.v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, &throat);
+    GasCal(&exact, c.v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, &throat);
     for (const NGParSTRUCT* r : {&crit, &exact}) {
       EXPECT_EQ(std::isfinite(r->dCstar), c.cstar);
       EXPECT_EQ(flagged(*r, PELORIX_RANGE_PLENUM_VELOCITY), !c.cstar);

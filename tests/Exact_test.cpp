@@ -22,8 +22,8 @@ namespace {
 using pelorix::sample::demonstrationGas;
 using pelorix::sample::demonstrationRun;
 
-constexpr PelorixMethods kExact{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
-constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE};
+constexpr PelorixMethods kExact{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL};
+constexpr PelorixMethods kExactNoCstar{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL};
 
 struct Gas {
   const char* name;
@@ -427,9 +427,9 @@ TEST(PelorixMethods, InterleavedCallsEqualAFreshEngine) {
     switch (c.kind) {
       case 0: GasCal(&r, 0.0, kExact, nullptr); break;
       case 1: SOS(&r); break;
-      case 2: GasCal(&r, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_SEARCH}, nullptr); break;
+      case 2: GasCal(&r, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL}, nullptr); break;
       case 3: GasStateCal(&r, c.T, 3.0, &s); r.dH = s.dH; r.dCv = s.dCv; r.dSOS = s.dW; break;
-      default: GasCal(&r, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT}, nullptr);
+      default: GasCal(&r, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr);
     }
     return r;
   };
@@ -478,7 +478,7 @@ TEST(PelorixMethods, QuadratureAndSearchReproduceTheFixedEntryPoints) {
     NGParSTRUCT crit = demonstrationGas(p, 280.0);
     Crit(&crit, 10.0);
     NGParSTRUCT viaSearch = demonstrationGas(p, 280.0);
-    GasCal(&viaSearch, 10.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH}, nullptr);
+    GasCal(&viaSearch, 10.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL}, nullptr);
     EXPECT_TRUE(pelorix::sample::sameRecord(crit, viaSearch)) << p;
 
     NGParSTRUCT sos = demonstrationGas(p, 280.0);
@@ -489,13 +489,13 @@ TEST(PelorixMethods, QuadratureAndSearchReproduceTheFixedEntryPoints) {
     Detail_dhvMol(d, &sos);
     Detail_Destroy(d);
     NGParSTRUCT viaQuadrature = demonstrationGas(p, 280.0);
-    GasCal(&viaQuadrature, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE}, nullptr);
+    GasCal(&viaQuadrature, 0.0, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL}, nullptr);
     EXPECT_TRUE(pelorix::sample::sameRecord(sos, viaQuadrature)) << p;
   }
 }
 
 TEST(PelorixMethods, UnknownMethodLeavesTheRecordUntouched) {
-  for (const PelorixMethods m : {PelorixMethods{2, 0}, PelorixMethods{0, 3}, PelorixMethods{-1, 1}}) {
+  for (const PelorixMethods m : {PelorixMethods{3, 0, 0}, PelorixMethods{0, 3, 0}, PelorixMethods{-1, 1, 0}}) {
     NGParSTRUCT g = demonstrationGas();
     const NGParSTRUCT before = g;
     EXPECT_EQ(GasCal(&g, 0.0, m, nullptr), PELORIX_UNKNOWN_METHOD);
@@ -511,9 +511,9 @@ TEST(PelorixMethods, UnknownMethodLeavesTheRecordUntouched) {
 // and 31.6 MPa) no method reports success beside the results.
 TEST(PelorixMethods, NonPhysicalStateIsNotReportedAsSuccess) {
   for (const PelorixMethods m :
-       {kExact, kExactNoCstar, PelorixMethods{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE},
-        PelorixMethods{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT},
-        PelorixMethods{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH}}) {
+       {kExact, kExactNoCstar, PelorixMethods{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL},
+        PelorixMethods{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL},
+        PelorixMethods{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL}}) {
     NGParSTRUCT g = demonstrationGas(31.6e6, 200.0);
     const int status = GasCal(&g, 0.0, m, nullptr);
     EXPECT_EQ(status, g.lStatus);
@@ -591,8 +591,8 @@ std::vector<FlowParSTRUCT> meterRuns() {
 // and so are the gas results it is computed from.
 TEST(OrificeCal, FlowResultsEqualOFlowCalBitForBit) {
   const PelorixMethods methods[] = {
-      kExactNoCstar, kExact, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE},
-      {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_SEARCH}};
+      kExactNoCstar, kExact, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL},
+      {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL}};
   for (const FlowParSTRUCT& run : meterRuns()) {
     FlowParSTRUCT fRef = run;
     NGParSTRUCT gRef = pelorix::sample::freshGasRecord();

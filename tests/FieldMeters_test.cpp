@@ -21,7 +21,7 @@ constexpr int kArgon = 20;
 constexpr int kNitrogen = 1;
 constexpr double kArgonM = 39.948e-3;  // AGA 8 DETAIL molar mass of argon [kg/mol]
 constexpr double kRLibrary = 8.314510;
-constexpr PelorixMethods kExact{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE};
+constexpr PelorixMethods kExact{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL};
 
 bool has(PelorixMeterFlags flags, int flag) { return (flags & PELORIX_METER_BIT(flag)) != 0; }
 
@@ -208,7 +208,7 @@ TEST(SonicNozzle, RefusalsAndTheCylindricalThroat) {
   }
   EXPECT_EQ(SonicNozzleCal(nullptr, kExact), PELORIX_METER_NULL_ARGUMENT);
   PelorixSonicRun u = sonicRun(kArgon, 5e3, 300.0, 0.002);
-  EXPECT_EQ(SonicNozzleCal(&u, PelorixMethods{7, 0}), PELORIX_UNKNOWN_METHOD);
+  EXPECT_EQ(SonicNozzleCal(&u, PelorixMethods{7, 0, 0}), PELORIX_UNKNOWN_METHOD);
   EXPECT_STREQ(Meter_DeviceCode(PELORIX_METER_SONIC_TOROIDAL), "sonic");
   EXPECT_EQ(Meter_DeviceOfCode("ultrasonic"), PELORIX_METER_ULTRASONIC);
   EXPECT_EQ(Meter_DeviceOfCode("orifice_flange"), PELORIX_METER_ORIFICE_FLANGE);

@@ -296,7 +296,7 @@ TEST(Meter, RefusalsAndFlags) {
 // same density (AGA 8 alone) and an isentropic exponent within the quadrature's error.
 TEST(Meter, GasMethodsAndSolvesOnAGas) {
   PelorixMethods exact{};
-  PelorixMethods detail{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE};
+  PelorixMethods detail{PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL};
   PelorixMeterRun a = demoGasRun(PELORIX_METER_ORIFICE_FLANGE, 0.2, 0.1, 4e6, 288.15, 25e3);
   a.dMu = 0;  // the natural-gas table
   PelorixMeterRun b = a;
@@ -305,7 +305,7 @@ TEST(Meter, GasMethodsAndSolvesOnAGas) {
   EXPECT_EQ(a.dRho, b.dRho);
   EXPECT_NEAR(a.dKappa, b.dKappa, 1e-6 * a.dKappa);
   EXPECT_TRUE(a.flags & PELORIX_METER_BIT(PELORIX_METER_VISCOSITY_TABLE));
-  PelorixMethods unknown{7, 0};
+  PelorixMethods unknown{7, 0, 0};
   PelorixMeterRun c = a;
   EXPECT_EQ(MeterCal(&c, unknown), PELORIX_UNKNOWN_METHOD);
   EXPECT_EQ(std::memcmp(&c, &a, sizeof c), 0);

@@ -97,7 +97,7 @@ TEST(StatusHonesty, GridOfStatesNeverPairsNormalWithABadResult) {
         NGParSTRUCT exact = sos;
         SOS(&sos);
         Crit(&crit, 0.0);
-        const int returned = GasCal(&exact, 0.0, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT}, nullptr);
+        const int returned = GasCal(&exact, 0.0, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr);
         const std::string where = " at " + std::to_string(T) + " K, " + std::to_string(p) + " Pa, gas " + std::to_string(k);
         if (sos.lStatus == NORMAL) {
           EXPECT_EQ(badGasResult(sos, false), "") << "SOS" << where;
@@ -152,7 +152,7 @@ TEST(StatusHonesty, OrificeFlowReportsWhatItCouldNotCompute) {
     NGParSTRUCT exactGas = freshGasRecord();
     testing::internal::CaptureStderr();  // the diagnostics of unknown codes
     OFlowCal(&flow, &gas);
-    const int returned = OrificeCal(&exactFlow, &exactGas, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE});
+    const int returned = OrificeCal(&exactFlow, &exactGas, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL});
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(gas.lStatus, c.status);
     EXPECT_EQ(exactGas.lStatus, c.status) << "OrificeCal";

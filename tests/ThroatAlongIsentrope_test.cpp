@@ -143,7 +143,7 @@ Scan scanIsentrope(const Mixture& mix, double T0, double rho0) {
 TEST(ThroatAlongIsentrope, NitrogenRichDenseGas) {
   NGParSTRUCT g = recordOf(kNitrogenRich, 251.68, 31.162e6);
   PelorixThroat t{};
-  EXPECT_EQ(GasCal(&g, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT}, &t), NORMAL);
+  EXPECT_EQ(GasCal(&g, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, &t), NORMAL);
   EXPECT_NEAR(t.dT, 175.27, 0.005);
   EXPECT_NEAR(t.dD, 10.714, 0.0005);
   EXPECT_NEAR(g.dCstar, 0.96776, 5e-6);
@@ -170,7 +170,7 @@ TEST_P(WideGrid, ThroatWhereTheScanFindsOne) {
         if (sos.lStatus != NORMAL) continue;  // no upstream state: the density search failed
         NGParSTRUCT g = recordOf(gas, T, p);
         PelorixThroat t{};
-        const int status = GasCal(&g, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT}, &t);
+        const int status = GasCal(&g, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, &t);
         if (status == GENERAL_CALCULATION_FAILURE) continue;  // no physical upstream state
         const Scan scan = scanIsentrope(mix, g.dTf, g.dDf);
         EXPECT_NE(status, MAX_NUM_OF_ITERATIONS_EXCEEDED);

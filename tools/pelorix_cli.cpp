@@ -696,7 +696,7 @@ int main(int argc, char** argv) try {
 
   const bool aga10 = o.methods == "aga10";
   o.inputOptions.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-                            aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+                            aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL};
   if (*batch && !o.batchCstar) o.inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
 
   if (*gas) return runGas(o.gas, o.inputOptions, units, o.asJson);

@@ -110,8 +110,8 @@ void gasArrayC(benchmark::State& state, bool repeated, PelorixMethods methods) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kStates));
 }
 
-constexpr PelorixMethods kExact = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT};
-constexpr PelorixMethods kAga10 = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
+constexpr PelorixMethods kExact = {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL};
+constexpr PelorixMethods kAga10 = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL};
 
 void BM_GasPython_NewStates(benchmark::State& state) { gasPython(state, false, "exact"); }
 void BM_GasC_NewStates(benchmark::State& state) { gasC(state, false, kExact); }

@@ -161,7 +161,7 @@ InputOptions inputOptions(bool normalize, const std::string& methods, bool cstar
   o.normalize = normalize;
   const bool aga10 = methods == "aga10";
   o.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-               aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+               aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL};
   if (!cstar) o.methods.iCstar = PELORIX_CSTAR_NONE;
   return o;
 }
@@ -603,7 +603,7 @@ PYBIND11_MODULE(_pelorix, m) {
   // One differential-pressure meter run of pelorix.meter from its named texts.
   m.def("meter_row", [](const std::vector<std::pair<std::string, std::string>>& texts, int properties,
                         const std::string& solve) {
-    const MeterOutcome o = computeMeter(texts, PelorixMethods{properties, PELORIX_CSTAR_NONE}, solve);
+    const MeterOutcome o = computeMeter(texts, PelorixMethods{properties, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL}, solve);
     py::dict values;
     for (const MeterValue& v : o.values) values[v.name] = v.value;
     const char* text = Meter_StatusText(o.status);

@@ -35,7 +35,8 @@ InputOptions inputOptions(const std::string& methods, bool cstar, bool quality, 
   InputOptions o;
   const bool aga10 = methods == "aga10";
   o.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-               !cstar ? PELORIX_CSTAR_NONE : aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT};
+               !cstar ? PELORIX_CSTAR_NONE : aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT,
+               PELORIX_EOS_DETAIL};
   o.quality.enabled = quality;
   o.normalize = normalize;
   return o;

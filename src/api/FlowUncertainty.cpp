@@ -281,7 +281,7 @@ bool reportedFlows(const FlowParSTRUCT& in, PelorixFlowUncertainty& r) {
   std::memset(&gas, 0, sizeof gas);
   gas.bForceUpdate = 1;
   baseConditions(in, gas.dPb, gas.dTb);
-  const int status = OrificeCal(&flow, &gas, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE});
+  const int status = OrificeCal(&flow, &gas, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL});
   // An unknown pipe type reaches only the reported discharge coefficient, not the flows.
   const bool pipeTypeOnly = status == FLOW_CALC_ERROR && orifice::knownTappingMode(in.dPtmode);
   r.adFlow[PELORIX_UNC_MASS_FLOW] = flow.dMFlowb;

@@ -148,16 +148,19 @@ double crit(GasState& state, NGParSTRUCT* record, double v) {
 }
 
 void exactCstar(const exact::Mixture& mix, NGParSTRUCT& g, double v, PelorixThroat* throat) {
-  exact::CriticalFlow c{};
-  // Against the record's speed of sound and the exact one: neither may be reached.
   const bool notSubsonic = plenumNotSubsonic(g.dSOS, v * v) ||
                            plenumNotSubsonic(std::sqrt(exact::properties(mix, g.dTf, g.dDf).w2), v * v);
+  writeExactCstar(notSubsonic ? exact::CriticalFlow{} : exact::criticalFlow(mix, upstreamOf(g), v),
+                  notSubsonic, g, throat);
+}
+
+bool plenumReachesSound(double w, double v) { return plenumNotSubsonic(w, v * v); }
+
+void writeExactCstar(exact::CriticalFlow c, bool notSubsonic, NGParSTRUCT& g, PelorixThroat* throat) {
   if (notSubsonic) {
     c.cstar = c.rhoMass = std::nan("");
     c.throat.status = NORMAL;
     c.throat.T = c.throat.rho = c.throat.p = c.throat.w = std::nan("");
-  } else {
-    c = exact::criticalFlow(mix, upstreamOf(g), v);
   }
   g.dCstar = c.cstar;
   noteCstar(g, notSubsonic ? kPlenumNotSubsonic : 0u);

@@ -22,6 +22,11 @@ double crit(GasState& state, NGParSTRUCT* record, double v);
 // Exact C* from the upstream state of the record into dCstar (NaN where the throat was not
 // found, its status then in lStatus); the throat into throat when not null.
 void exactCstar(const exact::Mixture& mix, NGParSTRUCT& g, double v, PelorixThroat* throat);
+// The same for a critical flow function computed with any model; with notSubsonic (the plenum
+// velocity reaches the speed of sound) C* and the throat are not numbers and the record notes it.
+void writeExactCstar(exact::CriticalFlow c, bool notSubsonic, NGParSTRUCT& g, PelorixThroat* throat);
+// True when the plenum velocity v [m/s] reaches the speed of sound w [m/s] (a finite w > 0).
+bool plenumReachesSound(double w, double v);
 
 }  // namespace pelorix::engine
 

@@ -75,6 +75,7 @@ void GasState::clear() {
   dZdT_ = dZdD_ = 0.0;
   oldPb_ = oldTb_ = oldPf_ = oldTf_ = 0.0;
   memo_.clear();
+  gerg_.clear();
   lastCrit_.valid = false;
   exactComposition_ = 0;
 }

@@ -10,6 +10,7 @@
 #include "../kernel/aga10.h"
 #include "../kernel/aga8.h"
 #include "../kernel/helmholtz.h"
+#include "gerg_state.h"
 #include "memo.h"
 
 namespace pelorix::engine {
@@ -35,7 +36,10 @@ class GasState {
   void useMemo(bool on) {
     memo_.enable(on);
     memoOn_ = on;
+    gerg_.enable(on);
   }
+  // The GERG-2008 mixtures and temperature terms.
+  GergState& gerg() { return gerg_; }
 
   // AGA 8 DETAIL at the record's base and flowing state: each step only when its inputs moved
   // beyond their tolerances or an update is forced.
@@ -88,6 +92,7 @@ class GasState {
   double dZdT_, dZdD_;         // derivatives at the last evaluated flowing density
   double oldPb_, oldTb_, oldPf_, oldTf_;
   Memo memo_;
+  GergState gerg_;
   CritCall lastCrit_;
   // The exact functions' mixture and what it was built from (composition id 0: none).
   bool memoOn_ = true;

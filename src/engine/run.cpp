@@ -7,7 +7,9 @@
 #include "run.h"
 
 #include "../kernel/heating_values.h"
+#include "../kernel/gerg2008.h"
 #include "critical_flow.h"
+#include "gerg_state.h"
 #include "status.h"
 
 namespace pelorix::engine {
@@ -44,6 +46,26 @@ void exactProperties(GasState& state, NGParSTRUCT& g) {
                                     : exact::properties(mix, g.dTf, g.dDf));
 }
 
+// The DETAIL residual with the GERG-2008 ideal-gas part (on the gas constant of DETAIL), its
+// properties and, when asked, its exact C*. Fractions the ideal part cannot take leave every
+// property and C* not a number.
+void exactProperties2017(NGParSTRUCT& g, const exact::Mixture& mix, bool cstar, double v,
+                         PelorixThroat* throat) {
+  gerg2008::Mixture idealPart;
+  if (!gerg2008::mixtureOf(g.adMixture, &idealPart)) {
+    g.dHo = g.dH = g.dS = g.dCpi = g.dCp = g.dCv = g.dk = g.dSOS = g.dKappa = std::nan("");
+    if (cstar) g.dCstar = std::nan("");
+    return;
+  }
+  idealPart.idealGasConstant = mix.gasConstant();
+  const gerg2008::Detail2017 model{mix, idealPart};
+  writeExactProperties(g, mix, exact::properties(model, g.dTf, g.dDf));
+  if (!cstar) return;
+  const bool notSubsonic = plenumReachesSound(g.dSOS, v);
+  writeExactCstar(notSubsonic ? exact::CriticalFlow{} : exact::criticalFlow(model, upstreamOf(g), v),
+                  notSubsonic, g, throat);
+}
+
 // Properties at the upstream state by the chosen method, and C* (none or exact). The record's
 // AGA 8 results are those of its run.
 void withoutSearch(GasState& state, NGParSTRUCT& g, const Request& r) {
@@ -58,20 +80,34 @@ void withoutSearch(GasState& state, NGParSTRUCT& g, const Request& r) {
   }
   g.dCstar = 0.0;
   const bool exactProps = r.properties == PELORIX_PROPERTIES_EXACT;
-  if (!exactProps && r.cstar != PELORIX_CSTAR_EXACT) return;
+  const bool exact2017 = r.properties == PELORIX_PROPERTIES_EXACT_2017;
+  if (!exactProps && !exact2017 && r.cstar != PELORIX_CSTAR_EXACT) return;
   if (exactProps) exactProperties(state, g);
+  if (exact2017) {
+    exactProperties2017(g, state.exactMixture(g), r.cstar == PELORIX_CSTAR_EXACT, r.velocity,
+                        r.throat);
+    return;
+  }
   if (r.cstar == PELORIX_CSTAR_EXACT) exactCstar(state.exactMixture(g), g, r.velocity, r.throat);
 }
 
 }  // namespace
 
 int32_t run(GasState& state, NGParSTRUCT* record, const Request& r) {
+  if (r.eos == PELORIX_EOS_GERG2008) {
+    state.lastCrit().valid = false;
+    return runGerg(state.gerg(), record, r);
+  }
   if (r.cstar == PELORIX_CSTAR_SEARCH) {
     crit(state, record, r.velocity);
     // Crit's results carry the status rule already; exact properties written over them when
     // asked take it again.
-    if (r.properties != PELORIX_PROPERTIES_EXACT) return record->lStatus;
-    exactProperties(state, *record);
+    if (r.properties == PELORIX_PROPERTIES_EXACT_2017)
+      exactProperties2017(*record, state.exactMixture(*record), false, r.velocity, nullptr);
+    else if (r.properties != PELORIX_PROPERTIES_EXACT)
+      return record->lStatus;
+    else
+      exactProperties(state, *record);
   } else {
     state.lastCrit().valid = false;
     NGParSTRUCT g = *record;

@@ -25,6 +25,7 @@ struct Request {
   // The upstream state computed afresh (force flag set), a record entering with the bracketing
   // marker having it consumed by a first run, as Crit's first run does (the orifice road).
   bool fresh = false;
+  int eos = PELORIX_EOS_DETAIL;  // PELORIX_EOS_... of PelorixMethods.h
 };
 
 // Requests of the fixed entry points.

@@ -10,6 +10,7 @@
 
 #include "constants.h"
 #include "gerg2008_tables.h"
+#include "helmholtz.h"
 #include "properties.h"
 
 namespace pelorix::gerg2008 {
@@ -105,6 +106,30 @@ struct DensitySolve {
   int steps;    // Newton steps of the gas root
 };
 DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p_kPa);
+
+// The mixture with temperature terms formed at one temperature: a residual at that temperature
+// reuses them (the same numbers as forming them anew).
+struct AtTemperature {
+  const Mixture& mix;
+  const TemperatureTerms& tt;
+  double molarMass() const { return mix.M; }
+  double gasConstant() const { return kR; }
+  exact::Residual residual(double T, double rho) const {
+    return T == tt.T ? gerg2008::residual(mix, tt, rho) : mix.residual(T, rho);
+  }
+  exact::Ideal ideal(double T) const { return gerg2008::ideal(mix, T); }
+};
+
+// The DETAIL residual with the GERG-2008 ideal-gas part (AGA 8 Part 1, 2017), on the gas
+// constant of DETAIL: idealPart is built for the same fractions with idealGasConstant set to it.
+struct Detail2017 {
+  const exact::Mixture& detail;
+  const Mixture& idealPart;
+  double molarMass() const { return detail.M; }
+  double gasConstant() const { return detail.gasConstant(); }
+  exact::Residual residual(double T, double rho) const { return detail.residual(T, rho); }
+  exact::Ideal ideal(double T) const { return gerg2008::ideal(idealPart, T); }
+};
 
 // Properties of the model at (T, ρ), and its throat and critical flow function.
 exact::Properties properties(const Mixture& mix, double T, double rho);

@@ -493,7 +493,7 @@ const char* const kRunRow = "0.1,1.5,12.5,15,259.38,150.25,90,6,4\n";
 TEST(CliMethods, GasDefaultsToTheExactMethods) {
   NGParSTRUCT gas = pelorix::sample::demonstrationGas();
   gas.bForceUpdate = 1;
-  GasCal(&gas, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT}, nullptr);
+  GasCal(&gas, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr);
   const json exact = parsed(run({"gas", "--gas", kDemoGas, "-p", "1578100Pa", "-t", "288.15K", "--json"}));
   expectGasMatches(exact["gas"], gas, 0.0);
   EXPECT_NEAR(exact["gas"]["dCstar"].get<double>(), 0.6795595, 5.1e-8);

@@ -313,7 +313,7 @@ std::string hexResults(const std::string& csvPath) {
   // The results of the AGA 10 methods of SOS and Crit (the quadrature and the isentropic
   // search), which must not move.
   InputOptions options;
-  options.methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
+  options.methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL};
   for (std::size_t r = 1; r < records.size(); ++r) {
     const RowOutcome row = processRow(schema, records[r].fields, options, records[r].error);
     out += "line " + std::to_string(records[r].line) + " " + row.outcome() + " " + row.flags() + " " + row.error + "\n";

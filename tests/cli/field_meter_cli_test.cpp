@@ -61,7 +61,7 @@ TEST(FieldMeterCli, LinearInUsAndSiUnitsEqualsTheLibrary) {
   r.iCbtj = 3;
   r.dPb = 14.73 * 6894.757293168361;
   r.dTb = 519.67 / 1.8;
-  ASSERT_EQ(LinearMeterCal(&r, PelorixMethods{0, 0}), NORMAL);
+  ASSERT_EQ(LinearMeterCal(&r, PelorixMethods{0, 0, 0}), NORMAL);
   EXPECT_NEAR(us["conversion"].get<double>(), r.dConversion, 1e-13 * r.dConversion);
   EXPECT_NEAR(us["volume_base_ft3"].get<double>(), 1000 * r.dConversion, 1e-9);
   EXPECT_NEAR(si["conversion"].get<double>(), r.dConversion, 1e-13 * r.dConversion);
@@ -114,7 +114,7 @@ TEST(FieldMeterCli, SonicEqualsTheLibraryAndTheCylindricalThroatIsRefused) {
   r.dT = 293.15;
   r.dP2 = 400 * 6894.757293168361;
   gasOf(r.adMixture);
-  ASSERT_EQ(SonicNozzleCal(&r, PelorixMethods{0, 0}), NORMAL);
+  ASSERT_EQ(SonicNozzleCal(&r, PelorixMethods{0, 0, 0}), NORMAL);
   EXPECT_NEAR(j["mass_flow"].get<double>(), r.dMassFlow, 1e-12 * r.dMassFlow);
   EXPECT_NEAR(j["Cstar"].get<double>(), r.dCstar, 1e-14);
   const std::string path = tempPath("cylindrical.json");

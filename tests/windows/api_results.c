@@ -157,10 +157,10 @@ static void qtrRecords(void) {
 int main(void) {
   char call[64];
   int g, s, m;
-  const PelorixMethods methods[4] = {{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE},
-                                     {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT},
-                                     {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE},
-                                     {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH}};
+  const PelorixMethods methods[4] = {{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL},
+                                     {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL},
+                                     {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL},
+                                     {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL}};
   for (g = 0; g < 3; ++g) {
     for (s = 0; s < 3; ++s) {
       NGParSTRUCT r = gas(g, s);

@@ -61,7 +61,7 @@ struct InputOptions {
   double atmospheric_Pa = std::numeric_limits<double>::quiet_NaN();
   // Methods of the calculation: those of SOS and Crit unless chosen otherwise (the pelorix
   // program chooses the exact ones by default).
-  PelorixMethods methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
+  PelorixMethods methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL};
   QualityOptions quality;  // ISO 6976 values asked for
   // Shares of n-hexane, n-heptane and n-octane in a C6+ amount [%]; NaN: none stated.
   double c6plusSplit[3] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
@@ -84,7 +84,7 @@ struct Inputs {
   double plenumVelocity = 0.0;  // gas, m/s
   double givenSumPercent = 100.0;  // sum of the composition as given
   bool normalized = false;         // the composition was scaled to sum to 1
-  PelorixMethods methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH};
+  PelorixMethods methods = {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_SEARCH, PELORIX_EOS_DETAIL};
   QualityOptions quality;          // ISO 6976 values asked for
   bool uncertainty = false;        // uncertainty inputs given (u.*)
   PelorixFlowUncertaintyInput u;   // their values; components also for the ISO 6976 values

@@ -1,0 +1,58 @@
+// The GERG-2008 part of a gas state: the characterized mixtures of the last compositions and
+// their temperature terms, and the run of a gas record and of a (T, ρ) state by GERG-2008.
+#ifndef PELORIX_SRC_ENGINE_GERG_STATE_H
+#define PELORIX_SRC_ENGINE_GERG_STATE_H
+
+#include <cstdint>
+
+#include "PelorixRecords.h"
+#include "../kernel/gerg2008.h"
+#include "memo.h"
+
+namespace pelorix::engine {
+
+struct Request;
+
+class GergState {
+ public:
+  // Forgets every mixture and temperature.
+  void clear();
+  // Off, nothing kept is found (the same bits: everything is formed anew).
+  void enable(bool on) { on_ = on; }
+  // The mixture of 21 fractions in the library's order; null when no fraction is above zero
+  // or one is not finite. Valid until the next call.
+  const gerg2008::Mixture* mixture(const double* adMixture);
+  // Temperature terms of the mixture last returned at T [K]. Valid until the next call.
+  const gerg2008::TemperatureTerms& terms(double T);
+
+ private:
+  struct CompositionEntry {
+    uint64_t id = 0;
+    double adMixture[kN];
+    bool valid;
+    gerg2008::Mixture mixture;
+  };
+  struct TemperatureEntry {
+    uint64_t composition = 0;
+    gerg2008::TemperatureTerms terms;
+  };
+  bool on_ = true;
+  uint64_t nextId_ = 1;
+  const CompositionEntry* current_ = nullptr;
+  Slots<CompositionEntry, 4> compositions_;
+  Slots<TemperatureEntry, 4> temperatures_;
+};
+
+// Fills the record by GERG-2008: molar mass, base and flowing densities and Z, Fpv, relative
+// densities, every property at the flowing state, C* (none or exact), the heating values when
+// asked, and the status (PELORIX_LIQUID_LIKE_STATE, PELORIX_TWO_PHASE_STATE or a failure of the
+// density solve). Returns the record's lStatus.
+int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& request);
+// GERG-2008 properties at (T [K], ρ [mol/dm³]) of the record's composition; the record gets
+// the molar mass and the status.
+int32_t runGergState(GergState& state, NGParSTRUCT* record, double T, double rho,
+                     PelorixState* out);
+
+}  // namespace pelorix::engine
+
+#endif  // PELORIX_SRC_ENGINE_GERG_STATE_H
