@@ -75,7 +75,13 @@ typedef enum PelorixRangeFlag {
   PELORIX_RANGE_PLENUM_VELOCITY = 42,       /* plenum velocity not below the speed of sound: C* NaN */
   /* Orifice meter (flow record only). */
   PELORIX_RANGE_PIPE_ROUGHNESS = 43,        /* Ra/D outside the ISO 5167-2 limits for beta */
-  PELORIX_RANGE_FLAG_COUNT = 44
+  /* 44: reserved (no check sets it). */
+  /* GERG-2008 range of temperature and pressure of the flowing state (RangeCheck_GasEos). */
+  PELORIX_RANGE_GERG_NORMAL = 45,           /* outside 90..450 K, 0..35 MPa (larger uncertainty) */
+  PELORIX_RANGE_GERG_EXTENDED = 46,         /* outside 60..700 K, 0..70 MPa */
+  /* Status left in lStatus by GERG-2008 (gas record only). */
+  PELORIX_RANGE_STATUS_DENSE_STATE = 47,    /* 9010 liquid-like or 9011 two-phase state */
+  PELORIX_RANGE_FLAG_COUNT = 48
 } PelorixRangeFlag;
 
 /* The bit of one flag in a PelorixRangeFlags set. */
@@ -89,6 +95,12 @@ typedef enum PelorixRangeFlag {
 /// record's composition, flowing state and C*; the check of a record with those values on the
 /// same thread reads them.
 PelorixRangeFlags RangeCheck_Gas(const NGParSTRUCT* ptNGPar);
+/// Flags of a gas record calculated by the equation of state iEos (PELORIX_EOS_... of
+/// PelorixRecords.h): PELORIX_EOS_DETAIL (or an unknown code) as RangeCheck_Gas; for
+/// PELORIX_EOS_GERG2008 the same without the AGA 8 composition ranges and the nominal and
+/// lowest-uncertainty ranges of the flowing state, with the GERG-2008 normal and extended
+/// ranges in their place.
+PelorixRangeFlags RangeCheck_GasEos(const NGParSTRUCT* ptNGPar, int iEos);
 /// Flags of a flow record after OFlowCal: composition (dNG_Compents, mole percent), flowing
 /// state (dPf [Pa, absolute], dTf [K]), base conditions (dPb_M [Pa], dTb_M [K]), the ISO 5167-2 limits of the orifice meter (dOrificeD,
 /// dPipeD [mm], dBeta, dRnPipe, dDp [Pa]; the pipe's relative roughness Ra/D, with Ra = K/π of

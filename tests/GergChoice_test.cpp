@@ -8,6 +8,7 @@
 
 #include "FlowCal.h"
 #include "PelorixMethods.h"
+#include "RangeCheck.h"
 #include "kernel/gerg2008_tables.h"
 #include "reference/gerg2008_check_state.h"
 #include "support/samples.h"
@@ -174,6 +175,55 @@ TEST(GergChoice, Detail2017IdealPart) {
   EXPECT_NE(e.dCpi, d.dCpi);
   EXPECT_TRUE(std::isfinite(e.dCstar));
   EXPECT_NEAR(e.dCstar, d.dCstar, 1e-4 * d.dCstar);
+}
+
+}  // namespace
+
+namespace {
+
+// GERG-2008 ranges: normal 90..450 K and up to 35 MPa, extended 60..700 K and up to 70 MPa;
+// outside the normal range only a larger uncertainty, outside both doubtful; the AGA 8
+// composition ranges do not apply (a 20 % hydrogen blend is inside GERG-2008's range).
+TEST(GergChoice, RangeFlags) {
+  struct Row {
+    const char* name;
+    double T_K, p_Pa;
+    bool normal, extended;
+  };
+  const Row rows[] = {
+      {"Metering", 288.15, 5e6, false, false},     {"NormalEdgeHigh", 450.0, 35e6, false, false},
+      {"NormalEdgeLow", 90.0, 1e5, false, false},  {"ExtendedHot", 600.0, 10e6, true, false},
+      {"ExtendedDense", 300.0, 60e6, true, false}, {"ExtendedCold", 60.0, 1e4, true, false},
+      {"TooHot", 701.0, 1e6, true, true},          {"TooDense", 300.0, 71e6, true, true},
+      {"TooCold", 59.0, 1e4, true, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    NGParSTRUCT g = pelorix::sample::demonstrationGas(r.p_Pa, r.T_K);
+    g.adMixture[0] -= 0.2;
+    g.adMixture[7] += 0.2;  // 20 % hydrogen
+    g.lStatus = NORMAL;
+    g.dCv = 1.0;
+    g.dSOS = 1.0;
+    const PelorixRangeFlags f = RangeCheck_GasEos(&g, PELORIX_EOS_GERG2008);
+    EXPECT_EQ((f & PELORIX_RANGE_BIT(PELORIX_RANGE_GERG_NORMAL)) != 0, r.normal);
+    EXPECT_EQ((f & PELORIX_RANGE_BIT(PELORIX_RANGE_GERG_EXTENDED)) != 0, r.extended);
+    for (int flag = PELORIX_RANGE_METHANE; flag <= PELORIX_RANGE_TEMPERATURE_UNCERTAINTY; ++flag)
+      EXPECT_EQ(f & PELORIX_RANGE_BIT(flag), 0u) << flag;
+    const PelorixRangeFlags d = RangeCheck_GasEos(&g, PELORIX_EOS_DETAIL);
+    EXPECT_EQ(d, RangeCheck_Gas(&g));
+    EXPECT_NE(d & PELORIX_RANGE_BIT(PELORIX_RANGE_HYDROGEN), 0u);
+  }
+  EXPECT_EQ(RangeCheck_FlagDoubtful(PELORIX_RANGE_GERG_NORMAL), 0);
+  EXPECT_EQ(RangeCheck_FlagDoubtful(PELORIX_RANGE_GERG_EXTENDED), 1);
+  EXPECT_EQ(RangeCheck_FlagDoubtful(PELORIX_RANGE_STATUS_DENSE_STATE), 1);
+  NGParSTRUCT g = pelorix::sample::demonstrationGas();
+  for (int status : {PELORIX_LIQUID_LIKE_STATE, PELORIX_TWO_PHASE_STATE}) {
+    g.lStatus = status;
+    const PelorixRangeFlags f = RangeCheck_GasEos(&g, PELORIX_EOS_GERG2008);
+    EXPECT_NE(f & PELORIX_RANGE_BIT(PELORIX_RANGE_STATUS_DENSE_STATE), 0u);
+    EXPECT_EQ(f & PELORIX_RANGE_BIT(PELORIX_RANGE_STATUS_UNKNOWN), 0u);
+  }
 }
 
 }  // namespace

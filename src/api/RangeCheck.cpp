@@ -62,6 +62,10 @@ constexpr FlagText kFlagTexts[] = {
     /* 41 */ {"cstar_search_replaced", "the isentropic search of C* ended at no sonic throat (or without a finite C*): C* is that of the exact throat", true},
     /* 42 */ {"plenum_velocity_not_subsonic", "the plenum velocity is not below the upstream speed of sound: there is no throat and C* is not a number", true},
     /* 43 */ {"pipe_roughness_range", "pipe roughness Ra/D outside the ISO 5167-2 limits for this diameter ratio: the discharge coefficient does not hold", true},
+    /* 44 */ {"reserved_44", "flag number reserved: no check sets it", false},
+    /* 45 */ {"gerg_normal_range", "flowing state outside the GERG-2008 normal range 90 to 450 K, 0 to 35 MPa (larger uncertainty)", false},
+    /* 46 */ {"gerg_extended_range", "flowing state outside the GERG-2008 extended range 60 to 700 K, 0 to 70 MPa", true},
+    /* 47 */ {"status_dense_state", "no gas root at the flowing state: liquid-like (9010), or the gas is metastable beside a denser phase (9011)", true},
 };
 // clang-format on
 static_assert(sizeof kFlagTexts / sizeof kFlagTexts[0] == PELORIX_RANGE_FLAG_COUNT,
@@ -105,6 +109,14 @@ constexpr double kPipeMax_mm = 1000.0;
 constexpr double kBetaMin = 0.1;
 constexpr double kBetaMax = 0.75;
 constexpr double kPressureRatioMin = 0.75;
+
+// GERG-2008 ranges of the flowing state.
+constexpr double kGergNormalTMin_K = 90.0;
+constexpr double kGergNormalTMax_K = 450.0;
+constexpr double kGergNormalPMax_Pa = 35.0e6;
+constexpr double kGergExtendedTMin_K = 60.0;
+constexpr double kGergExtendedTMax_K = 700.0;
+constexpr double kGergExtendedPMax_Pa = 70.0e6;
 
 constexpr PelorixRangeFlags bit(int flag) { return PELORIX_RANGE_BIT(flag); }
 
@@ -199,8 +211,22 @@ PelorixRangeFlags RangeCheck_Gas(const NGParSTRUCT* ptNGPar) {
     case NEGATIVE_DENSITY_DERIVATIVE: flags |= bit(PELORIX_RANGE_STATUS_DERIVATIVE); break;
     case FLOW_CALC_ERROR: flags |= bit(PELORIX_RANGE_STATUS_FLOW_CODE); break;
     case FLOW_CALC_DIEDAI_ERROR: flags |= bit(PELORIX_RANGE_STATUS_FLOW_ITERATION); break;
+    case PELORIX_LIQUID_LIKE_STATE:
+    case PELORIX_TWO_PHASE_STATE: flags |= bit(PELORIX_RANGE_STATUS_DENSE_STATE); break;
     default: flags |= bit(PELORIX_RANGE_STATUS_UNKNOWN); break;
   }
+  return flags;
+}
+
+PelorixRangeFlags RangeCheck_GasEos(const NGParSTRUCT* ptNGPar, int iEos) {
+  PelorixRangeFlags flags = RangeCheck_Gas(ptNGPar);
+  if (iEos != PELORIX_EOS_GERG2008) return flags;
+  for (int f = PELORIX_RANGE_METHANE; f <= PELORIX_RANGE_TEMPERATURE_UNCERTAINTY; ++f) flags &= ~bit(f);
+  const double p = ptNGPar->dPf, T = ptNGPar->dTf;
+  if (!(within(T, kGergNormalTMin_K, kGergNormalTMax_K) && within(p, 0.0, kGergNormalPMax_Pa)))
+    flags |= bit(PELORIX_RANGE_GERG_NORMAL);
+  if (!(within(T, kGergExtendedTMin_K, kGergExtendedTMax_K) && within(p, 0.0, kGergExtendedPMax_Pa)))
+    flags |= bit(PELORIX_RANGE_GERG_EXTENDED);
   return flags;
 }
 
@@ -252,6 +278,8 @@ const char* RangeCheck_StatusText(long lStatus) {
     case MAX_DENSITY_IN_BRAKET_EXCEEDED: return "maximum density in bracketing exceeded";
     case FLOW_CALC_ERROR: return "flow calculation error";
     case FLOW_CALC_DIEDAI_ERROR: return "flow calculation failed";
+    case PELORIX_LIQUID_LIKE_STATE: return "liquid-like state (no gas root)";
+    case PELORIX_TWO_PHASE_STATE: return "two-phase state (metastable gas)";
     default: return "unknown status";
   }
 }
