@@ -456,6 +456,7 @@ struct Options {
   std::vector<std::string> unitChoices;
   InputOptions inputOptions;
   std::string methods = "exact";
+  std::string eos = "detail";
   std::string combustion, metering, meteringPressure;
   std::string c6plusSplit;
   GasOptions gas;
@@ -483,6 +484,10 @@ void addCommonOptions(CLI::App& app, Options& o) {
       ->capture_default_str();
   app.add_option("--c6plus-split", o.c6plusSplit, "read a C6+ amount as n-hexane/n-heptane/n-octane in these mole "
                                                   "percentages of the fraction, e.g. 47.466/35.34/17.194");
+  app.add_option("--eos", o.eos, "equation of state: detail (AGA 8 DETAIL) or gerg2008 (GERG-2008, ISO 20765-2; "
+                                 "takes --methods exact)")
+      ->check(CLI::IsMember({"detail", "gerg2008"}))
+      ->capture_default_str();
   app.add_flag("--normalize", o.inputOptions.normalize,
                "scale a composition whose sum differs from 100 % by more than 0.01 % (otherwise refused)");
   app.add_flag("--iso6976", o.inputOptions.quality.enabled,
@@ -698,6 +703,13 @@ int main(int argc, char** argv) try {
   o.inputOptions.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
                             aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL};
   if (*batch && !o.batchCstar) o.inputOptions.methods.iCstar = PELORIX_CSTAR_NONE;
+  if (o.eos == "gerg2008") {
+    if (aga10) {
+      std::cerr << "pelorix: --eos gerg2008 takes --methods exact (the quadrature and search are DETAIL's)\n";
+      return kExitBadInput;
+    }
+    o.inputOptions.methods.iEos = PELORIX_EOS_GERG2008;
+  }
 
   if (*gas) return runGas(o.gas, o.inputOptions, units, o.asJson);
   if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson, o.report, o.orificeRoad);

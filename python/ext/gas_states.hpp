@@ -83,7 +83,7 @@ py::dict gasRows(std::size_t rows, const py::dict& fields, const DoubleArray& pe
       r.in.plenumVelocity = v[j];
       r.flow = r.in.flow;
       r.gas = records[j];
-      r.flags = RangeCheck_Gas(&r.gas);
+      r.flags = RangeCheck_GasEos(&r.gas, first.methods.iEos);
       r.noHeatingValue = !baseConditions(r.in.gas.dCbtj, nullptr, nullptr);
       completeResult(r);
       out.store(begin + j, std::move(row), nullptr, nullptr);

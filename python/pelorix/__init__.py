@@ -105,10 +105,12 @@ def status_text(status: int) -> str:
     return _ext.status_text(int(status))
 
 
-def _methods(methods: str) -> str:
+def _methods(methods: str, eos: str = "detail") -> str:
     if methods not in ("exact", "aga10"):
         raise ValueError(f"methods: expected 'exact' or 'aga10', got {methods!r}")
-    return methods
+    if eos not in ("detail", "gerg2008"):
+        raise ValueError(f"eos: expected 'detail' or 'gerg2008', got {eos!r}")
+    return methods + "/gerg2008" if eos == "gerg2008" else methods
 
 
 def _threads(threads: int) -> int:
@@ -350,6 +352,7 @@ def gas(
     atmospheric_pressure: Optional[Union[float, str]] = None,
     c6plus_split: Optional[str] = None,
     methods: Literal["exact", "aga10"] = "exact",
+    eos: Literal["detail", "gerg2008"] = "detail",
     cstar: bool = True,
     threads: int = 1,
     frame: bool = False,
@@ -404,6 +407,9 @@ def gas(
         (the sonic throat solved by Newton's method). ``"aga10"``: the quadrature of the
         departure integrals and the isentropic search of ``Crit``, the results of the fixed
         entry points ``SOS`` and ``Crit``.
+    eos
+        As ``--eos``: ``"detail"`` (default, AGA 8 DETAIL) or ``"gerg2008"`` (GERG-2008, with
+        ``methods="exact"`` only; its range flags replace the AGA 8 ones).
     cstar
         Compute the critical flow function; ``False`` withholds ``dCstar`` (NaN) and saves its
         cost.
@@ -464,7 +470,7 @@ def gas(
         _check(_finite(array), shape, arguments[name], "not a finite number")
     out = _ext.gas_rows(int(np.prod(shape)), {n: _rows(a, shape) for n, a in fields.items()},
                         _composition_rows(mixture, shape), named, _rows(v, shape), bool(normalize),
-                        _methods(methods), bool(cstar), arguments, threads,
+                        _methods(methods, eos), bool(cstar), arguments, threads,
                         _atmospheric_text(atmospheric_pressure))
     _refused(out, lambda i: _row_label(shape, i))
     return _results(out, shape, frame)
@@ -491,6 +497,7 @@ def orifice(
     normalize: bool = False,
     c6plus_split: Optional[str] = None,
     methods: Literal["exact", "aga10"] = "exact",
+    eos: Literal["detail", "gerg2008"] = "detail",
     cstar: bool = True,
     threads: int = 1,
     frame: bool = False,
@@ -559,7 +566,7 @@ def orifice(
         _check(_finite(a), shape, name, "not a finite number")
     out = _ext.record_rows("orifice", int(np.prod(shape)), {n: _rows(a, shape) for n, a in arrays.items()},
                            _composition_rows(mixture, shape), named, np.zeros(1), bool(normalize),
-                           _methods(methods), bool(cstar), {}, threads)
+                           _methods(methods, eos), bool(cstar), {}, threads)
     _refused(out, lambda i: _row_label(shape, i))
     return _results(out, shape, frame)
 
@@ -750,6 +757,7 @@ def batch(
     unit: Sequence[str] = (),
     normalize: bool = False,
     methods: Literal["exact", "aga10"] = "exact",
+    eos: Literal["detail", "gerg2008"] = "detail",
     cstar: bool = False,
     atmospheric_pressure: Optional[Union[float, str]] = None,
     iso6976: bool = False,
@@ -795,7 +803,7 @@ def batch(
         As ``--normalize``: scale compositions that do not sum to 100 %.
     methods, cstar
         As ``--methods`` and ``--cstar``: ``"exact"`` or ``"aga10"`` methods (see
-        :func:`gas`); the critical flow function only when ``cstar`` is true (the flows never
+        :func:`gas`; ``eos`` as there); the critical flow function only when ``cstar`` is true (the flows never
         need it).
     atmospheric_pressure
         As ``--atmospheric-pressure``: for gauge pressures of gas rows; a number in Pa or a
@@ -859,7 +867,7 @@ def batch(
     quality = dict(iso6976=bool(iso6976), combustion=combustion, metering=metering, metering_pressure=metering_pressure)
     try:
         split = "" if c6plus_split is None else "/".join(repr(v) for v in _split(c6plus_split))
-        out = _ext.batch_rows(names, columns, kind, bool(normalize), _methods(methods), bool(cstar), pa, units,
+        out = _ext.batch_rows(names, columns, kind, bool(normalize), _methods(methods, eos), bool(cstar), pa, units,
                               list(unit), quality, threads, split)
     except ValueError as error:
         passed = [str(c) for c in df.columns if c not in labels]

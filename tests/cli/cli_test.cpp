@@ -872,3 +872,40 @@ TEST(Cli, NoSuccessOverANonFiniteResult) {
       EXPECT_NE(std::find(named.begin(), named.end(), n), named.end()) << n << " is null but not named in " << j["flags"].dump();
   }
 }
+
+// --eos gerg2008: the gas by GERG-2008 (as GasCal gives it), its range flags in place of the
+// AGA 8 ones, exit 1 outside its extended range and for a liquid-like state, never a refusal.
+TEST(CliEos, GergGasEqualsLibraryAndFlagsItsRanges) {
+  const std::string blend = "methane=72,nitrogen=1,carbon_dioxide=1,ethane=5,propane=1,hydrogen=20";
+  const Output o = run({"gas", "--gas", blend, "-p", "10MPa", "-t", "300K", "--json", "--eos", "gerg2008"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  const json j = parsed(o);
+  EXPECT_EQ(j["methods"]["eos"], "gerg2008");
+  NGParSTRUCT g;
+  std::memset(&g, 0, sizeof g);
+  const double x[] = {0.72, 0.01, 0.01, 0.05, 0.01, 0, 0, 0.2};
+  for (int i = 0; i < 8; ++i) g.adMixture[i] = x[i];
+  g.dPf = 10e6;
+  g.dTf = 300.0;
+  g.dPb = 101325.0;
+  g.dTb = 293.15;
+  g.dCbtj = 0;
+  g.bForceUpdate = 1;
+  ASSERT_EQ(GasCal(&g, 0.0, {PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_EXACT, PELORIX_EOS_GERG2008}, nullptr),
+            NORMAL);
+  expectGasMatches(j["gas"], g, 0.0);
+  EXPECT_TRUE(j["flags"].empty()) << j["flags"].dump();
+  // 20 % hydrogen is outside DETAIL's normal range, not GERG-2008's.
+  const Output detail = run({"gas", "--gas", blend, "-p", "10MPa", "-t", "300K", "--json"});
+  EXPECT_EQ(detail.exitCode, 1);
+
+  const Output hot = run({"gas", "--gas", blend, "-p", "10MPa", "-t", "800K", "--json", "--eos", "gerg2008"});
+  EXPECT_EQ(hot.exitCode, 1);
+  EXPECT_NE(hot.out.find("gerg_extended_range"), std::string::npos);
+  const Output liquid = run({"gas", "--gas", "methane=100", "-p", "10MPa", "-t", "120K", "--json", "--eos", "gerg2008"});
+  EXPECT_EQ(liquid.exitCode, 1);
+  EXPECT_NE(liquid.out.find("status_dense_state"), std::string::npos);
+  const Output refused = run({"gas", "--gas", blend, "-p", "1MPa", "-t", "300K", "--eos", "gerg2008", "--methods", "aga10"});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.exitCode, 1);
+}

@@ -300,7 +300,9 @@ json provenanceJson() {
 }
 
 json methodsJson(const PelorixMethods& m) {
-  return {{"properties", propertiesMethodName(m.iProperties)}, {"cstar", cstarMethodName(m.iCstar)}};
+  json j = {{"properties", propertiesMethodName(m.iProperties)}, {"cstar", cstarMethodName(m.iCstar)}};
+  if (m.iEos == PELORIX_EOS_GERG2008) j["eos"] = "gerg2008";  // DETAIL's output stays as it was
+  return j;
 }
 
 json resultJson(const Result& r, const OutputUnits& units) {

@@ -342,13 +342,13 @@ Result compute(const Inputs& inputs) {
       r.gas.dTb = inputs.flow.dTb_M;
     }
     OrificeCal(&r.flow, &r.gas, inputs.methods);
-    r.flags = RangeCheck_Flow(&r.flow) | RangeCheck_Gas(&r.gas);
+    r.flags = RangeCheck_Flow(&r.flow) | RangeCheck_GasEos(&r.gas, inputs.methods.iEos);
     r.noHeatingValue = !baseConditions(inputs.flow.dCbtj, nullptr, nullptr);
   } else {
     r.gas = inputs.gas;
     r.gas.bForceUpdate = 1;
     GasCal(&r.gas, inputs.plenumVelocity, inputs.methods, nullptr);
-    r.flags = RangeCheck_Gas(&r.gas);
+    r.flags = RangeCheck_GasEos(&r.gas, inputs.methods.iEos);
     r.noHeatingValue = !baseConditions(inputs.gas.dCbtj, nullptr, nullptr);
   }
   completeResult(r);
