@@ -65,13 +65,15 @@ void expectSame(const char* oracle, const char* call, const NGParSTRUCT& used, c
   fail(oracle, std::string(call) + ": used and fresh engine differ: " + differences(used, fresh));
 }
 
-// A choice of methods, now and then one that does not exist.
+// A choice of methods and equation of state, now and then one that does not exist.
 PelorixMethods methods(Reader& in) {
   const std::uint8_t b = in.u8();
   PelorixMethods m;
-  m.iProperties = b % 2;
-  m.iCstar = (b / 2) % 3;
+  m.iProperties = b % 3;
+  m.iCstar = (b / 3) % 3;
+  m.iEos = (b / 9) % 2;
   if (b >= 240) m.iProperties = b - 240;  // 0..15: most are unknown codes
+  if (b >= 224 && b < 240) m.iEos = b - 232;  // -8..7: most are unknown codes
   return m;
 }
 
@@ -95,11 +97,14 @@ void gasStateCal(Reader& in, NGParSTRUCT& r) {
   const double D = in.u8() % 4 ? in.logarithmic(1.0e-6, 40.0) : in.raw();
   PelorixState st;
   int status;
+  // Now and then by the equation of state of a choice of methods.
+  const bool byEos = in.u8() % 3 == 0;
+  const PelorixMethods m = byEos ? methods(in) : PelorixMethods{};
   {
     CallTimer timer("GasStateCal");
-    status = GasStateCal(&r, T, D, &st);
+    status = byEos ? GasStateCalEos(&r, T, D, m, &st) : GasStateCal(&r, T, D, &st);
   }
-  if (!oracleOn("status")) return;
+  if (status == PELORIX_UNKNOWN_METHOD || !oracleOn("status")) return;
   if (status != r.lStatus)
     fail("status", "GasStateCal returned " + std::to_string(status) + ", left " + std::to_string(r.lStatus));
   const double all[] = {st.dP, st.dZ, st.dH, st.dS, st.dCv, st.dCp, st.dW, st.dKappa, st.dJT, st.dDPDD, st.dDPDT};

@@ -46,6 +46,21 @@ const gerg2008::TemperatureTerms& GergState::terms(double T) {
   return e.terms;
 }
 
+GergState::Density GergState::density(const gerg2008::TemperatureTerms& tt, double p) {
+  if (on_)
+    for (const StateEntry& e : states_.entry)
+      if (e.composition == current_->id && sameKey(e.T, tt.T) && sameKey(e.p, p)) return e.density;
+  Density d;
+  d.solve = gerg2008::gasDensity(current_->mixture, tt, p);
+  d.Z = 1.0 + gerg2008::residual(current_->mixture, tt, d.solve.rho).A01;
+  StateEntry& e = states_.fill();
+  e.composition = current_->id;
+  e.T = tt.T;
+  e.p = p;
+  e.density = d;
+  return d;
+}
+
 namespace {
 
 constexpr double kR = gerg2008::kR;
@@ -87,10 +102,10 @@ int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& r) {
   g.dMrx = mix->M;
 
   // Base state: density, Z, mass density [kg/m³ = mol/dm³ · g/mol] and relative densities.
-  const gerg2008::TemperatureTerms& tb = state.terms(g.dTb);
-  const gerg2008::DensitySolve base = gerg2008::gasDensity(*mix, tb, g.dPb / 1000.0);
+  const GergState::Density b = state.density(state.terms(g.dTb), g.dPb / 1000.0);
+  const gerg2008::DensitySolve& base = b.solve;
   g.dDb = base.rho;
-  g.dZb = 1.0 + gerg2008::residual(*mix, tb, base.rho).A01;
+  g.dZb = b.Z;
   g.dRhob = base.rho * mix->M;
   const aga8::RelativeDensity rd =
       aga8::relativeDensity(mix->M, g.dZb, g.dTb, g.dPb / kernel::kPaPerMPa);
@@ -99,7 +114,7 @@ int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& r) {
 
   // Flowing state and every property there.
   const gerg2008::TemperatureTerms& tf = state.terms(g.dTf);
-  const gerg2008::DensitySolve flowing = gerg2008::gasDensity(*mix, tf, g.dPf / 1000.0);
+  const gerg2008::DensitySolve flowing = state.density(tf, g.dPf / 1000.0).solve;
   const gerg2008::AtTemperature model{*mix, tf};
   const exact::Properties pr = exact::properties(model, g.dTf, flowing.rho);
   g.dDf = flowing.rho;

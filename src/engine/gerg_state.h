@@ -24,6 +24,13 @@ class GergState {
   const gerg2008::Mixture* mixture(const double* adMixture);
   // Temperature terms of the mixture last returned at T [K]. Valid until the next call.
   const gerg2008::TemperatureTerms& terms(double T);
+  // The gas density at p [kPa] with the terms of the mixture last returned (kept for the last
+  // states), and Z there.
+  struct Density {
+    gerg2008::DensitySolve solve;
+    double Z;
+  };
+  Density density(const gerg2008::TemperatureTerms& tt, double p_kPa);
 
  private:
   struct CompositionEntry {
@@ -36,11 +43,17 @@ class GergState {
     uint64_t composition = 0;
     gerg2008::TemperatureTerms terms;
   };
+  struct StateEntry {
+    uint64_t composition = 0;
+    double T, p;
+    Density density;
+  };
   bool on_ = true;
   uint64_t nextId_ = 1;
   const CompositionEntry* current_ = nullptr;
   Slots<CompositionEntry, 4> compositions_;
   Slots<TemperatureEntry, 4> temperatures_;
+  Slots<StateEntry, 8> states_;
 };
 
 // Fills the record by GERG-2008: molar mass, base and flowing densities and Z, Fpv, relative

@@ -19,6 +19,18 @@ namespace {
 
 using exact::Residual;
 
+// ln Tc,i of every component.
+struct LnTc {
+  double v[kNumComponents];
+  double operator[](int i) const { return v[i]; }
+};
+LnTc lnTc() {
+  LnTc l{};
+  for (int i = 0; i < kNumComponents; ++i) l.v[i] = std::log(kPureComponents[i].Tc);
+  return l;
+}
+const LnTc kLnTc = lnTc();
+
 struct TermSet {
   int nTerms;
   int nPolynomial;
@@ -111,6 +123,11 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
     m.idealComponent[m.nIdeal++] = i;
   }
   m.idealGasConstant = kR;
+  m.lnRhocSum = 0.0;
+  for (int k = 0; k < m.nIdeal; ++k) {
+    const int i = m.idealComponent[k];
+    m.lnRhocSum += m.x[i] * std::log(kPureComponents[i].rhoc);
+  }
   reducingFunctions(m);
 
   // Pure-component terms: Σ_i x_i n_ik per term set.
@@ -140,6 +157,24 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
       m.departure[m.nDeparture++] = {weight[f] * t.n, t.t, t.d, polynomial ? -1 : groupOf(m, t)};
     }
   }
+  // Every t of the tables is a multiple of 1/40 in −1 .. 30: found by its index.
+  constexpr int kSlots = 40 * 31 + 1;
+  int slot[kSlots];
+  for (int& e : slot) e = -1;
+  auto exponentOf = [&m, &slot](double t) {
+    const double q = (t + 1.0) * 40.0;
+    const int i = static_cast<int>(std::lround(q));
+    const bool indexed = i >= 0 && i < kSlots && static_cast<double>(i) == q;
+    if (indexed && slot[i] >= 0) return slot[i];
+    if (!indexed)
+      for (int e = 0; e < m.nExponents; ++e)
+        if (m.exponents[e] == t) return e;
+    m.exponents[m.nExponents] = t;
+    if (indexed) slot[i] = m.nExponents;
+    return m.nExponents++;
+  };
+  for (int k = 0; k < m.nPure; ++k) m.pureExponent[k] = exponentOf(m.pure[k].t);
+  for (int k = 0; k < m.nDeparture; ++k) m.departureExponent[k] = exponentOf(m.departure[k].t);
   return true;
 }
 
@@ -147,19 +182,37 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   TemperatureTerms tt;
   tt.T = T;
   const double lnTau = std::log(mix.Tr / T);
-  auto fill = [lnTau](double n, double t, double* c0, double* c1, double* c2, double* c3) {
-    const double v = t == 0.0 ? n : n * std::exp(t * lnTau);
+  double power[kMaxPureTerms + kMaxDepartureTerms];  // τ^t of each distinct t
+  for (int e = 0; e < mix.nExponents; ++e)
+    power[e] = mix.exponents[e] == 0.0 ? 1.0 : std::exp(mix.exponents[e] * lnTau);
+  auto fill = [](double v, double t, double* c0, double* c1, double* c2, double* c3) {
     *c0 = v;
     *c1 = -t * v;
     *c2 = t * (t + 1.0) * v;
     *c3 = -t * (t + 1.0) * (t + 2.0) * v;
   };
-  for (int k = 0; k < mix.nPure; ++k)
-    fill(mix.pure[k].n, mix.pure[k].t, &tt.pure[0][k], &tt.pure[1][k], &tt.pure[2][k],
+  // B ρr = Σ n τ^t over the terms with d = 1, each with its factor E(0): 1, or
+  // exp(−η ε² + β γ) for a departure exponential.
+  double Brhor = 0.0;
+  for (int k = 0; k < mix.nPure; ++k) {
+    const Term& t = mix.pure[k];
+    fill(t.n * power[mix.pureExponent[k]], t.t, &tt.pure[0][k], &tt.pure[1][k], &tt.pure[2][k],
          &tt.pure[3][k]);
-  for (int k = 0; k < mix.nDeparture; ++k)
-    fill(mix.departure[k].n, mix.departure[k].t, &tt.departure[0][k], &tt.departure[1][k],
+    if (t.d == 1) Brhor += tt.pure[0][k];
+  }
+  for (int k = 0; k < mix.nDeparture; ++k) {
+    const MixtureDepartureTerm& t = mix.departure[k];
+    fill(t.n * power[mix.departureExponent[k]], t.t, &tt.departure[0][k], &tt.departure[1][k],
          &tt.departure[2][k], &tt.departure[3][k]);
+    if (t.d != 1) continue;
+    double E0 = 1.0;
+    if (t.group >= 0) {
+      const ExpGroup& g = mix.groups[t.group];
+      E0 = std::exp(-g.eta * g.epsilon * g.epsilon + g.beta * g.gamma);
+    }
+    Brhor += tt.departure[0][k] * E0;
+  }
+  tt.B = Brhor / mix.rhor;
   return tt;
 }
 
@@ -244,7 +297,8 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
 exact::Ideal ideal(const Mixture& mix, double T) {
   const double R = mix.idealGasConstant;
   const double ratio = kRstar / R;
-  const double rho0 = kernel::kStandardAtmosphere_Pa / 1000.0 / (R * T);  // [mol/dm³]
+  const double lnRho0 = std::log(kernel::kStandardAtmosphere_Pa / 1000.0 / (R * T));  // [mol/dm³]
+  const double lnT = std::log(T);
   double tA = 0.0;   // τ α0_τ
   double t2A = 0.0;  // τ² α0_ττ
   double t3 = 0.0;   // T d(τ² α0_ττ)/dT
@@ -253,7 +307,7 @@ exact::Ideal ideal(const Mixture& mix, double T) {
     const int i = mix.idealComponent[k];
     const IdealGasPart& c = kIdealGasParts[i];
     const double tau = kPureComponents[i].Tc / T;
-    double a = c.n1 + c.n2 * tau + c.n3 * std::log(tau);
+    double a = c.n1 + c.n2 * tau + c.n3 * (kLnTc[i] - lnT);
     double ta = c.n2 * tau + c.n3;
     double t2a = -c.n3;
     double t3a = 0.0;
@@ -281,11 +335,12 @@ exact::Ideal ideal(const Mixture& mix, double T) {
       }
     }
     const double xi = mix.x[i];
-    A += xi * (std::log(rho0 / kPureComponents[i].rhoc) + ratio * a);
+    A += xi * ratio * a;
     tA += xi * ratio * ta;
     t2A += xi * ratio * t2a;
     t3 += xi * ratio * t3a;
   }
+  A += lnRho0 - mix.lnRhocSum;
   exact::Ideal id{};
   id.cp = R * (1.0 - t2A);
   id.Tdcp = -R * t3;
@@ -302,14 +357,58 @@ exact::Ideal Mixture::ideal(double T) const { return gerg2008::ideal(*this, T); 
 
 namespace {
 
-// p [kPa] and (∂p/∂ρ)_T [kPa·dm³/mol] at ρ.
+// p [kPa] and (∂p/∂ρ)_T [kPa·dm³/mol] at ρ, from δ αr_δ and δ² αr_δδ alone.
 struct Isotherm {
-  double p, dpdrho, Z, A00;
+  double p, dpdrho, Z;
 };
 Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
-  const Residual a = residual(mix, tt, rho);
+  const double delta = rho / mix.rhor;
+  double dp[8];
+  dp[0] = 1.0;
+  for (int i = 1; i < 8; ++i) dp[i] = dp[i - 1] * delta;
+  double ex[7];
+  ex[0] = 1.0;
+  for (int c = 1; c < 7; ++c) ex[c] = std::exp(-dp[c]);
+  double A01 = 0.0, A02 = 0.0;
+  for (int k = 0; k < mix.nPure; ++k) {
+    const Term& t = mix.pure[k];
+    const double d = t.d;
+    if (t.c == 0) {
+      const double f = tt.pure[0][k] * dp[t.d];
+      A01 += f * d;
+      A02 += f * d * (d - 1.0);
+    } else {
+      const double cdc = t.c * dp[t.c];
+      const double f = tt.pure[0][k] * dp[t.d] * ex[t.c];
+      const double A = d - cdc;
+      A01 += f * A;
+      A02 += f * (A * (A - 1.0) - t.c * cdc);
+    }
+  }
+  double gexp[kMaxExpGroups], gq[kMaxExpGroups], geta[kMaxExpGroups];
+  for (int g = 0; g < mix.nGroups; ++g) {
+    const ExpGroup& e = mix.groups[g];
+    const double de = delta - e.epsilon;
+    gexp[g] = std::exp(-e.eta * de * de - e.beta * (delta - e.gamma));
+    gq[g] = 2.0 * e.eta * delta * de + e.beta * delta;
+    geta[g] = 2.0 * e.eta * delta * delta;
+  }
+  for (int k = 0; k < mix.nDeparture; ++k) {
+    const MixtureDepartureTerm& t = mix.departure[k];
+    const double d = t.d;
+    if (t.group < 0) {
+      const double f = tt.departure[0][k] * dp[t.d];
+      A01 += f * d;
+      A02 += f * d * (d - 1.0);
+    } else {
+      const double f = tt.departure[0][k] * dp[t.d] * gexp[t.group];
+      const double B = d - gq[t.group];
+      A01 += f * B;
+      A02 += f * (B * B - d - geta[t.group]);
+    }
+  }
   const double RT = kR * tt.T;
-  return {rho * RT * (1.0 + a.A01), RT * (1.0 + 2.0 * a.A01 + a.A02), 1.0 + a.A01, a.A00};
+  return {rho * RT * (1.0 + A01), RT * (1.0 + 2.0 * A01 + A02), 1.0 + A01};
 }
 
 struct Root {
@@ -325,7 +424,7 @@ struct Root {
 Root newtonRoot(const Mixture& mix, const TemperatureTerms& tt, double p, double rho0,
                 bool gasBranch) {
   constexpr int kMaxSteps = 100;
-  constexpr double kTolerance = 1e-13;  // |Δ ln ρ|
+  constexpr double kTolerance = 1e-9;  // |Δ ln ρ| of the last step
   double lo = 0.0, hi = 0.0;  // hi = 0: no upper bound yet
   double rho = rho0;
   for (int step = 1; step <= kMaxSteps; ++step) {
@@ -342,7 +441,8 @@ Root newtonRoot(const Mixture& mix, const TemperatureTerms& tt, double p, double
     double next = std::nan("");
     if (rising) {
       const double dln = (p - s.p) / (rho * s.dpdrho);
-      if (std::fabs(dln) < kTolerance) return {true, rho, step};
+      // Quadratic convergence: after a step this small the next one is below rounding.
+      if (std::fabs(dln) < kTolerance) return {true, rho * (1.0 + dln), step};
       next = rho * std::exp(std::fmax(-1.0, std::fmin(1.0, dln)));
     }
     if (!(next > lo && (hi == 0.0 || next < hi))) {
@@ -359,8 +459,8 @@ Root newtonRoot(const Mixture& mix, const TemperatureTerms& tt, double p, double
 
 // Reduced Gibbs energy g/(RT) at (T, ρ) less its ideal-gas part at T: Z + ln ρ + αr.
 double reducedGibbs(const Mixture& mix, const TemperatureTerms& tt, double rho) {
-  const Isotherm s = isotherm(mix, tt, rho);
-  return s.Z + std::log(rho) + s.A00;
+  const Residual a = residual(mix, tt, rho);
+  return 1.0 + a.A01 + std::log(rho) + a.A00;
 }
 
 // True when (∂p/∂ρ)_T > 0 at eight densities from ρ/16 up to ρ (ratio √2): inside the loop
@@ -384,7 +484,11 @@ DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p
   DensitySolve out{kernel::kIterationsExceeded, std::nan(""), 0};
   const double T = tt.T;
   if (!(p > 0.0) || !(T > 0.0) || !std::isfinite(p) || !std::isfinite(T)) return out;
-  Root gas = newtonRoot(mix, tt, p, p / (kR * T), true);
+  // Start: the root of Z = 1 + B ρ, or the ideal gas where it has none.
+  const double ideal = p / (kR * T);
+  const double disc = 1.0 + 4.0 * tt.B * ideal;
+  const double start = disc > 0.0 ? 2.0 * ideal / (1.0 + std::sqrt(disc)) : ideal;
+  Root gas = newtonRoot(mix, tt, p, start, true);
   out.steps = gas.steps;
   const bool cold = T < 1.25 * mix.Tr;
   Root dense{false, 0.0, 0};

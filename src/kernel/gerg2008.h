@@ -51,6 +51,13 @@ struct Mixture {
   MixtureDepartureTerm departure[kMaxDepartureTerms];
   int nGroups;
   ExpGroup groups[kMaxExpGroups];
+  // The distinct τ exponents of all terms: τ^t is formed once for each.
+  int nExponents;
+  double exponents[kMaxPureTerms + kMaxDepartureTerms];
+  int pureExponent[kMaxPureTerms];
+  int departureExponent[kMaxDepartureTerms];
+  double lnRhocSum;  // Σ x_i ln ρc,i of the ideal-gas part
+
   // Ideal gas: the components present.
   int nIdeal;
   int idealComponent[kNumComponents];
@@ -74,6 +81,7 @@ bool mixtureOf(const double* libraryFractions, Mixture* out);
 // T^j ∂^j/∂T^j, j = 0 .. 3 (for τ^t: 1, −t, t(t + 1), −t(t + 1)(t + 2)).
 struct TemperatureTerms {
   double T;
+  double B;  // second virial coefficient [dm³/mol]: lim αr/ρ as ρ → 0
   double pure[4][kMaxPureTerms];
   double departure[4][kMaxDepartureTerms];
 };
