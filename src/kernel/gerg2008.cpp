@@ -70,6 +70,25 @@ int groupOf(Mixture& m, const DepartureTerm& t) {
   return m.nGroups++;
 }
 
+// The composition-free factors of the pair terms of the reducing functions:
+// (ρc,i^(−1/3) + ρc,j^(−1/3))³/8 [dm³/mol] and (Tc,i Tc,j)^(1/2) [K].
+struct PairFactors {
+  double v[kNumPairs], T[kNumPairs];
+};
+PairFactors pairFactors() {
+  PairFactors f{};
+  for (int i = 0; i < kNumComponents; ++i)
+    for (int j = i + 1; j < kNumComponents; ++j) {
+      const PureComponent& ci = kPureComponents[i];
+      const PureComponent& cj = kPureComponents[j];
+      const double cube = 1.0 / std::cbrt(ci.rhoc) + 1.0 / std::cbrt(cj.rhoc);
+      f.v[pairIndex(i, j)] = cube * cube * cube / 8.0;
+      f.T[pairIndex(i, j)] = std::sqrt(ci.Tc * cj.Tc);
+    }
+  return f;
+}
+const PairFactors kPairFactors = pairFactors();
+
 // Reducing functions of the mixture:
 //   1/ρr = Σ_i x_i²/ρc,i + Σ_{i<j} 2 x_i x_j βv γv (x_i + x_j)/(βv² x_i + x_j) (ρc,i^(−1/3) + ρc,j^(−1/3))³/8
 //   Tr   = Σ_i x_i² Tc,i + Σ_{i<j} 2 x_i x_j βT γT (x_i + x_j)/(βT² x_i + x_j) (Tc,i Tc,j)^(1/2)
@@ -84,14 +103,11 @@ void reducingFunctions(Mixture& m) {
     for (int j = i + 1; j < kNumComponents; ++j) {
       const double xj = m.x[j];
       if (xj == 0.0) continue;
-      const PureComponent& cj = kPureComponents[j];
-      const ReducingPair& b = kReducingPairs[pairIndex(i, j)];
+      const int ij = pairIndex(i, j);
+      const ReducingPair& b = kReducingPairs[ij];
       const double s = xi + xj;
-      const double cube = 1.0 / std::cbrt(ci.rhoc) + 1.0 / std::cbrt(cj.rhoc);
-      v += 2.0 * xi * xj * b.betaV * b.gammaV * s / (b.betaV * b.betaV * xi + xj) * cube * cube *
-           cube / 8.0;
-      T += 2.0 * xi * xj * b.betaT * b.gammaT * s / (b.betaT * b.betaT * xi + xj) *
-           std::sqrt(ci.Tc * cj.Tc);
+      v += 2.0 * xi * xj * b.betaV * b.gammaV * s / (b.betaV * b.betaV * xi + xj) * kPairFactors.v[ij];
+      T += 2.0 * xi * xj * b.betaT * b.gammaT * s / (b.betaT * b.betaT * xi + xj) * kPairFactors.T[ij];
     }
   }
   m.rhor = 1.0 / v;
@@ -130,20 +146,28 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   }
   reducingFunctions(m);
 
-  // Pure-component terms: Σ_i x_i n_ik per term set.
+  // Pure-component terms: Σ_i x_i n_ik per term set present, summed in the GERG order.
+  int first[6] = {-1, -1, -1, -1, -1, -1};
+  for (int k = 0; k < m.nIdeal; ++k) {
+    const int i = m.idealComponent[k];
+    const int s = kTermSetOf[i];
+    if (first[s] < 0) first[s] = 0;
+  }
   for (int s = 0; s < 6; ++s) {
+    if (first[s] < 0) continue;
     const TermSet& set = kTermSets[s];
-    bool present = false;
-    for (int i = 0; i < kNumComponents; ++i) present |= kTermSetOf[i] == s && m.x[i] != 0.0;
-    if (!present) continue;
+    first[s] = m.nPure;
     for (int k = 0; k < set.nTerms; ++k) {
-      double n = 0.0;
-      for (int i = 0; i < kNumComponents; ++i)
-        if (kTermSetOf[i] == s && m.x[i] != 0.0)
-          n += m.x[i] * set.n[k * set.nColumns + kTermColumnOf[i]];
       const PureTerm& e = set.exponents[k];
-      m.pure[m.nPure++] = {n, e.t, e.d, e.c};
+      m.pure[m.nPure++] = {0.0, e.t, e.d, e.c};
     }
+  }
+  for (int i = 0; i < kNumComponents; ++i) {
+    if (m.x[i] == 0.0) continue;
+    const int s = kTermSetOf[i];
+    const TermSet& set = kTermSets[s];
+    const double* n = set.n + kTermColumnOf[i];
+    for (int k = 0; k < set.nTerms; ++k) m.pure[first[s] + k].n += m.x[i] * n[k * set.nColumns];
   }
   // Departure terms: Σ x_i x_j F_ij n_k over the pairs of each function.
   double weight[8] = {};
