@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "../kernel/aga8.h"
 #include "../kernel/heating_values.h"
@@ -42,8 +43,8 @@ const gerg2008::TemperatureTerms& GergState::terms(double T) {
       if (e.composition == current_->id && sameKey(e.terms.T, T)) return e.terms;
   TemperatureEntry& e = temperatures_.fill();
   e.composition = current_->id;
-  e.terms = gerg2008::temperatureTerms(current_->mixture, T);
-  return e.terms;
+  // Formed in place: the terms are not copied.
+  return *new (&e.terms) gerg2008::TemperatureTerms(gerg2008::temperatureTerms(current_->mixture, T));
 }
 
 GergState::Density GergState::density(const gerg2008::TemperatureTerms& tt, double p) {

@@ -199,6 +199,14 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   };
   for (int k = 0; k < m.nPure; ++k) m.pureExponent[k] = exponentOf(m.pure[k].t);
   for (int k = 0; k < m.nDeparture; ++k) m.departureExponent[k] = exponentOf(m.departure[k].t);
+  for (int k = 0; k < m.nPure; ++k) m.usesC[m.pure[k].c] = true;
+  for (int e = 0; e < m.nExponents; ++e) {
+    const double q = 40.0 * m.exponents[e];
+    const long k = std::lround(q);
+    m.fortieths[e] = (std::fabs(q - static_cast<double>(k)) < 1e-9 && k >= 0 && k < 40 * 32)
+                         ? static_cast<int>(k)
+                         : -1;
+  }
   return true;
 }
 
@@ -206,9 +214,28 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   TemperatureTerms tt;
   tt.T = T;
   const double lnTau = std::log(mix.Tr / T);
-  double power[kMaxPureTerms + kMaxDepartureTerms];  // τ^t of each distinct t
-  for (int e = 0; e < mix.nExponents; ++e)
-    power[e] = mix.exponents[e] == 0.0 ? 1.0 : std::exp(mix.exponents[e] * lnTau);
+  // τ^t of each distinct t. With t = k/40 (every exponent of the tables, −1 ≤ t ≤ 30):
+  // τ^t = τ^n τ^f, n = ⌊t⌋ by products of τ, τ^f by one exp per distinct fraction f.
+  double whole[32];
+  whole[0] = 1.0;
+  const double tau = mix.Tr / T;
+  for (int n = 1; n < 32; ++n) whole[n] = whole[n - 1] * tau;
+  double fraction[40];
+  bool have[40] = {};
+  double power[kMaxPureTerms + kMaxDepartureTerms];
+  for (int e = 0; e < mix.nExponents; ++e) {
+    const int k = mix.fortieths[e];
+    if (k < 0) {
+      power[e] = std::exp(mix.exponents[e] * lnTau);
+      continue;
+    }
+    const int n = k / 40, f = k % 40;
+    if (!have[f]) {
+      fraction[f] = f == 0 ? 1.0 : std::exp(f / 40.0 * lnTau);
+      have[f] = true;
+    }
+    power[e] = whole[n] * fraction[f];
+  }
   auto fill = [](double v, double t, double* c0, double* c1, double* c2, double* c3) {
     *c0 = v;
     *c1 = -t * v;
@@ -217,26 +244,38 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   };
   // B ρr = Σ n τ^t over the terms with d = 1, each with its factor E(0): 1, or
   // exp(−η ε² + β γ) for a departure exponential.
-  double Brhor = 0.0;
+  // C ρr² = Σ n τ^t E(0) over d = 2, plus the δ² part of the d = 1 exponentials: −n for
+  // exp(−δ), n (2η ε − β) E(0) for a departure exponential.
+  double Brhor = 0.0, Crhor2 = 0.0;
   for (int k = 0; k < mix.nPure; ++k) {
     const Term& t = mix.pure[k];
     fill(t.n * power[mix.pureExponent[k]], t.t, &tt.pure[0][k], &tt.pure[1][k], &tt.pure[2][k],
          &tt.pure[3][k]);
     if (t.d == 1) Brhor += tt.pure[0][k];
+    if (t.d == 2) Crhor2 += tt.pure[0][k];
+    if (t.d == 1 && t.c == 1) Crhor2 -= tt.pure[0][k];
   }
   for (int k = 0; k < mix.nDeparture; ++k) {
     const MixtureDepartureTerm& t = mix.departure[k];
     fill(t.n * power[mix.departureExponent[k]], t.t, &tt.departure[0][k], &tt.departure[1][k],
          &tt.departure[2][k], &tt.departure[3][k]);
-    if (t.d != 1) continue;
-    double E0 = 1.0;
+    if (t.d > 2) continue;
+    double E0 = 1.0, E1 = 0.0;
     if (t.group >= 0) {
       const ExpGroup& g = mix.groups[t.group];
       E0 = std::exp(-g.eta * g.epsilon * g.epsilon + g.beta * g.gamma);
+      E1 = 2.0 * g.eta * g.epsilon - g.beta;
     }
-    Brhor += tt.departure[0][k] * E0;
+    if (t.d == 1) {
+      Brhor += tt.departure[0][k] * E0;
+      Crhor2 += tt.departure[0][k] * E0 * E1;
+    } else {
+      Crhor2 += tt.departure[0][k] * E0;
+    }
   }
   tt.B = Brhor / mix.rhor;
+  // Z = 1 + ρ ∂αr/∂ρ: the δ² term of αr gives 2 C ρ² in Z.
+  tt.C = 2.0 * Crhor2 / (mix.rhor * mix.rhor);
   return tt;
 }
 
@@ -248,7 +287,7 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   for (int i = 1; i < 8; ++i) dp[i] = dp[i - 1] * delta;
   double ex[7];  // exp(−δ^c), c = 1 .. 6
   ex[0] = 1.0;
-  for (int c = 1; c < 7; ++c) ex[c] = std::exp(-dp[c]);
+  for (int c = 1; c < 7; ++c) ex[c] = mix.usesC[c] ? std::exp(-dp[c]) : 0.0;
 
   Residual r{};
   auto add = [&r](double f, double D1, double D2, double D3, double c0, double c1, double c2,
@@ -392,7 +431,7 @@ Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   for (int i = 1; i < 8; ++i) dp[i] = dp[i - 1] * delta;
   double ex[7];
   ex[0] = 1.0;
-  for (int c = 1; c < 7; ++c) ex[c] = std::exp(-dp[c]);
+  for (int c = 1; c < 7; ++c) ex[c] = mix.usesC[c] ? std::exp(-dp[c]) : 0.0;
   double A01 = 0.0, A02 = 0.0;
   for (int k = 0; k < mix.nPure; ++k) {
     const Term& t = mix.pure[k];
@@ -508,10 +547,21 @@ DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p
   DensitySolve out{kernel::kIterationsExceeded, std::nan(""), 0};
   const double T = tt.T;
   if (!(p > 0.0) || !(T > 0.0) || !std::isfinite(p) || !std::isfinite(T)) return out;
-  // Start: the root of Z = 1 + B ρ, or the ideal gas where it has none.
+  // Start: the root of Z = 1 + B ρ, improved by Newton steps on ρ (1 + B ρ + C ρ²) = p/(RT)
+  // while they stay near it; the ideal gas where Z = 1 + B ρ has no root.
   const double ideal = p / (kR * T);
   const double disc = 1.0 + 4.0 * tt.B * ideal;
-  const double start = disc > 0.0 ? 2.0 * ideal / (1.0 + std::sqrt(disc)) : ideal;
+  double start = disc > 0.0 ? 2.0 * ideal / (1.0 + std::sqrt(disc)) : ideal;
+  if (disc > 0.0) {
+    double r = start;
+    for (int i = 0; i < 3; ++i) {
+      const double f = r * (1.0 + tt.B * r + tt.C * r * r) - ideal;
+      const double df = 1.0 + 2.0 * tt.B * r + 3.0 * tt.C * r * r;
+      if (!(df > 0.0)) break;
+      r -= f / df;
+    }
+    if (r > 0.5 * start && r < 2.0 * start) start = r;
+  }
   Root gas = newtonRoot(mix, tt, p, start, true);
   out.steps = gas.steps;
   const bool cold = T < 1.25 * mix.Tr;

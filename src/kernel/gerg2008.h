@@ -54,9 +54,11 @@ struct Mixture {
   // The distinct τ exponents of all terms: τ^t is formed once for each.
   int nExponents;
   double exponents[kMaxPureTerms + kMaxDepartureTerms];
+  int fortieths[kMaxPureTerms + kMaxDepartureTerms];  // 40 t when an integer in 0 .. 1279, else −1
   int pureExponent[kMaxPureTerms];
   int departureExponent[kMaxDepartureTerms];
   double lnRhocSum;  // Σ x_i ln ρc,i of the ideal-gas part
+  bool usesC[7];     // exp(−δ^c) needed by a pure term, c = 1 .. 6
 
   // Ideal gas: the components present.
   int nIdeal;
@@ -82,6 +84,7 @@ bool mixtureOf(const double* libraryFractions, Mixture* out);
 struct TemperatureTerms {
   double T;
   double B;  // second virial coefficient [dm³/mol]: lim αr/ρ as ρ → 0
+  double C;  // third virial coefficient [dm⁶/mol²]: the ρ² term of Z
   double pure[4][kMaxPureTerms];
   double departure[4][kMaxDepartureTerms];
 };
