@@ -220,6 +220,7 @@ void expectGasRoots(const gerg::Mixture& m, const double* T_K, int nT, const dou
       ASSERT_EQ(d.status, pelorix::kernel::kNormal);
       const exact::Properties pr = gerg::properties(m, T_K[i], d.rho);
       EXPECT_NEAR(pr.p / 1000.0, p_kPa[j], 1e-11 * p_kPa[j]);
+      EXPECT_NEAR(d.Z, pr.Z, 2e-15 * pr.Z);  // the solve's Z, its sums in another order
       EXPECT_GT(pr.dpdrho, 0.0);
       EXPECT_TRUE(std::isfinite(pr.w2) && pr.w2 > 0.0 && pr.cv > 0.0);
     }

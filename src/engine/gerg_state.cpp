@@ -47,13 +47,11 @@ const gerg2008::TemperatureTerms& GergState::terms(double T) {
   return *new (&e.terms) gerg2008::TemperatureTerms(gerg2008::temperatureTerms(current_->mixture, T));
 }
 
-GergState::Density GergState::density(const gerg2008::TemperatureTerms& tt, double p) {
+gerg2008::DensitySolve GergState::density(const gerg2008::TemperatureTerms& tt, double p) {
   if (on_)
     for (const StateEntry& e : states_.entry)
       if (e.composition == current_->id && sameKey(e.T, tt.T) && sameKey(e.p, p)) return e.density;
-  Density d;
-  d.solve = gerg2008::gasDensity(current_->mixture, tt, p);
-  d.Z = 1.0 + gerg2008::residual(current_->mixture, tt, d.solve.rho).A01;
+  const gerg2008::DensitySolve d = gerg2008::gasDensity(current_->mixture, tt, p);
   StateEntry& e = states_.fill();
   e.composition = current_->id;
   e.T = tt.T;
@@ -103,10 +101,9 @@ int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& r) {
   g.dMrx = mix->M;
 
   // Base state: density, Z, mass density [kg/m³ = mol/dm³ · g/mol] and relative densities.
-  const GergState::Density b = state.density(state.terms(g.dTb), g.dPb / 1000.0);
-  const gerg2008::DensitySolve& base = b.solve;
+  const gerg2008::DensitySolve base = state.density(state.terms(g.dTb), g.dPb / 1000.0);
   g.dDb = base.rho;
-  g.dZb = b.Z;
+  g.dZb = base.Z;
   g.dRhob = base.rho * mix->M;
   const aga8::RelativeDensity rd =
       aga8::relativeDensity(mix->M, g.dZb, g.dTb, g.dPb / kernel::kPaPerMPa);
@@ -115,7 +112,7 @@ int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& r) {
 
   // Flowing state and every property there.
   const gerg2008::TemperatureTerms& tf = state.terms(g.dTf);
-  const gerg2008::DensitySolve flowing = state.density(tf, g.dPf / 1000.0).solve;
+  const gerg2008::DensitySolve flowing = state.density(tf, g.dPf / 1000.0);
   const gerg2008::AtTemperature model{*mix, tf};
   const exact::Properties pr = exact::properties(model, g.dTf, flowing.rho);
   g.dDf = flowing.rho;

@@ -24,13 +24,9 @@ class GergState {
   const gerg2008::Mixture* mixture(const double* adMixture);
   // Temperature terms of the mixture last returned at T [K]. Valid until the next call.
   const gerg2008::TemperatureTerms& terms(double T);
-  // The gas density at p [kPa] with the terms of the mixture last returned (kept for the last
-  // states), and Z there.
-  struct Density {
-    gerg2008::DensitySolve solve;
-    double Z;
-  };
-  Density density(const gerg2008::TemperatureTerms& tt, double p_kPa);
+  // The gas density and Z at p [kPa] with the terms of the mixture last returned (kept for the
+  // last states).
+  gerg2008::DensitySolve density(const gerg2008::TemperatureTerms& tt, double p_kPa);
 
  private:
   struct CompositionEntry {
@@ -46,7 +42,7 @@ class GergState {
   struct StateEntry {
     uint64_t composition = 0;
     double T, p;
-    Density density;
+    gerg2008::DensitySolve density;
   };
   bool on_ = true;
   uint64_t nextId_ = 1;

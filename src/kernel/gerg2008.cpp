@@ -478,6 +478,7 @@ struct Root {
   bool found;
   double rho;
   int steps;
+  double Z;
 };
 
 // Newton iteration in ln ρ from rho0 on p(ρ) = p, kept inside a bracket (lo, hi): a step out of
@@ -505,7 +506,11 @@ Root newtonRoot(const Mixture& mix, const TemperatureTerms& tt, double p, double
     if (rising) {
       const double dln = (p - s.p) / (rho * s.dpdrho);
       // Quadratic convergence: after a step this small the next one is below rounding.
-      if (std::fabs(dln) < kTolerance) return {true, rho * (1.0 + dln), step};
+      if (std::fabs(dln) < kTolerance) {
+        // ρ ∂Z/∂ρ = A01 + A02 = (∂p/∂ρ)_T/(RT) − Z
+        const double rhoDZ = s.dpdrho / (kR * tt.T) - s.Z;
+        return {true, rho * (1.0 + dln), step, s.Z + rhoDZ * dln};
+      }
       next = rho * std::exp(std::fmax(-1.0, std::fmin(1.0, dln)));
     }
     if (!(next > lo && (hi == 0.0 || next < hi))) {
@@ -514,10 +519,10 @@ Root newtonRoot(const Mixture& mix, const TemperatureTerms& tt, double p, double
       else
         next = lo > 0.0 ? std::sqrt(lo * hi) : 0.5 * hi;
     }
-    if (hi > 0.0 && (hi - lo) < 1e-15 * hi) return {false, rho, step};
+    if (hi > 0.0 && (hi - lo) < 1e-15 * hi) return {false, rho, step, std::nan("")};
     rho = next;
   }
-  return {false, rho, kMaxSteps};
+  return {false, rho, kMaxSteps, std::nan("")};
 }
 
 // Reduced Gibbs energy g/(RT) at (T, ρ) less its ideal-gas part at T: Z + ln ρ + αr.
@@ -544,7 +549,7 @@ bool risingBelow(const Mixture& mix, const TemperatureTerms& tt, double rho) {
 // isotherm may have a loop: the gas root must have a rising isotherm below it, a gas root denser
 // than ρr below Tr is taken for a liquid, and a dense root is looked for from δ = 3 as well.
 DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p) {
-  DensitySolve out{kernel::kIterationsExceeded, std::nan(""), 0};
+  DensitySolve out{kernel::kIterationsExceeded, std::nan(""), 0, std::nan("")};
   const double T = tt.T;
   if (!(p > 0.0) || !(T > 0.0) || !std::isfinite(p) || !std::isfinite(T)) return out;
   // Start: the root of Z = 1 + B ρ, improved by Newton steps on ρ (1 + B ρ + C ρ²) = p/(RT)
@@ -565,7 +570,7 @@ DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p
   Root gas = newtonRoot(mix, tt, p, start, true);
   out.steps = gas.steps;
   const bool cold = T < 1.25 * mix.Tr;
-  Root dense{false, 0.0, 0};
+  Root dense{false, 0.0, 0, std::nan("")};
   if (cold) {
     if (gas.found && ((T < mix.Tr && gas.rho > mix.rhor) || !risingBelow(mix, tt, gas.rho)))
       gas.found = false;
@@ -574,6 +579,7 @@ DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p
   }
   if (gas.found) {
     out.rho = gas.rho;
+    out.Z = gas.Z;
     out.status = kernel::kNormal;
     if (dense.found && reducedGibbs(mix, tt, dense.rho) < reducedGibbs(mix, tt, gas.rho))
       out.status = kTwoPhase;
@@ -581,7 +587,10 @@ DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p
   }
   if (cold) {
     out.status = kLiquidLike;
-    if (dense.found) out.rho = dense.rho;
+    if (dense.found) {
+      out.rho = dense.rho;
+      out.Z = dense.Z;
+    }
   }
   return out;
 }

@@ -115,6 +115,8 @@ struct DensitySolve {
   std::int32_t status;
   double rho;   // [mol/dm³]
   int steps;    // Newton steps of the gas root
+  double Z;     // compression factor at rho (to first order from the last Newton point: the
+                // step is below 1e-9, the error below rounding)
 };
 DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p_kPa);
 
