@@ -134,7 +134,9 @@ int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& r) {
   g.dCstar = 0.0;
   if (r.cstar == PELORIX_CSTAR_EXACT) {
     const bool notSubsonic = plenumReachesSound(g.dSOS, r.velocity);
-    writeExactCstar(notSubsonic ? exact::CriticalFlow{} : exact::criticalFlow(model, upstreamOf(g), r.velocity),
+    const GergAtLastTemperature throatModel(*mix, tf);
+    writeExactCstar(notSubsonic ? exact::CriticalFlow{}
+                                : exact::criticalFlow(throatModel, upstreamOf(g), r.velocity),
                     notSubsonic, g, r.throat);
   }
   if (r.heatingValues) heating::addMolarHeatingValues(g.dCbtj, g.adMixture, &g.dHhvMol, &g.dLhvMol);

@@ -3,6 +3,7 @@
 #ifndef PELORIX_SRC_ENGINE_GERG_STATE_H
 #define PELORIX_SRC_ENGINE_GERG_STATE_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "PelorixRecords.h"
@@ -12,6 +13,34 @@
 namespace pelorix::engine {
 
 struct Request;
+
+// GERG-2008 as a model of the property code that keeps the temperature terms and the ideal-gas
+// functions of the last temperature asked for: the throat's search evaluates several densities
+// at each temperature. The same numbers as forming them anew.
+class GergAtLastTemperature {
+ public:
+  GergAtLastTemperature(const gerg2008::Mixture& mix, const gerg2008::TemperatureTerms& tt)
+      : mix_(mix), tt_(tt), idealT_(std::nan("")) {}
+  double molarMass() const { return mix_.M; }
+  double gasConstant() const { return gerg2008::kR; }
+  exact::Residual residual(double T, double rho) const {
+    if (!(T == tt_.T)) tt_ = gerg2008::temperatureTerms(mix_, T);
+    return gerg2008::residual(mix_, tt_, rho);
+  }
+  exact::Ideal ideal(double T) const {
+    if (!(T == idealT_)) {
+      ideal_ = gerg2008::ideal(mix_, T);
+      idealT_ = T;
+    }
+    return ideal_;
+  }
+
+ private:
+  const gerg2008::Mixture& mix_;
+  mutable gerg2008::TemperatureTerms tt_;
+  mutable double idealT_;
+  mutable exact::Ideal ideal_{};
+};
 
 class GergState {
  public:
