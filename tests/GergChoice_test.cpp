@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "FlowCal.h"
+#include "NGCal.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
 #include "kernel/gerg2008_tables.h"
@@ -224,6 +225,27 @@ TEST(GergChoice, RangeFlags) {
     EXPECT_NE(f & PELORIX_RANGE_BIT(PELORIX_RANGE_STATUS_DENSE_STATE), 0u);
     EXPECT_EQ(f & PELORIX_RANGE_BIT(PELORIX_RANGE_STATUS_UNKNOWN), 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A record that GERG-2008 filled and that then goes to SOS unchanged is recomputed by DETAIL:
+// the results are DETAIL's, not GERG-2008's taken for its own.
+TEST(GergChoice, DetailAfterGergRecomputes) {
+  NGParSTRUCT a = pelorix::sample::demonstrationGas();
+  SOS(&a);
+  ASSERT_EQ(a.lStatus, NORMAL);
+  const NGParSTRUCT detail = a;
+  ASSERT_EQ(GasCal(&a, 0.0, kGerg, nullptr), NORMAL);
+  EXPECT_NE(a.dZf, detail.dZf);
+  SOS(&a);
+  ASSERT_EQ(a.lStatus, NORMAL);
+  EXPECT_EQ(a.dZf, detail.dZf);
+  EXPECT_EQ(a.dDf, detail.dDf);
+  EXPECT_EQ(a.dSOS, detail.dSOS);
+  EXPECT_EQ(a.dMrx, detail.dMrx);
 }
 
 }  // namespace

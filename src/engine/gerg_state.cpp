@@ -87,7 +87,9 @@ void writeNaN(NGParSTRUCT& g) {
 
 int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& r) {
   NGParSTRUCT g = *record;
-  g.bForceUpdate = 0;
+  // The record leaves with the force flag set: its results are GERG-2008's, so a DETAIL run that
+  // receives it next (SOS, Crit) must recompute rather than take them for its own.
+  g.bForceUpdate = 1;
   g.dHhvMol = 0.0;
   g.dLhvMol = 0.0;
   const gerg2008::Mixture* mix = state.mixture(g.adMixture);
