@@ -7,9 +7,11 @@
 //             that is not finite, a cv not above zero or a squared speed of sound not above
 //             zero; GasCal and GasStateCal return the status they leave, and GasStateCal
 //             9000 beside properties that are all finite with cv and w² above zero;
-//   sonic     a C* that Crit reports with status 9000 is that of a sonic throat: within 1e-3
-//             (relative) of the exact throat's C* (GasCal, fresh engine) wherever that one is
-//             found;
+//   sonic     a C* that Crit reports with status 9000 at a state of the nominal range
+//             (T_MIN..T_MAX, up to P_MAX) is that of a sonic throat: within 1e-3 (relative) of
+//             the exact throat's C* (GasCal, fresh engine) wherever that one is found (outside
+//             the range, where the range flags already call the result doubtful, an isentrope
+//             of a rich gas can hold a second sonic point that the search may take);
 //   fresh     a forced call (bForceUpdate set) on the used engine gives the record, byte for
 //             byte, that the same call gives on a fresh engine: SOS and the AGA 8 run with the
 //             AGA 10 properties (fresh), Crit (fresh-crit), the AGA 8 run with the entropy
@@ -164,6 +166,7 @@ void zeroResults(NGParSTRUCT& r) {
 // The sonic oracle: Crit's C* (after, from the record before) against the exact throat's.
 void checkCstarSonic(const NGParSTRUCT& before, const NGParSTRUCT& after, double v) {
   if (!oracleOn("sonic") || after.lStatus != NORMAL || !std::isfinite(after.dCstar)) return;
+  if (!(before.dTf >= T_MIN && before.dTf <= T_MAX && before.dPf <= P_MAX)) return;
   NGParSTRUCT exact = before;
   exact.bForceUpdate = 1;
   onFreshEngine([&] { GasCal(&exact, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr); });
