@@ -6,7 +6,8 @@ the ISO 5167-2 orifice flow, over NumPy arrays and pandas DataFrames.
 - :func:`orifice` calculates orifice meter runs.
 - :func:`quality` calculates the ISO 6976:2016 gas quality of compositions alone.
 - :func:`batch` calculates a DataFrame of meter runs or gas states with the columns of
-  ``pelorix batch``, by the command line's own row layer.
+  ``pelorix batch``, by the command line's own row layer; or a CSV file, or an iterator of
+  DataFrames, in bounded chunks (``chunksize``, ``output``).
 - :func:`pelorix.dask.batch` maps :func:`batch` over the partitions of a Dask DataFrame.
 
 The calculation runs without the interpreter lock, on as many threads as ``threads`` asks
@@ -23,6 +24,7 @@ from typing import Any, Dict, List, Literal, Mapping, Optional, Sequence, Tuple,
 
 import numpy as np
 
+from . import _chunks
 from . import _pelorix as _ext
 from .report import report
 
@@ -768,6 +770,8 @@ def batch(
     errors: Literal["raise", "keep"] = "raise",
     other_columns: Literal["pass", "refuse"] = "pass",
     c6plus_split: Optional[str] = None,
+    chunksize: Optional[int] = None,
+    output=None,
 ) -> "pandas.DataFrame":  # noqa: F821
     """The rows of a DataFrame with the columns of a ``pelorix batch`` CSV file, calculated by
     the command line's row layer: meter runs (the input fields of the flow record, ``dPf``,
@@ -822,12 +826,31 @@ def batch(
         ``"raise"`` (default): a bad row raises ``ValueError`` naming the row (its index label)
         and the fields. ``"keep"``: bad rows are returned as the command line writes them, with
         ``outcome`` ``error`` and the reason in ``error``.
+    chunksize, output
+        In bounded chunks: ``df`` may also be a CSV file (a path or a file object, read as
+        texts, every cell as the file has it, ``chunksize`` rows at a time, 5000 by default) or
+        an iterator of DataFrames (each one a chunk, cut into ``chunksize`` rows when given). A
+        DataFrame with ``chunksize`` is calculated ``chunksize`` rows at a time. Without
+        ``output`` these return an iterator of result frames, one a chunk, the rows in input
+        order; with ``output`` (a path or a text file object) the results are written there as
+        one CSV file (one header, no index) and the number of rows written is returned. Memory
+        is that of one chunk, whatever the input's length; each row's values are those of the
+        whole frame at once. The first chunk is calculated before this returns, so that a bad
+        header raises here; a bad row of a later chunk (``errors="raise"``) raises when its
+        chunk is reached, its label the CSV file's row number from 0.
 
     A bad header (a repeated or misspelt column, a missing required column, no component)
     always raises ``ValueError``; something other than a DataFrame raises ``TypeError``.
     """
     import pandas as pd
 
+    if chunksize is not None or output is not None or (not isinstance(df, pd.DataFrame) and _chunks.is_source(df)):
+        options = dict(kind=kind, units=units, unit=tuple(unit), normalize=normalize, methods=methods, cstar=cstar,
+                       atmospheric_pressure=atmospheric_pressure, iso6976=iso6976, combustion=combustion,
+                       metering=metering, metering_pressure=metering_pressure, threads=threads, errors=errors,
+                       other_columns=other_columns, c6plus_split=c6plus_split)
+        chunks = _chunks.results(df, chunksize, lambda frame: batch(frame, **options))
+        return chunks if output is None else _chunks.write(chunks, output)
     if not isinstance(df, pd.DataFrame):
         raise TypeError(f"df: expected a pandas DataFrame, got {type(df).__name__}")
     threads = _threads(threads)
