@@ -72,13 +72,15 @@ def results(source, chunksize, calculate):
 
 def write(chunks, output) -> int:
     """Writes result chunks as one CSV file (the header once, no index) to a path or a text file
-    object; returns the number of rows written."""
+    object, each chunk when it is calculated; returns the number of rows written."""
     rows = 0
     own = isinstance(output, (str, os.PathLike))
     stream = open(output, "w", newline="", encoding="utf-8") if own else output
     try:
         for k, frame in enumerate(chunks):
-            frame.to_csv(stream, header=(k == 0), index=False, lineterminator="\n")
+            # A chunk's text is made whole before it is written: an interruption between chunks
+            # (KeyboardInterrupt, a bad row of the next chunk) leaves whole rows only.
+            stream.write(frame.to_csv(header=(k == 0), index=False, lineterminator="\n"))
             rows += len(frame)
     finally:
         if own:
