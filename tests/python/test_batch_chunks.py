@@ -193,3 +193,36 @@ def test_dask_partitions_in_chunks_equal_the_whole_frame(tmp_path, chunksize):
     assert_identical(result.reset_index(drop=True), expected)
     with pytest.raises(ValueError, match="chunksize"):
         pelorix.dask.batch(ddf, chunksize=0)
+
+
+GAS_ROWS = """dPf,dTf,dCbtj,dPb,dTb,methane,ethane,nitrogen,CO2
+750psia,65F,60F-14.73psia,,,96.5,1.8,1.2,0.5
+5MPa,290K,0,,,90,6,3,1
+1200psig,10C,1,,,94,3,2,1
+8MPa,300K,3,101.325kPa,15C,88,8,3,0.9
+"""
+
+
+@pytest.mark.parametrize("keywords", [
+    dict(units="us", unit=["density=kg/m3"]),
+    dict(iso6976=True, combustion="15C", kind="gas"),
+    dict(metering="60F", normalize=True),
+    dict(methods="aga10", cstar=True),
+])
+def test_gas_rows_with_options_in_chunks_equal_the_whole_frame(keywords):
+    options = dict(atmospheric_pressure="14.696psia", errors="keep", **keywords)
+    expected = pelorix.batch(pd.read_csv(io.StringIO(GAS_ROWS), dtype=str, keep_default_na=False), **options)
+    for chunksize in (1, 3):
+        assert_identical(pd.concat(pelorix.batch(io.StringIO(GAS_ROWS), chunksize=chunksize, **options)), expected)
+
+
+def test_written_text_does_not_depend_on_the_chunk_size(tmp_path):
+    # Bad rows (empty codes, error texts) in some chunks and not in others.
+    texts = set()
+    for chunksize in (1, 2, 5, 1000):
+        out = io.StringIO()
+        rows = pelorix.batch(BAD_ROWS, chunksize=chunksize, errors="keep", output=out)
+        texts.add(out.getvalue())
+    assert len(texts) == 1
+    text = texts.pop()
+    assert text.count("\n") == rows + 1 and text.splitlines()[0].startswith("dCbtj,")
