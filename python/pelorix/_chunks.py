@@ -38,7 +38,8 @@ def frames(source, chunksize):
 
     if isinstance(source, (str, os.PathLike)) or (hasattr(source, "read") and not isinstance(source, TextFileReader)):
         size = chunk_size(chunksize if chunksize is not None else DEFAULT_CHUNK_ROWS)
-        with pd.read_csv(source, dtype=str, keep_default_na=False, chunksize=size) as reader:
+        # A byte order mark before the header is no part of the first column's name.
+        with pd.read_csv(source, dtype=str, keep_default_na=False, chunksize=size, encoding="utf-8-sig") as reader:
             yield from reader
         return
     if not isinstance(source, collections.abc.Iterable):

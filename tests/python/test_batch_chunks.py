@@ -46,7 +46,7 @@ def test_chunks_of_a_csv_file_equal_the_whole_frame(tmp_path, chunksize, threads
     assert_identical(pd.concat(chunks), expected)
 
 
-@pytest.mark.parametrize("source", ["path", "str", "binary file", "text file", "frames", "frame"])
+@pytest.mark.parametrize("source", ["path", "str", "binary file", "text file", "frames", "frame", "BOM and CR LF"])
 def test_every_kind_of_source_gives_the_same_rows(tmp_path, source):
     path = generated_runs(tmp_path, 120)
     expected = whole(path)
@@ -58,6 +58,9 @@ def test_every_kind_of_source_gives_the_same_rows(tmp_path, source):
         given = io.BytesIO(path.read_bytes())
     elif source == "text file":
         given = io.StringIO(path.read_text())
+    elif source == "BOM and CR LF":
+        given = tmp_path / "bom.csv"
+        given.write_bytes(b"\xef\xbb\xbf" + path.read_bytes().replace(b"\n", b"\r\n"))
     elif source == "frames":
         given = iter(pd.read_csv(path, dtype=str, keep_default_na=False, chunksize=50))
     else:
