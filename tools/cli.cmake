@@ -48,7 +48,7 @@ target_link_libraries(pelorix_cli_support
   PUBLIC pelorix_cli_core nlohmann_json::nlohmann_json Threads::Threads
   PRIVATE pelorix_warnings ${pelorix_report_libraries})
 
-add_executable(pelorix pelorix_cli.cpp cli/meter.cpp)
+add_executable(pelorix pelorix_cli.cpp cli/meter.cpp cli/meter_report.cpp)
 target_link_libraries(pelorix PRIVATE pelorix_cli_support CLI11::CLI11 pelorix_warnings)
 
 # pelorix qtr, verify-log and correct: the flow-computer records, SHA-256 hash chains (OpenSSL's

@@ -294,7 +294,11 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
   for (FieldError& e : errors) input.addError(std::move(e));
   const std::vector<FieldError> all = input.finish();
   if (!all.empty()) return reportErrors(source, all, lines);
-  if (road == "standard") return printStandardOrifice(input.inputs().flow, input.inputs().methods, asJson);
+  if (road == "standard") {
+    MeterReportRequest standardReport{report.path, source, bytes, {}};
+    for (const GivenValue& g : givenValues(doc)) standardReport.given.emplace_back(g.name, g.text);
+    return printStandardOrifice(input.inputs().flow, input.inputs().methods, asJson, standardReport);
+  }
 
   const Result r = compute(input.inputs());
   NGCal_UnInit();

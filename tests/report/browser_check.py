@@ -160,6 +160,27 @@ def check_complete(name, parsed, doc):
         print(f"{name}: all {len(wanted)} results of the JSON output are on the page")
 
 
+def check_meter_page(name, parsed, doc, run_file):
+    """Every number of a meter run's JSON output is on its page, with the device, the flags'
+    codes and the input's SHA-256; a doubtful run says so."""
+    shown = {pointer for pointer, _ in parsed.numbers}
+    wanted = [f"/{key}" for key, value in doc.items()
+              if isinstance(value, (int, float)) and not isinstance(value, bool) and key != "status"
+              or value is None]
+    missing = [p for p in wanted if p not in shown]
+    if missing:
+        fail(f"{name}: not on the page: {', '.join(missing)}")
+    else:
+        print(f"{name}: all {len(wanted)} results of the JSON output are on the page")
+    text = "".join(parsed.text)
+    with open(run_file, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    needed = [doc["device"], digest] + doc["flags"] + (["Doubtful result"] if doc["doubtful"] else [])
+    for item in needed:
+        if item not in text:
+            fail(f"{name}: {item!r} is not on the page")
+
+
 def no_markup_from(name, parsed, hostile):
     allowed = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "h3", "div", "strong", "table", "tr",
                "tbody", "th", "td", "p", "section", "figure", "svg", "text", "rect", "line", "path", "circle", "footer", "span"}
@@ -230,6 +251,18 @@ def main():
         if hashlib.sha256(f.read()).hexdigest() not in text:
             fail("batch: the page does not show the input's SHA-256")
     check_totals(out_csv, text)
+
+    # Differential-pressure meter runs by the unrounded road: a Venturi tube with flags, and
+    # the orifice command's standard road of the demonstration run.
+    meter_runs = [("meter", ["meter", "-i", os.path.join(samples, "report", "venturi_run.json")]),
+                  ("standard", ["orifice", "-i", os.path.join(samples, "cli", "demo_run.json"), "--road",
+                                "standard"])]
+    for name, command in meter_runs:
+        meter_page = os.path.join(out_dir, name + ".html")
+        doc = json.loads(pelorix(binary, *command, "--json", "--report", meter_page).stdout)
+        parsed = render(browser, meter_page, out_dir, name)
+        check_numbers(name, parsed, doc)
+        check_meter_page(name, parsed, doc, command[2])
 
     # Hostile texts: in the file name, in the time cells and in a cell that fails.
     hostile_dir = tempfile.mkdtemp(prefix="pelorix_hostile_")

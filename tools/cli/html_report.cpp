@@ -332,6 +332,12 @@ std::string runReportHtml(const ReportHeader& header, const std::vector<GivenVal
   return s + pageEnd();
 }
 
+std::string reportPageStart(const std::string& title) { return pageStart(title); }
+std::string reportHeaderTable(const ReportHeader& header, const PelorixMethods& methods) {
+  return headerTable(header, methods);
+}
+std::string reportPageEnd() { return pageEnd(); }
+
 // --- batches ---------------------------------------------------------------------------
 
 BatchReportRow batchReportRow(const RowOutcome& row, std::size_t line, std::string time) {

@@ -33,6 +33,12 @@ struct ReportHeader {
 std::string runReportHtml(const ReportHeader& header, const std::vector<GivenValue>& given, const Result& r,
                           const OutputUnits& units);
 
+// Parts of every page, for the pages of other calculations: the document's start with the
+// style, the table of what was computed when and by what, and the end.
+std::string reportPageStart(const std::string& title);
+std::string reportHeaderTable(const ReportHeader& header, const PelorixMethods& methods);
+std::string reportPageEnd();
+
 // What the batch page keeps of one row (values in the records' units: Pa, K, m³/s, kg/s, MJ/s).
 struct BatchReportRow {
   std::size_t line = 0;  // line of the file the row starts on

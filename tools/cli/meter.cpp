@@ -17,6 +17,7 @@
 #include "csv.hpp"
 #include "field_meter_row.hpp"
 #include "json_reader.hpp"
+#include "meter_report.hpp"
 #include "meter_row.hpp"
 #include "RangeCheck.h"
 #include "text.hpp"
@@ -73,6 +74,20 @@ void printOutcome(const MeterOutcome& o, bool json) {
   std::printf("%-14s %s\n", "flags", flags.empty() ? "-" : flags.c_str());
 }
 
+// Writes the run's page; the exit code of the run, or that of bad input when it cannot.
+int withReport(const MeterOutcome& o, const MeterReportRequest& request, const std::string& command, int rc) {
+  if (request.path.empty() || !o.errors.empty()) return rc;
+  std::vector<GivenValue> given;
+  for (const auto& [name, text] : request.given) given.push_back({name, text});
+  std::string error;
+  if (!writeMeterReport(request.path, command, request.inputName, request.inputBytes, given, o,
+                        outcomeJson(o).dump(2), error)) {
+    std::cerr << "pelorix: --report: " << error << '\n';
+    return kExitBadInput;
+  }
+  return rc;
+}
+
 int exitOf(const MeterOutcome& o) {
   if (!o.errors.empty()) {
     for (const std::string& e : o.errors) std::cerr << "pelorix: " << e << '\n';
@@ -106,7 +121,14 @@ int runFile(const MeterCommand& c, PelorixMethods methods, bool json) {
   }
   const MeterOutcome o = computeMeter(withDevice(texts, c.device), methods, c.solve);
   if (o.errors.empty()) printOutcome(o, json);
-  return exitOf(o);
+  MeterReportRequest report;
+  report.path = c.report;
+  report.inputName = c.input == "-" ? "<stdin>" : c.input;
+  report.inputBytes = text;
+  for (const GivenValue& g : givenValues(doc)) report.given.emplace_back(g.name, g.text);
+  if (!c.device.empty()) report.given.emplace_back("--device", c.device);
+  if (!c.solve.empty()) report.given.emplace_back("--solve", c.solve);
+  return withReport(o, report, "meter", exitOf(o));
 }
 
 // Writes a batch's output to --output; returns rc, or the bad-input code when it cannot.
@@ -209,6 +231,8 @@ MeterCommand& addMeterCommand(CLI::App& app) {
   c.app->add_option("--device", c.device, "device of every run (overrides the key device), e.g. sonic, linear, "
                                           "ultrasonic or a differential-pressure device");
   c.app->add_flag("--json", c.json, "machine-readable output");
+  c.app->add_option("--report", c.report, "also write a calculation report of the run: one self-contained HTML page")
+      ->excludes("--batch");
   c.app->footer(keysHelp());
   return c;
 }
@@ -223,11 +247,12 @@ int runMeterCommand(const MeterCommand& c, PelorixMethods methods, bool json) {
   return runFile(c, methods, json || c.json);
 }
 
-int printStandardOrifice(const FlowParSTRUCT& flow, PelorixMethods methods, bool json) {
+int printStandardOrifice(const FlowParSTRUCT& flow, PelorixMethods methods, bool json,
+                         const MeterReportRequest& report) {
   methods.iCstar = PELORIX_CSTAR_NONE;
   const MeterOutcome o = computeMeterOfFlowRecord(flow, methods);
   printOutcome(o, json);
-  return exitOf(o);
+  return withReport(o, report, "orifice --road standard", exitOf(o));
 }
 
 }  // namespace pelorix::cli

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FlowCal.h"
 #include "PelorixMethods.h"
@@ -21,13 +23,23 @@ struct MeterCommand {
   std::string solve;       // flow, bore, dp ("": the file's own)
   std::string device;      // device of every run ("": the file's own)
   bool json = false;
+  std::string report;      // calculation report of a run file ("": none)
 };
 
 // Adds the command `meter` to the program; the returned object lives as long as the program.
 MeterCommand& addMeterCommand(CLI::App& app);
 // Runs it; returns the exit code (0 fine, 1 doubtful, 2 bad input).
 int runMeterCommand(const MeterCommand& command, PelorixMethods methods, bool json);
-// The orifice run of a flow record by the unrounded road, printed as the meter command does.
-int printStandardOrifice(const FlowParSTRUCT& flow, PelorixMethods methods, bool json);
+// The report asked for with a run: the page's file, the input's name as shown and its bytes,
+// its keys as typed.
+struct MeterReportRequest {
+  std::string path;  // "": none
+  std::string inputName, inputBytes;
+  std::vector<std::pair<std::string, std::string>> given;
+};
+// The orifice run of a flow record by the unrounded road, printed as the meter command does,
+// and its report when asked for.
+int printStandardOrifice(const FlowParSTRUCT& flow, PelorixMethods methods, bool json,
+                         const MeterReportRequest& report = {});
 
 }  // namespace pelorix::cli
