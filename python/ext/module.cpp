@@ -320,6 +320,68 @@ py::dict recordRows(const std::string& kindName, std::size_t rows, const py::dic
   return out.result(names);
 }
 
+// Orifice rows of the flow record by the unrounded road, as `pelorix orifice --road standard`
+// computes them: the input checks of recordRows, then the meter run of the same record.
+py::dict standardOrificeRows(std::size_t rows, const py::dict& fields, const DoubleArray& percent,
+                             const std::vector<bool>& named, bool normalize, const std::string& methods,
+                             const std::map<std::string, std::string>& rename, int threads) {
+  const std::vector<RecordInput> inputs = recordInputs(RowKind::Orifice, rows, fields);
+  if (named.size() != NUMBEROFCOMPONENTS) throw py::value_error("named: one flag a component expected");
+  const Rows pct = rowsOf(percent, rows, NUMBEROFCOMPONENTS, "composition");
+  const InputOptions options = inputOptions(normalize, methods, false);
+  std::vector<MeterOutcome> outcomes(rows);
+  std::vector<std::string> errors(rows);
+  forEachRow(rows, threads, [&](std::size_t i) {
+    InputBuilder builder(RowKind::Orifice, options);
+    Composition composition;
+    for (int c = 0; c < NUMBEROFCOMPONENTS; ++c) {
+      composition.pct[c] = pct(i)[c];
+      composition.given[c] = named[c];
+    }
+    builder.setComposition(composition, false);
+    for (const RecordInput& in : inputs) in.set(builder, i);
+    std::vector<FieldError> refused = builder.finish();
+    if (!refused.empty()) {
+      errors[i] = refusal(refused, rename);
+      return;
+    }
+    PelorixMethods m = builder.inputs().methods;
+    m.iCstar = PELORIX_CSTAR_NONE;
+    outcomes[i] = computeMeterOfFlowRecord(builder.inputs().flow, m);
+  });
+  py::dict out;
+  py::array_t<bool> calculated(static_cast<py::ssize_t>(rows)), doubtful(static_cast<py::ssize_t>(rows));
+  py::array_t<long> status(static_cast<py::ssize_t>(rows));
+  py::list device, flags, error;
+  std::map<std::string, py::array_t<double>> values;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const MeterOutcome& o = outcomes[i];
+    const bool ok = errors[i].empty();
+    calculated.mutable_at(i) = ok;
+    doubtful.mutable_at(i) = ok && o.doubtful;
+    status.mutable_at(i) = ok ? o.status : 0;
+    device.append(ok ? Meter_DeviceCode(o.run.iDevice) : "");
+    flags.append(py::cast(o.flags));
+    error.append(errors[i]);
+    for (const MeterValue& v : o.values) {
+      auto it = values.find(v.name);
+      if (it == values.end()) {
+        it = values.emplace(v.name, py::array_t<double>(static_cast<py::ssize_t>(rows))).first;
+        for (std::size_t k = 0; k < rows; ++k) it->second.mutable_at(k) = std::nan("");
+      }
+      it->second.mutable_at(i) = v.value;
+    }
+  }
+  out["calculated"] = calculated;
+  out["error"] = error;
+  out["device"] = device;
+  out["status"] = status;
+  for (auto& [name, column] : values) out[py::str(name)] = column;
+  out["flags"] = flags;
+  out["doubtful"] = doubtful;
+  return out;
+}
+
 #include "gas_states.hpp"
 
 // The columns of a batch, all of one length; returns the number of rows.
@@ -533,6 +595,8 @@ PYBIND11_MODULE(_pelorix, m) {
   m.def("record_rows", &recordRows, py::arg("kind"), py::arg("rows"), py::arg("fields"), py::arg("percent"),
         py::arg("named"), py::arg("plenum_velocity"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"),
         py::arg("rename"), py::arg("threads"), py::arg("atmospheric_pressure") = "");
+  m.def("standard_orifice_rows", &standardOrificeRows, py::arg("rows"), py::arg("fields"), py::arg("percent"),
+        py::arg("named"), py::arg("normalize"), py::arg("methods"), py::arg("rename"), py::arg("threads"));
   m.def("gas_rows", &gasRows, py::arg("rows"), py::arg("fields"), py::arg("percent"), py::arg("named"),
         py::arg("plenum"), py::arg("normalize"), py::arg("methods"), py::arg("cstar"), py::arg("rename"),
         py::arg("threads"), py::arg("atmospheric_pressure") = "");

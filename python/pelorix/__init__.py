@@ -324,6 +324,24 @@ def _results(out: Dict[str, Any], shape: Tuple[int, ...], frame: bool):
     return result
 
 
+def _standard_results(out: Dict[str, Any], shape: Tuple[int, ...], frame: bool):
+    """The rows of the standard road in the broadcast shape (texts and flag lists as objects)."""
+    out.pop("calculated")
+    out.pop("error")
+    columns = {}
+    for name, value in out.items():
+        if isinstance(value, list):
+            array = np.empty(len(value), dtype=object)
+            array[:] = value
+            value = array
+        columns[name] = np.asarray(value)
+    if frame:
+        import pandas as pd
+
+        return pd.DataFrame(columns)
+    return {name: value.reshape(shape) for name, value in columns.items()}
+
+
 def _texts(values: np.ndarray, text) -> np.ndarray:
     unique, inverse = np.unique(values, return_inverse=True)
     return np.array([text(int(v)) for v in unique] + [""], dtype=object)[inverse]
@@ -503,10 +521,18 @@ def orifice(
     cstar: bool = True,
     threads: int = 1,
     frame: bool = False,
+    road: Literal["oflowcal", "standard"] = "oflowcal",
     **other_fields: ArrayLike,
 ) -> Union[Result, "pandas.DataFrame"]:  # noqa: F821
     """Orifice meter runs (ISO 5167-2), with the gas state through the critical flow function,
     row by row, as ``pelorix orifice`` calculates them.
+
+    ``road="standard"`` computes the same rows by the unrounded ISO 5167-2 run, as
+    ``pelorix orifice --road standard`` and :func:`pelorix.meter` do (exact properties or
+    ``methods``; no critical flow function): the result is then a dict of arrays (or a
+    DataFrame) with the meter run's values in SI units (``mass_flow`` [kg/s], ``base_flow``
+    [m³/s], ``C``, ``epsilon``, ``beta``, ``ReD`` ...), ``device``, ``status``, ``flags``
+    (codes, one list a row) and ``doubtful``.
 
     The keywords are the input fields of the flow record, numbers in the units the record
     takes, or texts as a run file of the command line holds them (``dPf="200psig"``,
@@ -566,6 +592,14 @@ def orifice(
     _check_composition(mixture, shape)
     for name, a in arrays.items():
         _check(_finite(a), shape, name, "not a finite number")
+    if road not in ("oflowcal", "standard"):
+        raise ValueError(f"road: oflowcal or standard, not {road!r}")
+    if road == "standard":
+        out = _ext.standard_orifice_rows(int(np.prod(shape)), {n: _rows(a, shape) for n, a in arrays.items()},
+                                         _composition_rows(mixture, shape), named, bool(normalize),
+                                         _methods(methods), {}, threads)
+        _refused(out, lambda i: _row_label(shape, i))
+        return _standard_results(out, shape, frame)
     out = _ext.record_rows("orifice", int(np.prod(shape)), {n: _rows(a, shape) for n, a in arrays.items()},
                            _composition_rows(mixture, shape), named, np.zeros(1), bool(normalize),
                            _methods(methods, eos), bool(cstar), {}, threads)

@@ -92,3 +92,44 @@ def test_flows_do_not_depend_on_the_methods_of_the_gas_properties():
         for field in pelorix.FLOW_OUTPUTS:
             assert other[f"flow.{field}"].tobytes() == aga10[f"flow.{field}"].tobytes(), (variant, field)
     assert np.isnan(pelorix.orifice(DEMO_GAS, cstar=False, **DEMO_RUN)["gas.dCstar"])
+
+
+def test_standard_road_equals_the_command_line_bit_for_bit():
+    cli = tool("PELORIX_CLI")
+    out = subprocess.run([cli, "orifice", "--input", str(SOURCE_DIR / "tests/cli/demo_run.json"), "--road",
+                          "standard", "--json"], capture_output=True, text=True)
+    assert out.returncode in (0, 1), out.stderr
+    expected = json.loads(out.stdout)
+    r = pelorix.orifice(DEMO_GAS, **DEMO_RUN, road="standard")
+    assert r["device"] == expected["device"] == "orifice_flange"
+    assert r["status"] == expected["status"] and bool(r["doubtful"]) == expected["doubtful"]
+    assert list(r["flags"][()]) == expected["flags"]
+    numbers = [k for k, v in expected.items() if k != "status" and (v is None or type(v) in (int, float))]
+    assert len(numbers) > 15
+    for key in numbers:
+        value = expected[key]
+        assert same_bits(r[key], np.nan if value is None else value), key
+    # The standard road differs from the rounded one of the same run, by little.
+    rounded = pelorix.orifice(DEMO_GAS, **DEMO_RUN)
+    assert r["mass_flow"] != rounded["flow.dMFlowb"]
+    assert abs(r["mass_flow"] / rounded["flow.dMFlowb"] - 1) < 2e-3
+
+
+def test_standard_road_rows_equal_single_runs_and_refusals():
+    dp = np.array([5.0, 12.5, 40.0])  # kPa, one run a row
+    run = dict(DEMO_RUN, dDp=dp)
+    rows = pelorix.orifice(DEMO_GAS, **run, road="standard")
+    assert rows["mass_flow"].shape == (3,)
+    for i, one in enumerate(dp):
+        single = pelorix.orifice(DEMO_GAS, **dict(DEMO_RUN, dDp=float(one)), road="standard")
+        for key in ("mass_flow", "base_flow", "C", "epsilon", "ReD", "dp"):
+            assert same_bits(rows[key][i], single[key][()]), (i, key)
+    assert rows["dp"].tolist() == [5000.0, 12500.0, 40000.0]
+    frame = pelorix.orifice(DEMO_GAS, **run, road="standard", frame=True)
+    assert list(frame["mass_flow"]) == rows["mass_flow"].tolist() and list(frame["device"]) == ["orifice_flange"] * 3
+    cases = [(dict(road="rounded"), "road"),
+             (dict(dDp=-1.0, road="standard"), "dDp"),
+             (dict(dOrificeD=300.0, road="standard"), "")]
+    for change, word in cases:
+        with pytest.raises(ValueError, match=word):
+            pelorix.orifice(DEMO_GAS, **dict(DEMO_RUN, **change))
