@@ -295,9 +295,9 @@ int runOrifice(const std::string& path, const InputOptions& options, const Outpu
   const std::vector<FieldError> all = input.finish();
   if (!all.empty()) return reportErrors(source, all, lines);
   if (road == "standard") {
-    MeterReportRequest standardReport{report.path, source, bytes, {}};
+    MeterReportRequest standardReport{report.path, source, bytes, report.unitChoice, {}};
     for (const GivenValue& g : givenValues(doc)) standardReport.given.emplace_back(g.name, g.text);
-    return printStandardOrifice(input.inputs().flow, input.inputs().methods, asJson, standardReport);
+    return printStandardOrifice(input.inputs().flow, input.inputs().methods, asJson, units, standardReport);
   }
 
   const Result r = compute(input.inputs());
@@ -694,7 +694,7 @@ int main(int argc, char** argv) try {
   }
   OutputUnits units;
   if (!readQualityOptions(o) || !readOutputUnits(o, units)) return kExitBadInput;
-  o.report.unitChoice = o.gas.report.unitChoice = unitChoiceText(o.system, o.unitChoices);
+  o.report.unitChoice = o.gas.report.unitChoice = meter.unitChoice = unitChoiceText(o.system, o.unitChoices);
   if (!o.c6plusSplit.empty()) {
     std::string error;
     if (!parseC6PlusSplit(o.c6plusSplit, o.inputOptions.c6plusSplit, error)) {
@@ -717,7 +717,7 @@ int main(int argc, char** argv) try {
 
   if (*gas) return runGas(o.gas, o.inputOptions, units, o.asJson);
   if (*orifice) return runOrifice(o.orificeInput, o.inputOptions, units, o.asJson, o.report, o.orificeRoad);
-  if (*meter.app) return runMeterCommand(meter, o.inputOptions.methods, o.asJson);
+  if (*meter.app) return runMeterCommand(meter, o.inputOptions.methods, o.asJson, units);
   if (*batch) return runBatchCommand(o, units);
   if (*quality) return runQuality(o.quality, o.inputOptions, units, o.asJson);
   if (int rc = 0; pelorix::cli::runQtrCommands(qtrCommands, rc)) return rc;

@@ -171,3 +171,42 @@ TEST(MeterCli, ExpansionKeysOfPipeAndBore) {
 }
 
 }  // namespace
+
+// --units us: each result is the SI result over the unit's defined size (lbm = 0.45359237 kg,
+// ft = 0.3048 m, in = 25.4 mm, psi = 6894.757293168361 Pa, inH2O = 248.84 Pa, Btu (IT) =
+// 1055.05585262 J); without a units option the output stays SI and carries no units.
+TEST(MeterCli, UsUnitsAreTheSiResultsConverted) {
+  const std::string file = kSamples + "/../report/venturi_run.json";
+  const json si = parsed(pelorix::cli_run::run(kBinary, {"meter", "-i", file, "--json"}));
+  const json us = parsed(pelorix::cli_run::run(kBinary, {"meter", "-i", file, "--json", "--units", "us"}));
+  EXPECT_FALSE(si.contains("units"));
+  const double ft3 = 0.3048 * 0.3048 * 0.3048, lbm = 0.45359237;
+  struct Case {
+    const char* name;
+    double perSi;  // us value per SI value
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"d", 1000 / 25.4, "in"},
+      {"D_flowing", 1000 / 25.4, "in"},
+      {"dp", 1 / 248.84, "inH2O"},
+      {"p1", 1 / 6894.757293168361, "psia"},
+      {"rho", ft3 / lbm, "lbm/ft\xC2\xB3"},
+      {"mass_flow", 3600 / lbm, "lbm/h"},
+      {"volume_flow", 3600 / ft3, "acf/h"},
+      {"base_flow", 86400 / ft3 / 1000, "MSCF/d"},
+      {"energy_flow", 86400 / 1055.05585262, "MMBtu/d"},
+      {"velocity", 1 / 0.3048, "ft/s"},
+  };
+  for (const Case& c : cases) {
+    const double expected = si[c.name].get<double>() * c.perSi;
+    EXPECT_NEAR(us[c.name].get<double>(), expected, 1e-13 * expected) << c.name;
+    EXPECT_EQ(us["units"][c.name], c.unit) << c.name;
+  }
+  for (const char* same : {"C", "epsilon", "beta", "Z", "ReD", "mu"}) EXPECT_EQ(us[same], si[same]) << same;
+  EXPECT_EQ(us["flags"], si["flags"]);
+  // Without a unit for the lengths they stay in m beside a chosen flow unit.
+  const json one = parsed(pelorix::cli_run::run(kBinary, {"meter", "-i", file, "--json", "--unit", "base_flow=m3/h"}));
+  EXPECT_EQ(one["d"], si["d"]);
+  EXPECT_NEAR(one["base_flow"].get<double>(), si["base_flow"].get<double>() * 3600, 1e-13 * one["base_flow"].get<double>());
+}

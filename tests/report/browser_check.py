@@ -253,10 +253,10 @@ def main():
     check_totals(out_csv, text)
 
     # Differential-pressure meter runs by the unrounded road: a Venturi tube with flags, and
-    # the orifice command's standard road of the demonstration run.
+    # the orifice command's standard road of the demonstration run in US units.
     meter_runs = [("meter", ["meter", "-i", os.path.join(samples, "report", "venturi_run.json")]),
                   ("standard", ["orifice", "-i", os.path.join(samples, "cli", "demo_run.json"), "--road",
-                                "standard"])]
+                                "standard", "--units", "us"])]
     for name, command in meter_runs:
         meter_page = os.path.join(out_dir, name + ".html")
         doc = json.loads(pelorix(binary, *command, "--json", "--report", meter_page).stdout)

@@ -30,6 +30,36 @@ namespace {
 constexpr int kExitDoubtful = 1;
 constexpr int kExitBadInput = 2;
 
+// The run's values in the chosen output units (--units, --unit); as computed (SI) when none
+// was chosen. Every family but the lengths has the records' unit as its SI unit; lengths stay
+// in m unless a unit other than the records' mm (in, m) is chosen for them.
+MeterOutcome inOutputUnits(MeterOutcome o, const OutputUnits& units) {
+  if (!units.chosen) return o;
+  struct Converted {
+    const char* name;
+    const char* si;  // the value's unit as computed; a value in another unit is left as it is
+    Family family;
+  };
+  static const Converted kConverted[] = {
+      {"d", "m", Family::Length},           {"D_flowing", "m", Family::Length},
+      {"d_flowing", "m", Family::Length},   {"dp", "Pa", Family::Differential},
+      {"pressure_loss", "Pa", Family::Differential}, {"p1", "Pa", Family::Pressure},
+      {"rho", "kg/m3", Family::Density},    {"rho_base", "kg/m3", Family::Density},
+      {"mass_flow", "kg/s", Family::MassFlow}, {"volume_flow", "m3/s", Family::FlowingFlow},
+      {"base_flow", "m3/s", Family::BaseFlow}, {"energy_flow", "MJ/s", Family::EnergyFlow},
+      {"velocity", "m/s", Family::Velocity},
+  };
+  for (MeterValue& v : o.values)
+    for (const Converted& c : kConverted)
+      if (std::strcmp(c.name, v.name) == 0 && std::strcmp(c.si, v.unit) == 0) {
+        const OutputUnit& unit = units.of(c.family);
+        if (c.family == Family::Length && unit.identity()) continue;  // mm, the record's: m as computed
+        v.value = unit.apply(c.family == Family::Length ? v.value * 1e3 : v.value);  // m -> mm of the record
+        v.unit = unit.label.c_str();
+      }
+  return o;
+}
+
 std::string keysHelp() {
   std::string s = "Keys of a run (run-file keys or CSV columns; bare numbers in the unit shown, or a value "
                   "with its unit), and the composition as components by name in mole percent:\n";
@@ -39,10 +69,12 @@ std::string keysHelp() {
     s += line;
   }
   return s + meterDeviceList() + ", sonic, sonic_cylindrical, linear, ultrasonic\n" + fieldMeterKeysHelp() +
-         "Results are in SI units (m, Pa, K, kg/s, m3/s, MJ/s); d and dp are the solved values of --solve bore|dp.\n";
+         "Results are in SI units (m, Pa, K, kg/s, m3/s, MJ/s), or in those of --units and --unit (lengths in m "
+         "unless in is chosen); d and dp are the solved values of --solve bore|dp.\n";
 }
 
-nlohmann::json outcomeJson(const MeterOutcome& o) {
+// The run as JSON; with the unit of each value when units were chosen.
+nlohmann::json outcomeJson(const MeterOutcome& o, bool withUnits = false) {
   nlohmann::json j;
   j["device"] = Meter_DeviceCode(o.run.iDevice);
   j["status"] = o.status;
@@ -56,12 +88,18 @@ nlohmann::json outcomeJson(const MeterOutcome& o) {
   }
   j["flags"] = o.flags;
   j["doubtful"] = o.doubtful;
+  if (withUnits) {
+    nlohmann::json units = nlohmann::json::object();
+    for (const MeterValue& v : o.values)
+      if (*v.unit) units[v.name] = v.unit;
+    j["units"] = units;
+  }
   return j;
 }
 
-void printOutcome(const MeterOutcome& o, bool json) {
+void printOutcome(const MeterOutcome& o, bool json, bool withUnits) {
   if (json) {
-    std::cout << outcomeJson(o).dump(2) << '\n';
+    std::cout << outcomeJson(o, withUnits).dump(2) << '\n';
     return;
   }
   const char* text = Meter_StatusText(o.status);
@@ -75,13 +113,14 @@ void printOutcome(const MeterOutcome& o, bool json) {
 }
 
 // Writes the run's page; the exit code of the run, or that of bad input when it cannot.
-int withReport(const MeterOutcome& o, const MeterReportRequest& request, const std::string& command, int rc) {
+int withReport(const MeterOutcome& o, const MeterReportRequest& request, const std::string& command, bool withUnits,
+               int rc) {
   if (request.path.empty() || !o.errors.empty()) return rc;
   std::vector<GivenValue> given;
   for (const auto& [name, text] : request.given) given.push_back({name, text});
   std::string error;
   if (!writeMeterReport(request.path, command, request.inputName, request.inputBytes, given, o,
-                        outcomeJson(o).dump(2), error)) {
+                        outcomeJson(o, withUnits).dump(2), withUnits ? request.unitChoice : "", error)) {
     std::cerr << "pelorix: --report: " << error << '\n';
     return kExitBadInput;
   }
@@ -96,7 +135,7 @@ int exitOf(const MeterOutcome& o) {
   return o.doubtful ? kExitDoubtful : 0;
 }
 
-int runFile(const MeterCommand& c, PelorixMethods methods, bool json) {
+int runFile(const MeterCommand& c, PelorixMethods methods, bool json, const OutputUnits& units) {
   std::string text, error;
   if (!readWholeFile(c.input, text, error)) {
     std::cerr << "pelorix: --input: " << error << '\n';
@@ -119,16 +158,17 @@ int runFile(const MeterCommand& c, PelorixMethods methods, bool json) {
       return kExitBadInput;
     }
   }
-  const MeterOutcome o = computeMeter(withDevice(texts, c.device), methods, c.solve);
-  if (o.errors.empty()) printOutcome(o, json);
+  const MeterOutcome o = inOutputUnits(computeMeter(withDevice(texts, c.device), methods, c.solve), units);
+  if (o.errors.empty()) printOutcome(o, json, units.chosen);
   MeterReportRequest report;
+  report.unitChoice = c.unitChoice;
   report.path = c.report;
   report.inputName = c.input == "-" ? "<stdin>" : c.input;
   report.inputBytes = text;
   for (const GivenValue& g : givenValues(doc)) report.given.emplace_back(g.name, g.text);
   if (!c.device.empty()) report.given.emplace_back("--device", c.device);
   if (!c.solve.empty()) report.given.emplace_back("--solve", c.solve);
-  return withReport(o, report, "meter", exitOf(o));
+  return withReport(o, report, "meter", units.chosen, exitOf(o));
 }
 
 // Writes a batch's output to --output; returns rc, or the bad-input code when it cannot.
@@ -146,7 +186,7 @@ int writeBatch(const MeterCommand& c, const std::string& out, int rc) {
   return rc;
 }
 
-int runBatchFile(const MeterCommand& c, PelorixMethods methods) {
+int runBatchFile(const MeterCommand& c, PelorixMethods methods, const OutputUnits& units) {
   std::string text, error;
   if (!readWholeFile(c.batch, text, error)) {
     std::cerr << "pelorix: --batch: " << error << '\n';
@@ -183,7 +223,7 @@ int runBatchFile(const MeterCommand& c, PelorixMethods methods) {
                                                  std::to_string(header.size())
                                            : rec.error);
     else
-      o = computeMeter(withDevice(texts, c.device), methods, c.solve);
+      o = inOutputUnits(computeMeter(withDevice(texts, c.device), methods, c.solve), units);
     std::vector<std::string> cells = rec.fields;
     cells.resize(header.size());
     for (const char* name : kResults) {
@@ -237,22 +277,22 @@ MeterCommand& addMeterCommand(CLI::App& app) {
   return c;
 }
 
-int runMeterCommand(const MeterCommand& c, PelorixMethods methods, bool json) {
+int runMeterCommand(const MeterCommand& c, PelorixMethods methods, bool json, const OutputUnits& units) {
   methods.iCstar = PELORIX_CSTAR_NONE;
-  if (!c.batch.empty()) return runBatchFile(c, methods);
+  if (!c.batch.empty()) return runBatchFile(c, methods, units);
   if (c.input.empty()) {
     std::cerr << "pelorix: meter: --input or --batch is needed\n";
     return kExitBadInput;
   }
-  return runFile(c, methods, json || c.json);
+  return runFile(c, methods, json || c.json, units);
 }
 
-int printStandardOrifice(const FlowParSTRUCT& flow, PelorixMethods methods, bool json,
+int printStandardOrifice(const FlowParSTRUCT& flow, PelorixMethods methods, bool json, const OutputUnits& units,
                          const MeterReportRequest& report) {
   methods.iCstar = PELORIX_CSTAR_NONE;
-  const MeterOutcome o = computeMeterOfFlowRecord(flow, methods);
-  printOutcome(o, json);
-  return withReport(o, report, "orifice --road standard", exitOf(o));
+  const MeterOutcome o = inOutputUnits(computeMeterOfFlowRecord(flow, methods), units);
+  printOutcome(o, json, units.chosen);
+  return withReport(o, report, "orifice --road standard", units.chosen, exitOf(o));
 }
 
 }  // namespace pelorix::cli

@@ -208,12 +208,13 @@ std::string meterReportHtml(const ReportHeader& header, const std::vector<GivenV
 
 bool writeMeterReport(const std::string& path, const std::string& command, const std::string& inputName,
                       const std::string& inputBytes, const std::vector<GivenValue>& given,
-                      const MeterOutcome& outcome, const std::string& output, std::string& error) {
+                      const MeterOutcome& outcome, const std::string& output, const std::string& unitChoice,
+                      std::string& error) {
   ReportHeader h;
   h.command = command;
   h.inputName = inputName;
   if (!inputName.empty()) h.inputSha256 = sha256Hex(inputBytes);
-  h.unitChoice = "SI (m, Pa, K, kg/s, m3/s, MJ/s)";
+  h.unitChoice = unitChoice.empty() ? "SI (m, Pa, K, kg/s, m3/s, MJ/s)" : unitChoice;
   h.created = utcNow();
   std::vector<std::string> keep;
   if (!inputName.empty()) keep.push_back(inputName);

@@ -17,9 +17,10 @@ std::string meterReportHtml(const ReportHeader& header, const std::vector<GivenV
                             const MeterOutcome& outcome, const std::string& output);
 
 // Writes the page of a run read from `inputName` (its bytes give the SHA-256; none when the
-// name is empty); false with the reason. The input file itself is never replaced.
+// name is empty); `unitChoice` the units options ("": SI); false with the reason. The input file itself is never replaced.
 bool writeMeterReport(const std::string& path, const std::string& command, const std::string& inputName,
                       const std::string& inputBytes, const std::vector<GivenValue>& given,
-                      const MeterOutcome& outcome, const std::string& output, std::string& error);
+                      const MeterOutcome& outcome, const std::string& output, const std::string& unitChoice,
+                      std::string& error);
 
 }  // namespace pelorix::cli
