@@ -11,6 +11,7 @@ import pytest
 
 import pelorix
 import pelorix.dask
+from conftest import tool
 
 SOURCE = os.environ.get("PELORIX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 CONFIG = os.path.join(SOURCE, "tests", "cli", "qtr", "meter.json")
@@ -70,7 +71,7 @@ def test_spring_day_and_events_match_the_command_line(tmp_path):
     ev.write_text("t_utc,parameter,old,new,user,reason\n2026-03-08T01:30:00Z,dOrificeD,50.8,52.0,tech7,plate change\n")
     out = tmp_path / "out"
     out.mkdir()
-    subprocess.run([os.environ["PELORIX_CLI"], "qtr", "-s", str(csv), "-c", CONFIG, "-e", str(ev), "-d", str(out)],
+    subprocess.run([tool("PELORIX_CLI"), "qtr", "-s", str(csv), "-c", CONFIG, "-e", str(ev), "-d", str(out)],
                    check=True)
     cli = [json.loads(line) for line in (out / "qtr.jsonl").read_text().splitlines()]
     cli_hourly = [r for r in cli if r["kind"] == "hourly"]
