@@ -36,6 +36,10 @@ extern "C" {
 #define PELORIX_QTR_AVERAGE_LINEAR 0    /* flow-time linear averages of hw, Pf and Tf */
 #define PELORIX_QTR_AVERAGE_FORMULAIC 1 /* hw = (DPIV/flow time)², Pf = (IV/DPIV)², Tf linear */
 
+/* Flow equation of the IMV (iRoad). */
+#define PELORIX_QTR_ROAD_ORIFICE 0  /* OrificeCal: ISO 5167-2 as the flow record computes it (with its roundings) */
+#define PELORIX_QTR_ROAD_STANDARD 1 /* MeterCal: ISO 5167-2 orifice of the same constants, unrounded */
+
 /* Weighting of the daily averages of hw, Pf and Tf over the period records. */
 #define PELORIX_QTR_DAILY_FLOW_TIME 0
 #define PELORIX_QTR_DAILY_VOLUME 1
@@ -116,6 +120,7 @@ typedef struct tagPelorixQtrConfig {
   int iMaxGap_days;            /* a sample more than this after the previous one is refused
                                   (0: 400 days), so that one wrong time cannot run the records
                                   through centuries of empty hours */
+  int iRoad;                   /* PELORIX_QTR_ROAD_...: the flow equation the IMV is evaluated by */
 } PelorixQtrConfig;
 
 /* One sample. */

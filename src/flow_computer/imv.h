@@ -19,8 +19,9 @@ struct FlowAt {
   bool ok = false;             // finite, positive flow with a normal status
 };
 
-// The road of the configuration at (hw, Pf, Tf): today the orifice road of OrificeCal (ISO 5167-2
-// with AGA 8 DETAIL); other roads join here behind the same signature.
+// The road of the configuration (iRoad) at (hw, Pf, Tf): the orifice road of OrificeCal
+// (ISO 5167-2 with AGA 8 DETAIL) or the same orifice through MeterCal (unrounded), on the gas
+// methods of the configuration; other roads join here behind the same signature.
 FlowAt flowAt(const PelorixQtrConfig& config, double hw, double pf, double tf);
 
 // IMV [m³ per s·√(hw·Pf)] from a flow at (hw, Pf): q / √(hw·Pf).

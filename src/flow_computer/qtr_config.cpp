@@ -89,6 +89,8 @@ std::string configFault(const PelorixQtrConfig& c) {
       return std::string("adSubstitute.") + kInputNames[k] +
              (k == 0 ? " must not be below 0" : k == 1 ? " must be an absolute pressure above 0"
                                                        : " must be above absolute zero");
+  if (c.iRoad != PELORIX_QTR_ROAD_ORIFICE && c.iRoad != PELORIX_QTR_ROAD_STANDARD)
+    return "iRoad must be 0 (orifice) or 1 (standard)";
   if (c.tMethods.iProperties != PELORIX_PROPERTIES_EXACT && c.tMethods.iProperties != PELORIX_PROPERTIES_QUADRATURE)
     return "iProperties must be 0 or 1";
   if (c.tMethods.iCstar != PELORIX_CSTAR_NONE) return "iCstar must be 0: the flows never need C*";
@@ -119,6 +121,8 @@ std::string canonicalText(const PelorixQtrConfig& c) {
   line("iReference", number(c.iReference));
   line("iMaxGap_days", number(c.iMaxGap_days));
   line("dMeterType", number(c.tMeter.dMeterType));
+  // The default road adds no line: its text (and hash) is that of a configuration without a road.
+  if (c.iRoad != PELORIX_QTR_ROAD_ORIFICE) line("iRoad", number(c.iRoad));
   for (int k = 0; k < NUMBEROFCOMPONENTS; ++k)
     s.append("dNG_Compents.").append(inputs::kComponents[k].name).append("=").append(number(c.tMeter.dNG_Compents[k])).append("\n");
   return s;

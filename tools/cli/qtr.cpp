@@ -602,7 +602,7 @@ bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetu
   const std::vector<std::string> known = {"meter_id", "device_id", "company", "units", "sample_interval_s",
                                           "period_min", "contract_hour", "time_zone", "cutoff", "averaging",
                                           "daily_weighting", "no_flow_averages", "substitution", "reference",
-                                          "methods", "meter", "max_gap_days"};
+                                          "methods", "meter", "max_gap_days", "road"};
   try {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
@@ -631,7 +631,8 @@ bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetu
         !choice(j, "averaging", {"linear", "formulaic"}, c.iAveraging, error) ||
         !choice(j, "daily_weighting", {"flow_time", "volume"}, c.iDailyWeighting, error) ||
         !choice(j, "no_flow_averages", {"plain", "none"}, c.iNoFlowAverages, error) ||
-        !choice(j, "methods", {"exact", "aga10"}, methods, error)) {
+        !choice(j, "methods", {"exact", "aga10"}, methods, error) ||
+        !choice(j, "road", {"orifice", "standard"}, c.iRoad, error)) {
       error = path + ": " + error;
       return false;
     }
