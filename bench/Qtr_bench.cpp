@@ -33,7 +33,7 @@ std::vector<PelorixQtrSample> cycle() {
   for (size_t i = 0; i < s.size(); ++i) {
     const double x = static_cast<double>(i);
     s[i] = {0, 60 + 30 * std::sin(x / 900.0) + 1e-4 * static_cast<double>(i % 97), 500 + 3 * std::cos(x / 1300.0),
-            55 + 2 * std::sin(x / 5000.0), 0u, 0.0, 0.0};
+            55 + 2 * std::sin(x / 5000.0), 0u, 0.0, 0.0, 0.0};
     if (i % 7919 < 300) s[i].dHw = 0.0;  // shut-in spells below the cutoff
   }
   return s;

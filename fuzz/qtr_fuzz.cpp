@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       t += in.u16() * (kind & 7);  // a gap
     } else if (kind < 240) {
       t -= in.u8();  // back in time: refused
-      PelorixQtrSample s{t, 10, 400, 60, 0, 0.0, 0.0};
+      PelorixQtrSample s{t, 10, 400, 60, 0, 0.0, 0.0, 0.0};
       PelorixQtr_Push(run, &s, 1);
     } else {
       PelorixQtrEvent e{};

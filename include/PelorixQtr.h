@@ -39,6 +39,10 @@ extern "C" {
 /* Flow equation of the IMV (iRoad). */
 #define PELORIX_QTR_ROAD_ORIFICE 0  /* OrificeCal: ISO 5167-2 as the flow record computes it (with its roundings) */
 #define PELORIX_QTR_ROAD_STANDARD 1 /* MeterCal: ISO 5167-2 orifice of the same constants, unrounded */
+#define PELORIX_QTR_ROAD_LINEAR 2   /* linear meter: the record's pulse total × tMeter.dMeterFactor
+                                       [m³ per pulse] to base conditions by LinearMeterCal at the
+                                       record's flow-time averages of Pf and Tf; a sample flows when
+                                       its pulses are above dCutoff; no IV road (IMV NaN) */
 
 /* Weighting of the daily averages of hw, Pf and Tf over the period records. */
 #define PELORIX_QTR_DAILY_FLOW_TIME 0
@@ -132,6 +136,7 @@ typedef struct tagPelorixQtrSample {
   uint32_t uFlags; /* PELORIX_QTR_BAD_..., PELORIX_QTR_LIVE_... */
   double dRd;      /* live real relative density (with PELORIX_QTR_LIVE_RD) */
   double dHv;      /* live superior heating value [MJ/m³ at base conditions] (with PELORIX_QTR_LIVE_HV) */
+  double dPulses;  /* pulses of a linear meter counted in the sample's interval */
 } PelorixQtrSample;
 
 /* A configuration event: at time t the parameter takes dNew. Parameters are the field names of
@@ -191,6 +196,7 @@ typedef struct tagPelorixQtrRecord {
   int64_t lFirst, lLast;     /* daily: the period records it sums; period: its own number */
   double dRd;                /* flow-time average of the live relative density; NaN without one */
   double dHv;                /* flow-time average of the live heating value [MJ/m³]; NaN without one */
+  double dPulses;            /* pulse total of the flowing samples (linear road) */
 } PelorixQtrRecord;
 
 /* Start of a UTC-offset rule: from time t (UTC s) local time is UTC + iOffset_s. */

@@ -1,6 +1,7 @@
 // The meter roads of the records: the orifice through MeterCal (unrounded ISO 5167-2) and, for
 // constant samples, V = IMV × IV equal to the road's own flow times the flow time.
 #include "PelorixMeter.h"
+#include "PelorixMethods.h"
 #include "PelorixQtr.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ std::vector<PelorixQtrRecord> hourOfConstantSamples(const PelorixQtrConfig& c, d
   std::vector<PelorixQtrRecord> periods;
   if (!run) return periods;
   for (int i = 0; i < 3600; ++i) {
-    const PelorixQtrSample s{kT0 + i, hw, pf, tf, 0u, 0.0, 0.0};
+    const PelorixQtrSample s{kT0 + i, hw, pf, tf, 0u, 0.0, 0.0, 0.0};
     EXPECT_EQ(PelorixQtr_Push(run, &s, 1), PELORIX_QTR_OK);
   }
   EXPECT_EQ(PelorixQtr_Finish(run), PELORIX_QTR_OK);
@@ -144,6 +145,117 @@ TEST(QtrRoads, RoadCodeIsCheckedAndTheDefaultRoadIsTheOrificeRecord) {
     EXPECT_EQ(std::string(text).find("iRoad=1\n") != std::string::npos, road == PELORIX_QTR_ROAD_STANDARD);
     PelorixQtr_Destroy(run);
   }
+}
+
+// Z of the AGA 8 DETAIL equation at (p [Pa], T [K]) of the meter's gas, from the library.
+double compressibility(double p_Pa, double T_K) {
+  NGParSTRUCT g{};
+  g.bForceUpdate = 1;
+  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) g.adMixture[i] = kGas[i] / 100.0;
+  g.dCbtj = 1;
+  g.dPb = 101325.0;
+  g.dTb = 288.15;
+  g.dPf = p_Pa;
+  g.dTf = T_K;
+  PelorixMethods methods{};
+  methods.iProperties = PELORIX_PROPERTIES_EXACT;
+  EXPECT_EQ(GasCal(&g, 0.0, methods, nullptr), NORMAL);
+  return g.dZf;
+}
+
+struct PulseSegment {
+  int seconds;
+  double pulses, pf, tf;  // pulses a second, psia, °F
+};
+
+struct LinearCase {
+  const char* name;
+  std::vector<PulseSegment> segments;
+  double pulses, flowTime, pf, tf;  // the hour's pulse total, flow time and flow-time averages
+};
+
+TEST(QtrRoads, LinearMeterVolumeIsThePulseTotalConvertedAtTheFlowTimeAverages) {
+  constexpr double kFt3 = 0.028316846592;  // m³ per pulse: one cubic foot
+  const std::vector<LinearCase> cases = {
+      {"constant", {{3600, 5, 400, 60}}, 18000, 3600, 400, 60},
+      {"two states", {{1800, 3, 300, 50}, {1800, 7, 500, 70}}, 18000, 3600, 400, 60},
+      {"half without pulses", {{1800, 0, 410, 55}, {1800, 4, 400, 60}}, 7200, 1800, 400, 60},
+  };
+  const double Zb = compressibility(101325.0, 288.15);
+  for (const LinearCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    PelorixQtrConfig c = roadConfig(PELORIX_QTR_ROAD_LINEAR, PELORIX_QTR_UNITS_US, 0);
+    c.tMeter.dMeterFactor = kFt3;
+    int result = 0;
+    PelorixQtrRun* run = PelorixQtr_Create(&c, &result);
+    ASSERT_EQ(result, PELORIX_QTR_OK);
+    int64_t t = kT0;
+    for (const PulseSegment& g : k.segments)
+      for (int i = 0; i < g.seconds; ++i) {
+        // hw carries no flow on a linear meter: the pulses decide.
+        const PelorixQtrSample smp{t++, 0.0, g.pf, g.tf, 0u, 0.0, 0.0, g.pulses};
+        ASSERT_EQ(PelorixQtr_Push(run, &smp, 1), PELORIX_QTR_OK);
+      }
+    ASSERT_EQ(PelorixQtr_Finish(run), PELORIX_QTR_OK);
+    std::vector<PelorixQtrRecord> periods, days;
+    PelorixQtrRecord r;
+    while (PelorixQtr_NextRecord(run, &r)) (r.iKind == PELORIX_QTR_PERIOD ? periods : days).push_back(r);
+    PelorixQtr_Destroy(run);
+    ASSERT_EQ(periods.size(), 1u);
+    ASSERT_EQ(days.size(), 1u);
+    const PelorixQtrRecord& p = periods[0];
+    EXPECT_EQ(p.dPulses, k.pulses);
+    EXPECT_EQ(p.dFlowTime_s, k.flowTime);
+    EXPECT_NEAR(p.dPf, k.pf, 1e-9 * k.pf);
+    EXPECT_NEAR(p.dTf, k.tf, 1e-9 * k.tf);
+    const double pf_Pa = k.pf * 6894.757293168361, Tf_K = (k.tf + 459.67) / 1.8;
+    const double expected = pf_Pa * 288.15 * Zb / (101325.0 * Tf_K * compressibility(pf_Pa, Tf_K)) * k.pulses * kFt3;
+    EXPECT_NEAR(p.dVolume, expected, 1e-12 * expected);
+    EXPECT_EQ(p.lStatus, NORMAL);
+    EXPECT_TRUE(std::isnan(p.dIMV));
+    EXPECT_GT(p.dEnergy, 0.0);
+    EXPECT_GT(p.dMass, 0.0);
+    EXPECT_EQ(days[0].dVolume, p.dVolume);
+    EXPECT_EQ(days[0].dPulses, p.dPulses);
+  }
+}
+
+TEST(QtrRoads, LinearMeterNeedsItsMeterFactorAndTakesItFromEvents) {
+  PelorixQtrConfig c = roadConfig(PELORIX_QTR_ROAD_LINEAR, PELORIX_QTR_UNITS_US, 0);
+  for (double factor : {0.0, -0.01, std::nan("")}) {
+    c.tMeter.dMeterFactor = factor;
+    int result = 0;
+    EXPECT_EQ(PelorixQtr_Create(&c, &result), nullptr);
+    EXPECT_EQ(result, PELORIX_QTR_BAD_CONFIG);
+  }
+  // A new meter factor mid-hour cuts the record; each part converts its own pulses.
+  c.tMeter.dMeterFactor = 0.01;
+  int result = 0;
+  PelorixQtrRun* run = PelorixQtr_Create(&c, &result);
+  ASSERT_NE(run, nullptr);
+  for (int i = 0; i < 3600; ++i) {
+    if (i == 1800) {
+      PelorixQtrEvent e{};
+      e.t = kT0 + i;
+      std::strcpy(e.szParameter, "dMeterFactor");
+      e.dOld = 0.01;
+      e.dNew = 0.02;
+      ASSERT_EQ(PelorixQtr_Event(run, &e), PELORIX_QTR_OK);
+    }
+    const PelorixQtrSample smp{kT0 + i, 0.0, 400, 60, 0u, 0.0, 0.0, 2.0};
+    ASSERT_EQ(PelorixQtr_Push(run, &smp, 1), PELORIX_QTR_OK);
+  }
+  ASSERT_EQ(PelorixQtr_Finish(run), PELORIX_QTR_OK);
+  std::vector<PelorixQtrRecord> periods;
+  PelorixQtrRecord r;
+  while (PelorixQtr_NextRecord(run, &r))
+    if (r.iKind == PELORIX_QTR_PERIOD) periods.push_back(r);
+  char text[8192];
+  PelorixQtr_ConfigText(run, text, sizeof text);
+  PelorixQtr_Destroy(run);
+  ASSERT_EQ(periods.size(), 2u);
+  EXPECT_NE(std::string(text).find("dMeterFactor=0.02\n"), std::string::npos);
+  EXPECT_NEAR(periods[1].dVolume / periods[0].dVolume, 2.0, 1e-12);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class Collector {
     drain();
     return r;
   }
-  int push(int64_t t, double hw, double pf, double tf, uint32_t flags = 0) { return push({t, hw, pf, tf, flags, 0.0, 0.0}); }
+  int push(int64_t t, double hw, double pf, double tf, uint32_t flags = 0) { return push({t, hw, pf, tf, flags, 0.0, 0.0, 0.0}); }
   // Samples of segments from t, one a second; returns the time after the last.
   int64_t segments(int64_t t, const std::vector<Segment>& list) {
     for (const Segment& s : list)
@@ -616,7 +616,7 @@ TEST(QtrLiveInputs, HeatingValueAndRelativeDensityAreFlowTimeAverages) {
   // and a live relative density of 0.60 and 0.62; then an hour shut in.
   Collector run(meterConfig());
   auto live = [&run](int64_t t, double hw, double rd, double hv) {
-    run.push({t, hw, 400, 60, PELORIX_QTR_LIVE_RD | PELORIX_QTR_LIVE_HV, rd, hv});
+    run.push({t, hw, 400, 60, PELORIX_QTR_LIVE_RD | PELORIX_QTR_LIVE_HV, rd, hv, 0.0});
   };
   for (int i = 0; i < 3600; ++i) live(kT0 + i, i < 1800 ? 100 : 0, i < 1800 ? 0.60 : 0.62, i < 1800 ? 40 : 30);
   for (int i = 3600; i < 7200; ++i) live(kT0 + i, 0, 0.61, 35 + (i % 2));
@@ -634,7 +634,7 @@ TEST(QtrLiveInputs, HeatingValueAndRelativeDensityAreFlowTimeAverages) {
   EXPECT_EQ(out.days[0].dHv, 40.0);  // weighted by flow time: the shut-in hour adds nothing
   // Without the live flag the numbers are not readings.
   Collector plain(meterConfig());
-  for (int i = 0; i < 3600; ++i) plain.push({kT0 + i, 100, 400, 60, 0u, 0.6, 40});
+  for (int i = 0; i < 3600; ++i) plain.push({kT0 + i, 100, 400, 60, 0u, 0.6, 40, 0.0});
   const PelorixQtrRecord& p = plain.finish().periods.at(0);
   EXPECT_TRUE(std::isnan(p.dHv));
   EXPECT_FALSE(p.uFlags & PELORIX_QTR_LIVE_ENERGY);
@@ -674,7 +674,7 @@ TEST(QtrReference, AveragingErrorOfTheIvMethodIsSmall) {
 TEST(QtrCpp, ObjectOwnsItsRunAndGivesTheSameRecords) {
   pelorix::QtrRun run(meterConfig());
   ASSERT_TRUE(run.ok());
-  for (int i = 0; i < 3600; ++i) run.push({kT0 + i, i < 1800 ? 25.0 : 100.0, 400, 60, 0, 0.0, 0.0});  // fixture B
+  for (int i = 0; i < 3600; ++i) run.push({kT0 + i, i < 1800 ? 25.0 : 100.0, 400, 60, 0, 0.0, 0.0, 0.0});  // fixture B
   run.finish();
   PelorixQtrRecord r, day;
   ASSERT_TRUE(run.next(r));

@@ -127,7 +127,7 @@ py::tuple qtrRun(const std::string& configJson, py::array_t<int64_t, py::array::
     };
     for (py::ssize_t k = 0; k < n; ++k) {
       while (next < events.size() && std::get<0>(events[next]) <= pt[k]) apply();
-      PelorixQtrSample s{pt[k], ph[k], pp[k], ptf[k], pfl[k], 0.0, 0.0};
+      PelorixQtrSample s{pt[k], ph[k], pp[k], ptf[k], pfl[k], 0.0, 0.0, 0.0};
       // A live reading where the column has a number.
       if (prd && std::isfinite(prd[k])) {
         s.dRd = prd[k];

@@ -4,6 +4,7 @@
 
 #include "PelorixMeter.h"
 #include "PelorixMethods.h"
+#include "PelorixSonicLinearUltrasonic.h"
 #include "../kernel/orifice.h"
 
 namespace pelorix::flow_computer {
@@ -75,6 +76,24 @@ FlowAt flowAt(const PelorixQtrConfig& config, double hw, double pf, double tf) {
   out.mass_kgPerS = flow.dMFlowb;
   out.ok = out.status == NORMAL && std::isfinite(out.volume_m3PerS) && out.volume_m3PerS > 0.0 &&
            std::isfinite(out.energy_MJPerS) && std::isfinite(out.mass_kgPerS);
+  return out;
+}
+
+LinearAt linearAt(const PelorixQtrConfig& config, double pulses, double pf, double tf) {
+  LinearAt out;
+  const RoadUnits r = toRoad(config.iUnits, 0.0, pf, tf);
+  FlowParSTRUCT flow = config.tMeter;
+  flow.dPulseNum = pulses;
+  flow.dPf = r.pf_MPa;
+  flow.dPfType = 1;  // absolute
+  flow.dTf = r.tf_C;
+  PelorixLinearRun run{};
+  out.status = LinearMeterCal_Record(&flow, config.tMethods, &run);
+  out.volume_m3 = run.dVolumeBase;
+  out.energy_MJ = run.dEnergy;
+  out.mass_kg = run.dMass;
+  out.ok = out.status == NORMAL && std::isfinite(out.volume_m3) && out.volume_m3 >= 0.0 &&
+           std::isfinite(out.energy_MJ) && std::isfinite(out.mass_kg);
   return out;
 }
 

@@ -24,6 +24,19 @@ struct FlowAt {
 // methods of the configuration; other roads join here behind the same signature.
 FlowAt flowAt(const PelorixQtrConfig& config, double hw, double pf, double tf);
 
+// A linear meter's pulses converted to base conditions at (Pf, Tf).
+struct LinearAt {
+  double volume_m3 = 0.0;  // at base conditions
+  double energy_MJ = 0.0;
+  double mass_kg = 0.0;
+  std::int32_t status = NORMAL;
+  bool ok = false;
+};
+
+// pulses × tMeter.dMeterFactor [m³] at (Pf, Tf) of the sample units to base conditions by
+// LinearMeterCal: Vb = Vf·(pf/pb)·(Tb/Tf)·(Zb/Zf), Z of the configuration's gas methods.
+LinearAt linearAt(const PelorixQtrConfig& config, double pulses, double pf, double tf);
+
 // IMV [m³ per s·√(hw·Pf)] from a flow at (hw, Pf): q / √(hw·Pf).
 inline double imvOf(const FlowAt& q, double hw, double pf) { return q.volume_m3PerS / std::sqrt(hw * pf); }
 

@@ -89,8 +89,11 @@ std::string configFault(const PelorixQtrConfig& c) {
       return std::string("adSubstitute.") + kInputNames[k] +
              (k == 0 ? " must not be below 0" : k == 1 ? " must be an absolute pressure above 0"
                                                        : " must be above absolute zero");
-  if (c.iRoad != PELORIX_QTR_ROAD_ORIFICE && c.iRoad != PELORIX_QTR_ROAD_STANDARD)
-    return "iRoad must be 0 (orifice) or 1 (standard)";
+  if (c.iRoad != PELORIX_QTR_ROAD_ORIFICE && c.iRoad != PELORIX_QTR_ROAD_STANDARD &&
+      c.iRoad != PELORIX_QTR_ROAD_LINEAR)
+    return "iRoad must be 0 (orifice), 1 (standard) or 2 (linear)";
+  if (c.iRoad == PELORIX_QTR_ROAD_LINEAR && !(std::isfinite(c.tMeter.dMeterFactor) && c.tMeter.dMeterFactor > 0.0))
+    return "tMeter.dMeterFactor (m3 per pulse) must be above 0 on the linear road";
   if (c.tMethods.iProperties != PELORIX_PROPERTIES_EXACT && c.tMethods.iProperties != PELORIX_PROPERTIES_QUADRATURE)
     return "iProperties must be 0 or 1";
   if (c.tMethods.iCstar != PELORIX_CSTAR_NONE) return "iCstar must be 0: the flows never need C*";
@@ -123,6 +126,7 @@ std::string canonicalText(const PelorixQtrConfig& c) {
   line("dMeterType", number(c.tMeter.dMeterType));
   // The default road adds no line: its text (and hash) is that of a configuration without a road.
   if (c.iRoad != PELORIX_QTR_ROAD_ORIFICE) line("iRoad", number(c.iRoad));
+  if (c.iRoad == PELORIX_QTR_ROAD_LINEAR) line("dMeterFactor", number(c.tMeter.dMeterFactor));
   for (int k = 0; k < NUMBEROFCOMPONENTS; ++k)
     s.append("dNG_Compents.").append(inputs::kComponents[k].name).append("=").append(number(c.tMeter.dNG_Compents[k])).append("\n");
   return s;
@@ -139,6 +143,11 @@ bool setParameter(PelorixQtrConfig& c, const std::string& name, double v, double
         return true;
       }
     return false;
+  }
+  if (name == "dMeterFactor") {  // m³ per pulse of a linear meter
+    old = c.tMeter.dMeterFactor;
+    c.tMeter.dMeterFactor = v;
+    return true;
   }
   Parameter list[64];
   const int n = parameters(c, list);

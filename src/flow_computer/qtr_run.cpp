@@ -41,8 +41,30 @@ void imvInputs(const PelorixQtrConfig& c, const PelorixQtrRecord& r, double& hw,
   tf = r.dTf;
 }
 
+// A linear meter's record: V from its pulse total at its flow-time linear averages of Pf and Tf
+// (the conversion at the averaged state stands for the sum of the conversions of the samples;
+// no IV and no IMV).
+void evaluateLinear(const PelorixQtrConfig& c, PelorixQtrRecord& r) {
+  r.dHwImv = r.dHw;
+  r.dPfImv = r.dPf;
+  r.dTfImv = r.dTf;
+  r.dIMV = kNaN;
+  const LinearAt q = linearAt(c, r.dPulses, r.dPf, r.dTf);
+  r.lStatus = q.status;
+  if (!q.ok) {
+    r.uFlags |= PELORIX_QTR_IMV_FAILED;
+    r.dVolume = r.dEnergy = r.dMass = r.dFaultVolume = kNaN;
+    return;
+  }
+  r.dVolume = q.volume_m3;
+  r.dEnergy = (r.uFlags & PELORIX_QTR_LIVE_ENERGY) ? r.dVolume * r.dHv : q.energy_MJ;
+  r.dMass = q.mass_kg;
+  r.dFaultVolume = kNaN;
+}
+
 // V = IMV × IV, energy and mass of a flowing record at its IMV inputs.
 void evaluate(const PelorixQtrConfig& c, PelorixQtrRecord& r) {
+  if (c.iRoad == PELORIX_QTR_ROAD_LINEAR) return evaluateLinear(c, r);
   imvInputs(c, r, r.dHwImv, r.dPfImv, r.dTfImv);
   const FlowAt q = flowAt(c, r.dHwImv, r.dPfImv, r.dTfImv);
   r.lStatus = q.status;
@@ -118,6 +140,7 @@ void Run::closePeriod(std::int64_t end, std::uint32_t extraFlags) {
   r.dDPIV = a.sumSqrtHw * dt;
   r.dFaultFlowTime_s = a.faultN * dt;
   r.dFaultIV = a.faultExt * dt;
+  r.dPulses = a.pulses;
   r.dVolumeRef = r.dAveragingError = kNaN;
   if (a.nFlow > 0) {
     const double nf = static_cast<double>(a.nFlow);
@@ -172,6 +195,7 @@ void Run::addToDay(const PelorixQtrRecord& r) {
   d.dFaultFlowTime_s += r.dFaultFlowTime_s;
   d.dFaultIV += r.dFaultIV;
   d.dFaultVolume += r.dFaultVolume;
+  d.dPulses += r.dPulses;
   if (config_.iReference) d.dVolumeRef += r.dVolumeRef;
   d.uFlags |= r.uFlags & kDayFlags;
   if (r.lStatus != NORMAL) d.lStatus = r.lStatus;
@@ -210,7 +234,7 @@ void Run::closeDay(std::int64_t end) {
     d.dPf = d.dPfImv = dayPf_ / dayWeight_;
     d.dTf = d.dTfImv = dayTf_ / dayWeight_;
     d.dExtension = d.dIV / d.dFlowTime_s;
-    d.dIMV = d.dVolume / d.dIV;
+    d.dIMV = config_.iRoad == PELORIX_QTR_ROAD_LINEAR ? kNaN : d.dVolume / d.dIV;
     d.uFlags |= PELORIX_QTR_ASSUMED_DAILY_WEIGHTING;
   } else {
     d.uFlags |= PELORIX_QTR_NO_FLOW;
@@ -327,8 +351,11 @@ int Run::push(const PelorixQtrSample& s) {
     a.allNHv += 1.0;
   }
   if (substituted) a.flags |= PELORIX_QTR_SUBSTITUTED;
-  if (v[0] > config_.dCutoff) {
+  const bool linear = config_.iRoad == PELORIX_QTR_ROAD_LINEAR;
+  const double pulses = std::isfinite(s.dPulses) && s.dPulses > 0.0 ? s.dPulses : 0.0;
+  if (linear ? pulses > config_.dCutoff : v[0] > config_.dCutoff) {
     ++a.nFlow;
+    a.pulses += pulses;
     a.sumHw += v[0];
     a.sumPf += v[1];
     a.sumTf += v[2];
@@ -347,7 +374,10 @@ int Run::push(const PelorixQtrSample& s) {
       a.faultN += 1.0;
       a.faultExt += ext;
     }
-    if (config_.iReference) {
+    if (config_.iReference && linear) {
+      const LinearAt q = linearAt(config_, pulses, v[1], v[2]);
+      a.refVolume += q.ok ? q.volume_m3 : kNaN;
+    } else if (config_.iReference) {
       const FlowAt q = flowAt(config_, v[0], v[1], v[2]);
       a.refVolume += q.ok ? q.volume_m3PerS * static_cast<double>(dt) : kNaN;
     }

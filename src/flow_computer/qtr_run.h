@@ -35,6 +35,7 @@ struct Accumulator {
   double sumRd = 0, nRd = 0, sumHv = 0, nHv = 0;     // live inputs, flowing samples
   double allRd = 0, allNRd = 0, allHv = 0, allNHv = 0;  // live inputs, every sample
   double refVolume = 0;                              // Σ q·Δt of the reference mode
+  double pulses = 0;                                 // pulse total, flowing samples
   std::uint32_t flags = 0;
 };
 

@@ -128,7 +128,7 @@ static void qtrRecords(void) {
     s.dPf = 400.0 + (double)(i % 13);
     s.dTf = 55.0 + 0.001 * (double)(i % 1000);
     s.uFlags = 0;
-    s.dRd = s.dHv = 0.0;
+    s.dRd = s.dHv = s.dPulses = 0.0;
     if (s.t == e.t) PelorixQtr_Event(r, &e);
     PelorixQtr_Push(r, &s, 1);
   }

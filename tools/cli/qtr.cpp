@@ -129,7 +129,8 @@ bool readMeter(const ojson& m, FlowParSTRUCT& f, std::string& error) {
                       {"dTb_M", &f.dTb_M, nullptr},           {"dPatm", &f.dPatm, nullptr},
                       {"dPtmode", nullptr, &f.dPtmode},       {"dPipeType", nullptr, &f.dPipeType},
                       {"dPipeD", &f.dPipeD, nullptr},         {"dPipeMaterial", nullptr, &f.dPipeMaterial},
-                      {"dOrificeD", &f.dOrificeD, nullptr},   {"dOrificeMaterial", nullptr, &f.dOrificeMaterial}};
+                      {"dOrificeD", &f.dOrificeD, nullptr},   {"dOrificeMaterial", nullptr, &f.dOrificeMaterial},
+                      {"dMeterFactor", &f.dMeterFactor, nullptr}};  // m³ per pulse of a linear meter
   for (auto it = m.begin(); it != m.end(); ++it) {
     if (it.key() == "dNG_Compents") {
       if (!it->is_object()) {
@@ -457,18 +458,18 @@ class SampleReader {
     std::getline(in_, head);
     if (!head.empty() && head.back() == '\r') head.pop_back();
     const std::vector<std::string> names = splitCsv(head);
-    const char* const known[kColumns] = {"t_utc", "hw", "pf", "tf", "flags", "rd", "hv"};
+    const char* const known[kColumns] = {"t_utc", "hw", "pf", "tf", "flags", "rd", "hv", "pulses"};
     for (int& c : column_) c = -1;
     for (size_t k = 0; k < names.size(); ++k) {
       const auto* at = std::find_if(std::begin(known), std::end(known), [&](const char* n) { return names[k] == n; });
       if (at == std::end(known) || column_[at - std::begin(known)] >= 0) {
-        error = path + ": column '" + names[k] + "' is unknown or given twice (t_utc,hw,pf,tf[,flags][,rd][,hv])";
+        error = path + ": column '" + names[k] + "' is unknown or given twice (t_utc,hw,pf,tf[,flags][,rd][,hv][,pulses])";
         return false;
       }
       column_[at - std::begin(known)] = static_cast<int>(k);
     }
     if (column_[0] < 0 || column_[1] < 0 || column_[2] < 0 || column_[3] < 0) {
-      error = path + ": the header must name t_utc, hw, pf and tf (and may name flags, rd, hv)";
+      error = path + ": the header must name t_utc, hw, pf and tf (and may name flags, rd, hv, pulses)";
       return false;
     }
     width_ = static_cast<int>(names.size());
@@ -493,13 +494,14 @@ class SampleReader {
       v.remove_prefix(comma + 1);
     }
     s = PelorixQtrSample{};
-    double flags = 0, rd = 0, hv = 0;
+    double flags = 0, rd = 0, hv = 0, pulses = 0;
     auto field = [&](int c) { return f[column_[c]]; };
     const bool ok = n == width_ && parseUtc(field(0), s.t) && parseNumber(field(1), s.dHw) &&
                     parseNumber(field(2), s.dPf) && parseNumber(field(3), s.dTf) &&
                     (column_[4] < 0 || (parseNumber(field(4), flags) && flags >= 0 && flags <= 255 &&
                                         flags == std::floor(flags))) &&
-                    (column_[5] < 0 || parseNumber(field(5), rd)) && (column_[6] < 0 || parseNumber(field(6), hv));
+                    (column_[5] < 0 || parseNumber(field(5), rd)) && (column_[6] < 0 || parseNumber(field(6), hv)) &&
+                    (column_[7] < 0 || parseNumber(field(7), pulses));
     if (!ok) {
       error = path_ + ": line " + std::to_string(lineNo_ + 1) + ": a time and numbers in every column are needed";
       return -1;
@@ -509,6 +511,7 @@ class SampleReader {
       s.dRd = rd;
       s.uFlags |= PELORIX_QTR_LIVE_RD;
     }
+    if (column_[7] >= 0) s.dPulses = pulses;
     if (column_[6] >= 0 && std::isfinite(hv)) {
       s.dHv = hv;
       s.uFlags |= PELORIX_QTR_LIVE_HV;
@@ -517,10 +520,10 @@ class SampleReader {
   }
 
  private:
-  static constexpr int kColumns = 7;
+  static constexpr int kColumns = 8;
   std::string path_, line_;
   std::ifstream in_;
-  int column_[kColumns] = {-1, -1, -1, -1, -1, -1, -1};
+  int column_[kColumns] = {-1, -1, -1, -1, -1, -1, -1, -1};
   int width_ = 0;
   int64_t lineNo_ = 0;
 };
@@ -632,7 +635,7 @@ bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetu
         !choice(j, "daily_weighting", {"flow_time", "volume"}, c.iDailyWeighting, error) ||
         !choice(j, "no_flow_averages", {"plain", "none"}, c.iNoFlowAverages, error) ||
         !choice(j, "methods", {"exact", "aga10"}, methods, error) ||
-        !choice(j, "road", {"orifice", "standard"}, c.iRoad, error)) {
+        !choice(j, "road", {"orifice", "standard", "linear"}, c.iRoad, error)) {
       error = path + ": " + error;
       return false;
     }
