@@ -314,6 +314,31 @@ TEST_F(QtrCli, LiveHeatingValueColumnInAnyOrder) {
   EXPECT_EQ(hour["rd"], nullptr);
 }
 
+TEST_F(QtrCli, LinearMeterPulsesColumnAndRoad) {
+  {
+    std::ofstream f(samples);
+    f << "t_utc,hw,pf,tf,pulses\n";
+    for (int i = 0; i < 3600; ++i) f << kSpring + 3 * 3600 + i << ",0,500,55," << (i < 1800 ? 0 : 3) << "\n";
+  }
+  events = (dir / "none.csv").string();
+  spit(events, "t_utc,parameter,old,new,user,reason\n");
+  nlohmann::json meter = nlohmann::json::parse(slurp(config));
+  meter["road"] = "linear";
+  config = (dir / "linear.json").string();
+  spit(config, meter.dump());
+  EXPECT_EQ(run("qtr " + inputs(dir / "out")), 2);  // no meter factor
+  meter["meter"]["dMeterFactor"] = 0.028316846592;
+  spit(config, meter.dump());
+  ASSERT_EQ(run("qtr " + inputs(dir / "out")), 0);
+  const nlohmann::json hour = nlohmann::json::parse(lines(dir / "out" / "qtr.jsonl").at(0));
+  EXPECT_EQ(hour["quantity_basis"], "pulses");
+  EXPECT_EQ(hour["pulses"].get<double>(), 5400.0);
+  EXPECT_EQ(hour["flow_time_s"].get<double>(), 1800.0);
+  EXPECT_GT(hour["volume_m3"].get<double>(), 5400.0 * 0.028316846592 * 30);  // about 34 atmospheres
+  EXPECT_EQ(hour["imv"], nullptr);
+  EXPECT_EQ(run("verify-log " + inputs(dir / "out")), 0);
+}
+
 TEST_F(QtrCli, RefusesBadInputs) {
   writeSamples(samples, kSpring, 100);
   const std::string out = (dir / "out").string();

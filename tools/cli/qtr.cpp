@@ -270,6 +270,10 @@ ojson recordJson(const PelorixQtrRecord& r, const QtrSetup& setup, const std::st
   j["config_sha256"] = configHash;
   j["quantity_basis"] = "IV";
   for (const Field& f : kFields) j[f.name] = f.d ? number(r.*f.d) : ojson(r.*f.i);
+  if (setup.config.iRoad == PELORIX_QTR_ROAD_LINEAR) {  // the volume comes from the pulse total
+    j["quantity_basis"] = "pulses";
+    j["pulses"] = number(r.dPulses);
+  }
   j["status"] = r.lStatus;
   j["flags"] = flagText(r.uFlags);
   j["flag_bits"] = r.uFlags;
@@ -291,6 +295,7 @@ bool recordFromJson(const ojson& j, PelorixQtrRecord& r) {
       else
         r.*f.i = v.get<int64_t>();
     }
+    if (j.contains("pulses")) r.dPulses = j["pulses"].is_null() ? std::nan("") : j["pulses"].get<double>();
     r.lStatus = j.at("status").get<int32_t>();
     r.uFlags = j.at("flag_bits").get<uint32_t>();
     return true;
