@@ -174,6 +174,12 @@ struct LinearCase {
   double pulses, flowTime, pf, tf;  // the hour's pulse total, flow time and flow-time averages
 };
 
+// Vb = Vf·(pf/pb)·(Tb/Tf)·(Zb/Zf) at base 101325 Pa, 288.15 K; pf psia, tf °F.
+double baseVolume(double vf, double pf_psia, double tf_F) {
+  const double p = pf_psia * 6894.757293168361, T = (tf_F + 459.67) / 1.8;
+  return p * 288.15 * compressibility(101325.0, 288.15) / (101325.0 * T * compressibility(p, T)) * vf;
+}
+
 TEST(QtrRoads, LinearMeterVolumeIsThePulseTotalConvertedAtTheFlowTimeAverages) {
   constexpr double kFt3 = 0.028316846592;  // m³ per pulse: one cubic foot
   const std::vector<LinearCase> cases = {
@@ -186,6 +192,9 @@ TEST(QtrRoads, LinearMeterVolumeIsThePulseTotalConvertedAtTheFlowTimeAverages) {
     SCOPED_TRACE(k.name);
     PelorixQtrConfig c = roadConfig(PELORIX_QTR_ROAD_LINEAR, PELORIX_QTR_UNITS_US, 0);
     c.tMeter.dMeterFactor = kFt3;
+    c.iReference = 1;
+    // No orifice on this road: its constants are not needed.
+    c.tMeter.dOrificeD = c.tMeter.dPipeD = 0.0;
     int result = 0;
     PelorixQtrRun* run = PelorixQtr_Create(&c, &result);
     ASSERT_EQ(result, PELORIX_QTR_OK);
@@ -212,6 +221,12 @@ TEST(QtrRoads, LinearMeterVolumeIsThePulseTotalConvertedAtTheFlowTimeAverages) {
     const double expected = pf_Pa * 288.15 * Zb / (101325.0 * Tf_K * compressibility(pf_Pa, Tf_K)) * k.pulses * kFt3;
     EXPECT_NEAR(p.dVolume, expected, 1e-12 * expected);
     EXPECT_EQ(p.lStatus, NORMAL);
+    // The reference: the conversion of every flowing sample, summed.
+    double reference = 0.0;
+    for (const PulseSegment& g : k.segments)
+      if (g.pulses > 0) reference += baseVolume(g.seconds * g.pulses * kFt3, g.pf, g.tf);
+    EXPECT_NEAR(p.dVolumeRef, reference, 1e-9 * reference);
+    EXPECT_NEAR(p.dAveragingError, p.dVolume / reference - 1.0, 1e-9);
     EXPECT_TRUE(std::isnan(p.dIMV));
     EXPECT_GT(p.dEnergy, 0.0);
     EXPECT_GT(p.dMass, 0.0);

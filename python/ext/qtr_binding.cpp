@@ -45,7 +45,8 @@ struct Columns {
         {"pf_imv", r.dPfImv}, {"tf_imv", r.dTfImv}, {"imv", r.dIMV}, {"volume_m3", r.dVolume},
         {"energy_MJ", r.dEnergy}, {"mass_kg", r.dMass}, {"volume_reference_m3", r.dVolumeRef},
         {"averaging_error", r.dAveragingError}, {"fault_flow_time_s", r.dFaultFlowTime_s},
-        {"fault_iv", r.dFaultIV}, {"fault_volume_m3", r.dFaultVolume}, {"rd", r.dRd}, {"hv_MJPerM3", r.dHv}};
+        {"fault_iv", r.dFaultIV}, {"fault_volume_m3", r.dFaultVolume}, {"rd", r.dRd}, {"hv_MJPerM3", r.dHv},
+        {"pulses", r.dPulses}};
     for (const auto& [name, value] : v) values[name].push_back(value);
   }
   py::dict dict() const {
@@ -72,14 +73,15 @@ py::tuple qtrRun(const std::string& configJson, py::array_t<int64_t, py::array::
                  py::array_t<double, py::array::c_style | py::array::forcecast> tf,
                  py::array_t<uint32_t, py::array::c_style | py::array::forcecast> flags,
                  py::array_t<double, py::array::c_style | py::array::forcecast> rd,
-                 py::array_t<double, py::array::c_style | py::array::forcecast> hv, std::vector<Event> events) {
+                 py::array_t<double, py::array::c_style | py::array::forcecast> hv,
+                 py::array_t<double, py::array::c_style | py::array::forcecast> pulses, std::vector<Event> events) {
   pelorix::cli::QtrSetup setup;
   std::string error;
   if (!pelorix::cli::readQtrConfigText(configJson, "config", setup, error)) throw py::value_error(error);
   const py::ssize_t n = t.size();
   if (hw.size() != n || pf.size() != n || tf.size() != n || flags.size() != n || (rd.size() != 0 && rd.size() != n) ||
-      (hv.size() != 0 && hv.size() != n))
-    throw py::value_error("t, hw, pf, tf, flags (and rd, hv) must have one length");
+      (hv.size() != 0 && hv.size() != n) || (pulses.size() != 0 && pulses.size() != n))
+    throw py::value_error("t, hw, pf, tf, flags (and rd, hv, pulses) must have one length");
   for (size_t k = 0; k < events.size(); ++k) {
     if (std::get<1>(events[k]).size() >= PELORIX_QTR_TEXT_SIZE || std::get<4>(events[k]).size() >= PELORIX_QTR_TEXT_SIZE ||
         std::get<5>(events[k]).size() >= PELORIX_QTR_TEXT_SIZE)
@@ -99,6 +101,7 @@ py::tuple qtrRun(const std::string& configJson, py::array_t<int64_t, py::array::
   const uint32_t* pfl = flags.data();
   const double* prd = rd.size() ? rd.data() : nullptr;
   const double* phv = hv.size() ? hv.data() : nullptr;
+  const double* ppu = pulses.size() ? pulses.data() : nullptr;
   {
     py::gil_scoped_release unlocked;
     auto drain = [&]() {
@@ -127,7 +130,7 @@ py::tuple qtrRun(const std::string& configJson, py::array_t<int64_t, py::array::
     };
     for (py::ssize_t k = 0; k < n; ++k) {
       while (next < events.size() && std::get<0>(events[next]) <= pt[k]) apply();
-      PelorixQtrSample s{pt[k], ph[k], pp[k], ptf[k], pfl[k], 0.0, 0.0, 0.0};
+      PelorixQtrSample s{pt[k], ph[k], pp[k], ptf[k], pfl[k], 0.0, 0.0, ppu ? ppu[k] : 0.0};
       // A live reading where the column has a number.
       if (prd && std::isfinite(prd[k])) {
         s.dRd = prd[k];
@@ -167,5 +170,5 @@ py::tuple qtrRun(const std::string& configJson, py::array_t<int64_t, py::array::
 
 void registerQtr(py::module_& m) {
   m.def("qtr_run", &qtrRun, py::arg("config"), py::arg("t"), py::arg("hw"), py::arg("pf"), py::arg("tf"),
-        py::arg("flags"), py::arg("rd"), py::arg("hv"), py::arg("events"));
+        py::arg("flags"), py::arg("rd"), py::arg("hv"), py::arg("pulses"), py::arg("events"));
 }

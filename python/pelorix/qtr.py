@@ -4,7 +4,8 @@ samples, by the library's flow-computer layer.
 :func:`qtr` takes a DataFrame of samples with a DatetimeIndex (UTC when naive) and columns
 ``hw``, ``pf`` (absolute), ``tf`` and optionally ``flags`` (bits 1 hw, 2 pf, 4 tf: the input
 failed), ``rd`` (live relative density) and ``hv`` (live superior heating value, MJ/m³; where it
-is a number, the energy is the volume times its flow-time average), a configuration (the JSON object of ``pelorix qtr``, as a dict, a JSON text or a path)
+is a number, the energy is the volume times its flow-time average), ``pulses`` (a linear
+meter's pulses of each sample, with ``"road": "linear"``), a configuration (the JSON object of ``pelorix qtr``, as a dict, a JSON text or a path)
 and optionally configuration events (a DataFrame with a ``t_utc`` column or a DatetimeIndex,
 and ``parameter``, ``old``, ``new``, ``user``, ``reason``). It returns the period records, the
 daily records and the log as DataFrames indexed by the start of each record (UTC), with the
@@ -99,6 +100,7 @@ def qtr(frame, config, events=None) -> QtrResult:
         flags,
         frame["rd"].to_numpy(dtype=float) if "rd" in frame.columns else np.empty(0),
         frame["hv"].to_numpy(dtype=float) if "hv" in frame.columns else np.empty(0),
+        frame["pulses"].to_numpy(dtype=float) if "pulses" in frame.columns else np.empty(0),
         ev,
     )
     entries = pd.DataFrame(log, columns=["type", "t", "to", "parameter", "old", "new", "stated_old", "user", "reason",

@@ -99,6 +99,11 @@ std::string configFault(const PelorixQtrConfig& c) {
   if (c.tMethods.iCstar != PELORIX_CSTAR_NONE) return "iCstar must be 0: the flows never need C*";
   // The constants of the meter, checked as the orifice road takes them at a plain live state.
   FlowParSTRUCT m = c.tMeter;
+  if (c.iRoad == PELORIX_QTR_ROAD_LINEAR) {  // a linear meter has no orifice: plain constants stand in
+    m.dPtmode = m.dPipeType = m.dPipeMaterial = m.dOrificeMaterial = 0;
+    m.dPipeD = 100.0;
+    m.dOrificeD = 50.0;
+  }
   m.dPf = 1.0;
   m.dPfType = 1;
   m.dDp = 1.0;

@@ -91,6 +91,27 @@ def test_live_heating_value_gives_the_energy():
     assert "live_energy" in row["flag_names"]
 
 
+def test_linear_meter_pulses():
+    frame = samples("2026-03-02T15:00:00Z", 3600, 0.0, 400.0, 60.0)
+    frame["pulses"] = np.r_[np.zeros(1800), np.full(1800, 3.0)]
+    with open(CONFIG) as f:
+        config = json.load(f)
+    config["road"] = "linear"
+    volumes = []
+    for factor in (0.028316846592, 2 * 0.028316846592):
+        config["meter"]["dMeterFactor"] = factor
+        row = pelorix.qtr(frame, config).hourly.iloc[0]
+        assert row["pulses"] == 5400
+        assert row["flow_time_s"] == 1800
+        assert row["pf"] == 400 and row["tf"] == 60
+        assert np.isnan(row["imv"])
+        volumes.append(row["volume_m3"])
+    assert volumes[1] == 2 * volumes[0]  # Vb = C·pulses·factor
+    config["meter"]["dMeterFactor"] = 0
+    with pytest.raises(ValueError):
+        pelorix.qtr(frame, config)
+
+
 def test_dask_over_meters():
     a = samples("2026-03-02T15:00:00Z", 7200, 50.0)
     b = samples("2026-03-02T15:00:00Z", 7200, 100.0)
