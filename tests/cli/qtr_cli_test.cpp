@@ -339,6 +339,42 @@ TEST_F(QtrCli, LinearMeterPulsesColumnAndRoad) {
   EXPECT_EQ(run("verify-log " + inputs(dir / "out")), 0);
 }
 
+TEST_F(QtrCli, UsReportUnitsMcfMmbtuLbm) {
+  writeSamples(samples, kSpring, 6 * 3600);
+  nlohmann::json meter = nlohmann::json::parse(slurp(config));
+  meter["report_units"] = "us";
+  config = (dir / "us.json").string();
+  spit(config, meter.dump());
+  ASSERT_EQ(run("qtr " + inputs(dir / "out")), 0);
+  EXPECT_EQ(run("verify-log " + inputs(dir / "out")), 0);
+  EXPECT_EQ(nlohmann::json::parse(slurp(dir / "out" / "config.json"))["report_units"], "us");
+  const std::vector<std::string> csv = lines(dir / "out" / "hourly.csv");
+  ASSERT_GE(csv.size(), 3u);
+  EXPECT_NE(csv[0].find(",imv,volume_Mcf,energy_MMBtu,mass_lbm,"), std::string::npos);
+  EXPECT_NE(csv[0].find(",fault_volume_Mcf,"), std::string::npos);
+  const nlohmann::json hour = nlohmann::json::parse(lines(dir / "out" / "qtr.jsonl").at(1));
+  std::vector<std::string> cells;
+  std::stringstream row(csv[2]);
+  for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
+  ASSERT_GE(cells.size(), 14u);
+  // 1 Mcf = 1000 × 0.028316846592 m³, 1 MMBtu = 1055.05585262 MJ, 1 lbm = 0.45359237 kg.
+  const struct {
+    int cell;
+    const char* field;
+    double per;
+  } table[] = {{11, "volume_m3", 28.316846592}, {12, "energy_MJ", 1055.05585262}, {13, "mass_kg", 0.45359237}};
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.field);
+    const double expected = hour[t.field].get<double>() / t.per;
+    EXPECT_NEAR(std::stod(cells[static_cast<size_t>(t.cell)]), expected, 5e-6);
+    EXPECT_GT(expected, 0.0);
+  }
+  EXPECT_NEAR(std::stod(cells[10]), hour["imv"].get<double>() / 28.316846592, 1e-8 * std::stod(cells[10]));
+  meter["report_units"] = "imperial";
+  spit(config, meter.dump());
+  EXPECT_EQ(run("qtr " + inputs(dir / "out2")), 2);
+}
+
 TEST_F(QtrCli, RefusesBadInputs) {
   writeSamples(samples, kSpring, 100);
   const std::string out = (dir / "out").string();

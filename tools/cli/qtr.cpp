@@ -304,14 +304,27 @@ bool recordFromJson(const ojson& j, PelorixQtrRecord& r) {
   }
 }
 
+// Report units of the quantities: m³, MJ, kg, or US Mcf (10³ ft³, 1 ft³ = 0.028316846592 m³),
+// MMBtu (10⁶ International Table Btu, 1 Btu = 1.05505585262 kJ) and lbm (0.45359237 kg). The
+// volume stays at the base conditions of the meter's reference code: only its unit changes.
+struct ReportUnits {
+  double m3PerVolume, MJPerEnergy, kgPerMass;
+};
+constexpr ReportUnits kSiReport{1.0, 1.0, 1.0};
+constexpr ReportUnits kUsReport{1e3 * 0.028316846592, 1e6 * 1.05505585262e-3, 0.45359237};
+
 // The report line of a record: quantities to 5 decimals, averages to 3 (values stay unrounded in
-// qtr.jsonl).
-std::string csvHeader() {
-  return "record,start_utc,end_utc,local_start,flow_time_s,iv,average_extension,hw,pf,tf,imv,volume_m3,energy_MJ,"
-         "mass_kg,no_data_s,fault_flow_time_s,fault_volume_m3,averaging_error,status,flags,config_sha256";
+// qtr.jsonl, in m³, MJ and kg).
+std::string csvHeader(bool us) {
+  return us ? "record,start_utc,end_utc,local_start,flow_time_s,iv,average_extension,hw,pf,tf,imv,volume_Mcf,"
+              "energy_MMBtu,mass_lbm,no_data_s,fault_flow_time_s,fault_volume_Mcf,averaging_error,status,flags,"
+              "config_sha256"
+            : "record,start_utc,end_utc,local_start,flow_time_s,iv,average_extension,hw,pf,tf,imv,volume_m3,energy_MJ,"
+              "mass_kg,no_data_s,fault_flow_time_s,fault_volume_m3,averaging_error,status,flags,config_sha256";
 }
 
-std::string csvLine(const PelorixQtrRecord& r, const std::string& hash) {
+std::string csvLine(const PelorixQtrRecord& r, const std::string& hash, bool us) {
+  const ReportUnits& u = us ? kUsReport : kSiReport;
   auto fixed = [](double v, int decimals) {
     if (!std::isfinite(v)) return std::string();
     char b[64];
@@ -327,9 +340,10 @@ std::string csvLine(const PelorixQtrRecord& r, const std::string& hash) {
   std::string s = std::to_string(r.lRecord) + "," + formatUtc(r.tStart) + "," + formatUtc(r.tEnd) + "," +
                   formatLocal(r.tStart, r.iOffsetStart_s) + "," + fixed(r.dFlowTime_s, 5) + "," + fixed(r.dIV, 5) +
                   "," + fixed(r.dExtension, 5) + "," + fixed(r.dHw, 3) + "," + fixed(r.dPf, 3) + "," +
-                  fixed(r.dTf, 3) + "," + general(r.dIMV) + "," + fixed(r.dVolume, 5) + "," + fixed(r.dEnergy, 5) +
-                  "," + fixed(r.dMass, 5) + "," + fixed(r.dNoData_s, 5) + "," + fixed(r.dFaultFlowTime_s, 5) + "," +
-                  fixed(r.dFaultVolume, 5) + "," + general(r.dAveragingError) + "," + std::to_string(r.lStatus) +
+                  fixed(r.dTf, 3) + "," + general(r.dIMV / u.m3PerVolume) + "," + fixed(r.dVolume / u.m3PerVolume, 5) + "," +
+                  fixed(r.dEnergy / u.MJPerEnergy, 5) +
+                  "," + fixed(r.dMass / u.kgPerMass, 5) + "," + fixed(r.dNoData_s, 5) + "," +
+                  fixed(r.dFaultFlowTime_s, 5) + "," + fixed(r.dFaultVolume / u.m3PerVolume, 5) + "," + general(r.dAveragingError) + "," + std::to_string(r.lStatus) +
                   "," + flagText(r.uFlags) + "," + hash;
   return s;
 }
@@ -577,6 +591,7 @@ ojson snapshotJson(PelorixQtrRun* run, const QtrSetup& setup) {
   j["build"] = buildText();
   j["time_zone"] = setup.timeZone.empty() ? "UTC" : setup.timeZone;
   j["parameters"] = parameters;
+  if (setup.usReport) j["report_units"] = "us";  // the report CSVs only; the records stay SI
   j["config_sha256"] = sha256Hex(text);
   return j;
 }
@@ -610,7 +625,7 @@ bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetu
   const std::vector<std::string> known = {"meter_id", "device_id", "company", "units", "sample_interval_s",
                                           "period_min", "contract_hour", "time_zone", "cutoff", "averaging",
                                           "daily_weighting", "no_flow_averages", "substitution", "reference",
-                                          "methods", "meter", "max_gap_days", "road"};
+                                          "methods", "meter", "max_gap_days", "road", "report_units"};
   try {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
@@ -634,17 +649,19 @@ bool readQtrConfigText(const std::string& text, const std::string& path, QtrSetu
     if (j.contains("reference")) c.iReference = j["reference"].get<bool>() ? 1 : 0;
     if (j.contains("max_gap_days")) c.iMaxGap_days = j["max_gap_days"].get<int>();
     if (j.contains("time_zone")) setup.timeZone = j["time_zone"].get<std::string>();
-    int methods = 0;
+    int methods = 0, reportUnits = 0;
     if (!choice(j, "units", {"si", "us"}, c.iUnits, error) ||
         !choice(j, "averaging", {"linear", "formulaic"}, c.iAveraging, error) ||
         !choice(j, "daily_weighting", {"flow_time", "volume"}, c.iDailyWeighting, error) ||
         !choice(j, "no_flow_averages", {"plain", "none"}, c.iNoFlowAverages, error) ||
         !choice(j, "methods", {"exact", "aga10"}, methods, error) ||
-        !choice(j, "road", {"orifice", "standard", "linear"}, c.iRoad, error)) {
+        !choice(j, "road", {"orifice", "standard", "linear"}, c.iRoad, error) ||
+        !choice(j, "report_units", {"si", "us"}, reportUnits, error)) {
       error = path + ": " + error;
       return false;
     }
     c.tMethods.iProperties = methods ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT;
+    setup.usReport = reportUnits == 1;
     if (j.contains("substitution") && !readSubstitution(j["substitution"], c, error)) {
       error = path + ": " + error;
       return false;
@@ -703,8 +720,8 @@ int produceQtr(const QtrInputs& in, const QtrSinks& sinks) {
   Chain log(sinks.log, seed, "seq");
   Chain records(sinks.records, seed, "seq");
   std::map<int64_t, std::string> hashes{{0, configHashOf(run.get())}};
-  if (sinks.hourly) sinks.hourly(csvHeader());
-  if (sinks.daily) sinks.daily(csvHeader());
+  if (sinks.hourly) sinks.hourly(csvHeader(setup.usReport));
+  if (sinks.daily) sinks.daily(csvHeader(setup.usReport));
   bool doubtful = false;
 
   auto drain = [&]() {
@@ -730,7 +747,7 @@ int produceQtr(const QtrInputs& in, const QtrSinks& sinks) {
       const std::string& h = hashes[r.lConfigVersion];
       records.write(recordJson(r, setup, h));
       const LineSink& csv = r.iKind == PELORIX_QTR_DAILY ? sinks.daily : sinks.hourly;
-      if (csv) csv(csvLine(r, h));
+      if (csv) csv(csvLine(r, h, setup.usReport));
       doubtful = doubtful || (r.uFlags & PELORIX_QTR_IMV_FAILED);
     }
   };

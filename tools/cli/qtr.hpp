@@ -37,6 +37,7 @@ struct QtrSetup {
   PelorixQtrConfig config{};
   std::vector<PelorixQtrOffset> offsets;
   std::string timeZone;
+  bool usReport = false;  // report_units "us": the report CSVs in Mcf, MMBtu and lbm
 };
 
 // Reads a configuration JSON; false with the message in error.
