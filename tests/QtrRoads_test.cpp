@@ -126,7 +126,7 @@ TEST(QtrRoads, RoadCodeIsCheckedAndTheDefaultRoadIsTheOrificeRecord) {
   ASSERT_EQ(standard.size(), 1u);
   EXPECT_NEAR(standard[0].dVolume / periods[0].dVolume, 1.0, 0.01);
   // A code that is no road is refused.
-  for (int road : {2, -1}) {
+  for (int road : {PELORIX_QTR_ROAD_LINEAR + 1, -1}) {
     PelorixQtrConfig bad = c;
     bad.iRoad = road;
     int result = 0;
