@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "../flow_computer/contract_time.h"
-#include "../flow_computer/qtr_run.h"
+#include "contract_time.h"
+#include "qtr_run.h"
 
 namespace fc = pelorix::flow_computer;
 
