@@ -114,6 +114,18 @@ void reducingFunctions(Mixture& m) {
   m.Tr = T;
 }
 
+// exp[−η(δ − ε)² − β(δ − γ)], q = 2η δ(δ − ε) + β δ and 2η δ² of each exponential group of the
+// departure terms at reduced density δ.
+void groupExponentials(const Mixture& mix, double delta, double* gexp, double* gq, double* geta) {
+  for (int g = 0; g < mix.nGroups; ++g) {
+    const ExpGroup& e = mix.groups[g];
+    const double de = delta - e.epsilon;
+    gexp[g] = std::exp(-e.eta * de * de - e.beta * (delta - e.gamma));
+    gq[g] = 2.0 * e.eta * delta * de + e.beta * delta;
+    geta[g] = 2.0 * e.eta * delta * delta;
+  }
+}
+
 }  // namespace
 
 bool mixtureOf(const double* libraryFractions, Mixture* out) {
@@ -322,15 +334,8 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
     }
     add(f, D1, D2, D3, tt.pure[0][k], tt.pure[1][k], tt.pure[2][k], tt.pure[3][k]);
   }
-  // exp[−η(δ − ε)² − β(δ − γ)], q = 2η δ(δ − ε) + β δ and 2η δ² of each group.
   double gexp[kMaxExpGroups], gq[kMaxExpGroups], geta[kMaxExpGroups];
-  for (int g = 0; g < mix.nGroups; ++g) {
-    const ExpGroup& e = mix.groups[g];
-    const double de = delta - e.epsilon;
-    gexp[g] = std::exp(-e.eta * de * de - e.beta * (delta - e.gamma));
-    gq[g] = 2.0 * e.eta * delta * de + e.beta * delta;
-    geta[g] = 2.0 * e.eta * delta * delta;
-  }
+  groupExponentials(mix, delta, gexp, gq, geta);
   for (int k = 0; k < mix.nDeparture; ++k) {
     const MixtureDepartureTerm& t = mix.departure[k];
     const double d = t.d;
@@ -449,13 +454,7 @@ Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
     }
   }
   double gexp[kMaxExpGroups], gq[kMaxExpGroups], geta[kMaxExpGroups];
-  for (int g = 0; g < mix.nGroups; ++g) {
-    const ExpGroup& e = mix.groups[g];
-    const double de = delta - e.epsilon;
-    gexp[g] = std::exp(-e.eta * de * de - e.beta * (delta - e.gamma));
-    gq[g] = 2.0 * e.eta * delta * de + e.beta * delta;
-    geta[g] = 2.0 * e.eta * delta * delta;
-  }
+  groupExponentials(mix, delta, gexp, gq, geta);
   for (int k = 0; k < mix.nDeparture; ++k) {
     const MixtureDepartureTerm& t = mix.departure[k];
     const double d = t.d;
