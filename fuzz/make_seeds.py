@@ -66,14 +66,15 @@ def g_swap():
 SOS, CRIT, CRIT_V, DETAIL, THERM_RUN, THERM_H, THERM_S, HS_MODE, GASCAL, GASSTATECAL = range(10)
 EXACT, QUADRATURE = 0, 1
 NONE, CSTAR_EXACT, SEARCH = 0, 1, 2
+DETAIL_EOS, GERG = 0, 1
 
 
-def g_methods(properties, cstar):
-    return u8(properties + 2 * cstar)
+def g_methods(properties, cstar, eos=DETAIL_EOS):
+    return u8(properties + 3 * cstar + 9 * eos)
 
 
-def g_gascal(properties, cstar):
-    return g_call(GASCAL, g_methods(properties, cstar), u8(0), u8(1))
+def g_gascal(properties, cstar, eos=DETAIL_EOS):
+    return g_call(GASCAL, g_methods(properties, cstar, eos), u8(0), u8(1))
 
 
 def g_gasstatecal(t_k, d_mol_dm3):
@@ -117,6 +118,13 @@ GAS_SEEDS = {
     "methods_negative_cv": g_state(3.16e7, 200.0) + g_gascal(EXACT, CSTAR_EXACT) + g_gasstatecal(200.0, 15.0),
     "gas_state": g_gasstatecal(300.0, 2.0) + g_gasstatecal(120.0, 25.0) + g_gasstatecal(400.0, 1.0e-5),
     "unknown_method": g_call(GASCAL, u8(245), u8(0), u8(0)) + g_call(SOS),
+    "gerg": g_gas(7) + g_gascal(EXACT, CSTAR_EXACT, GERG) + g_forced(F_GASCAL) + g_methods(EXACT, NONE, GERG),
+    # Another calculation writes the record of the engine's last state (GERG-2008 on methane, the
+    # target's own objects on a hydrogen gas); the gas goes back and Crit runs with the flag cleared.
+    "flag_cleared_after_gerg": g_call(SOS) + g_gas(3) + g_forced(F_GASCAL) + g_methods(EXACT, NONE, GERG)
+    + g_gas(0) + g_flag(0) + g_call(CRIT),
+    "flag_cleared_after_objects": g_call(SOS) + g_gas(7) + g_forced(F_ENTROPY) + g_gas(0) + g_flag(0)
+    + g_call(CRIT),
 }
 
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "Detail.h"
 #include "FlowCal.h"
 #include "NGCal.h"
 #include "PelorixMethods.h"
 #include "RangeCheck.h"
+#include "Therm.h"
 #include "kernel/gerg2008_tables.h"
 #include "reference/gerg2008_check_state.h"
 #include "support/samples.h"
@@ -246,6 +249,51 @@ TEST(GergChoice, DetailAfterGergRecomputes) {
   EXPECT_EQ(a.dDf, detail.dDf);
   EXPECT_EQ(a.dSOS, detail.dSOS);
   EXPECT_EQ(a.dMrx, detail.dMrx);
+}
+
+// A record whose results another calculation wrote since the engine's last run (GERG-2008 on
+// another gas, or a caller's own AGA 8 and AGA 10 objects) is recomputed even with the force flag
+// cleared: Crit gives what a fresh engine gives. Before, the engine took the other gas's results for
+// its own: Crit's search started from them (C* 0.055 and 1.74 in two such sequences, status 9000),
+// or its throat failed the sonic check and the exact throat's C* stood in for the search's.
+TEST(GergChoice, RunWithoutForceFlagAfterAnotherCalculationRecomputes) {
+  NGParSTRUCT expected = pelorix::sample::demonstrationGas();
+  NGCal_UnInit();
+  Crit(&expected, 0.0);
+  ASSERT_EQ(expected.lStatus, NORMAL);
+  ASSERT_NEAR(expected.dCstar, 0.6796, 1e-4);
+
+  NGParSTRUCT other = pelorix::sample::demonstrationGas();
+  for (double& x : other.adMixture) x = 0.0;
+  other.adMixture[0] = 0.5;
+  other.adMixture[7] = 0.5;  // half hydrogen
+  const auto otherObjects = [&](NGParSTRUCT& r) {
+    Detail* detail = Detail_Construct();
+    Therm* therm = static_cast<Therm*>(std::calloc(1, sizeof(Therm)));
+    ASSERT_TRUE(detail != nullptr && therm != nullptr);
+    Therm_Init(therm);
+    Detail_Run(detail, &r);
+    Therm_S(therm, &r, detail);
+    Detail_Destroy(detail);
+    std::free(therm);
+  };
+  const auto gerg = [&](NGParSTRUCT& r) { GasCal(&r, 0.0, kGerg, nullptr); };
+  for (int writer = 0; writer < 2; ++writer) {
+    SCOPED_TRACE(writer == 0 ? "GERG-2008" : "caller's objects");
+    NGCal_UnInit();
+    NGParSTRUCT r = pelorix::sample::demonstrationGas();
+    SOS(&r);  // the engine holds the demonstration gas at this state
+    std::memcpy(r.adMixture, other.adMixture, sizeof r.adMixture);
+    r.bForceUpdate = 1;
+    if (writer == 0) gerg(r); else otherObjects(r);
+    std::memcpy(r.adMixture, expected.adMixture, sizeof r.adMixture);
+    r.bForceUpdate = 0;
+    Crit(&r, 0.0);
+    EXPECT_EQ(r.lStatus, NORMAL);
+    EXPECT_EQ(r.dCstar, expected.dCstar);
+    EXPECT_EQ(r.dZf, expected.dZf);
+    EXPECT_EQ(r.dH, expected.dH);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gas_state.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "../kernel/aga8_tables.h"
@@ -74,6 +75,7 @@ void GasState::clear() {
   T_ = P_ = rho_ = 0.0;
   dZdT_ = dZdD_ = 0.0;
   oldPb_ = oldTb_ = oldPf_ = oldTf_ = 0.0;
+  std::memset(written_, 0xff, sizeof written_);  // not numbers: no record holds them
   memo_.clear();
   gerg_.clear();
   lastCrit_.valid = false;
@@ -82,9 +84,22 @@ void GasState::clear() {
 
 // ---- AGA 8 ----
 
+// The record's AGA 8 results are those this state's last run wrote, byte for byte.
+bool GasState::holdsOwnResults(const NGParSTRUCT& g) const {
+  static_assert(offsetof(NGParSTRUCT, dRD_Real) - offsetof(NGParSTRUCT, dMrx) ==
+                    (kWrittenResults - 1) * sizeof(double),
+                "the AGA 8 results lie side by side from dMrx to dRD_Real");
+  return std::memcmp(&g.dMrx, written_, sizeof written_) == 0;
+}
+
+void GasState::noteWritten(const NGParSTRUCT& g) { std::memcpy(written_, &g.dMrx, sizeof written_); }
+
+// A record without the force flag keeps what has not moved since the last run; a record whose
+// results another calculation wrote since then (another equation of state, an object of its
+// own, the caller) is recomputed in full, as the force flag would.
 void GasState::runDetail(NGParSTRUCT& g) {
   const int changed = compositionChange(lastMixture_, g);
-  g.bForceUpdate = (g.bForceUpdate != 0 || changed == 1) ? 1 : 0;
+  g.bForceUpdate = (g.bForceUpdate != 0 || changed == 1 || !holdsOwnResults(g)) ? 1 : 0;
   // A run that recomputes nothing (only Fpv) consults no memo.
   if (g.bForceUpdate == 0 && !movedBeyond(g.dPb, oldPb_, P_CHG_TOL) &&
       !movedBeyond(g.dTb, oldTb_, T_CHG_TOL) && !movedBeyond(g.dTf, oldTf_, T_CHG_TOL) &&
@@ -92,9 +107,11 @@ void GasState::runDetail(NGParSTRUCT& g) {
     P_ = g.dPf / kernel::kPaPerMPa;
     T_ = g.dTf;
     supercompressibility(g);
+    noteWritten(g);
     return;
   }
   runSteps(g);
+  noteWritten(g);
 }
 
 void GasState::runSteps(NGParSTRUCT& g) {

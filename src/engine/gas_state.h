@@ -62,6 +62,9 @@ class GasState {
   CritCall& lastCrit() { return lastCrit_; }
 
  private:
+  static constexpr int kWrittenResults = 10;
+  bool holdsOwnResults(const NGParSTRUCT& g) const;
+  void noteWritten(const NGParSTRUCT& g);
   void runSteps(NGParSTRUCT& g);
   void characterize(NGParSTRUCT& g);
   int32_t baseStep(NGParSTRUCT& g);
@@ -91,6 +94,9 @@ class GasState {
   double rho_;                 // density of the last search [mol/dm³]
   double dZdT_, dZdD_;         // derivatives at the last evaluated flowing density
   double oldPb_, oldTb_, oldPf_, oldTf_;
+  // The AGA 8 results (dMrx..dRD_Real) as the last run left them in its record: a run without
+  // the force flag keeps a record's results only while they are these.
+  double written_[kWrittenResults];
   Memo memo_;
   GergState gerg_;
   CritCall lastCrit_;
