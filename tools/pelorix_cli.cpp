@@ -606,7 +606,9 @@ CLI::App* addBatchCommand(CLI::App& app, Options& o) {
   batch->add_option("--report", o.report.path, "also write the batch's summary page: counts, totals, charts (HTML)");
   batch->footer("Columns of meter runs (bare numbers in the unit shown) and one column per component, mole percent:\n" +
                 fieldHelp(kFlowInputs) + "Columns of gas states:\n" + fieldHelp(kGasInputs) + codesHelp() +
-                uncertaintyHelp() + "Gas states take u.<component> columns for the ISO 6976 uncertainties.\n");
+                uncertaintyHelp() + "Gas states take u.<component> columns for the ISO 6976 uncertainties.\n" +
+                "Columns of either kind that are no input: time (timestamp, datetime, date), shown in the report;\n"
+                "  eos  the row's equation of state, detail or gerg2008 (an empty cell: --eos).\n");
   return batch;
 }
 

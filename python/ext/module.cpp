@@ -30,12 +30,14 @@
 #include "cli/run.hpp"
 #include "cli/text.hpp"
 #include "cli/units.hpp"
+#include "options.hpp"
 #include "quality_components.hpp"
 #include "row_pool.h"
 #include "qtr_binding.hpp"
 
 namespace py = pybind11;
 using namespace pelorix::cli;
+using pelorix::python::inputOptions;
 
 namespace {
 
@@ -152,27 +154,6 @@ struct Outcomes {
   }
 };
 
-// Input options of the command line: --normalize, and --methods ("exact": exact properties and
-// exact C*; "aga10": the quadrature and the isentropic search of SOS and Crit) with C* or without.
-// "exact/gerg2008" chooses GERG-2008 (with the exact methods only).
-InputOptions inputOptions(bool normalize, const std::string& methodsAndEos, bool cstar) {
-  const std::string gergSuffix = "/gerg2008";
-  std::string methods = methodsAndEos;
-  const bool gerg = methods.size() > gergSuffix.size() &&
-                    methods.compare(methods.size() - gergSuffix.size(), gergSuffix.size(), gergSuffix) == 0;
-  if (gerg) methods.resize(methods.size() - gergSuffix.size());
-  if (methods != "exact" && methods != "aga10")
-    throw py::value_error("methods: '" + methods + "' is none of exact, aga10");
-  if (gerg && methods != "exact") throw py::value_error("eos='gerg2008' takes methods='exact'");
-  InputOptions o;
-  o.normalize = normalize;
-  const bool aga10 = methods == "aga10";
-  o.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-               aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT,
-               gerg ? PELORIX_EOS_GERG2008 : PELORIX_EOS_DETAIL};
-  if (!cstar) o.methods.iCstar = PELORIX_CSTAR_NONE;
-  return o;
-}
 
 // A batch column: numbers, which reach the checks as they are (NaN: an empty cell), or cells
 // of any kind, each a text or a number.
@@ -622,7 +603,7 @@ PYBIND11_MODULE(_pelorix, m) {
     for (const std::string& name : names) {
       std::string reason;
       const Target t = resolveKey(schema.kind(), trim(name), &reason);
-      const int state = t.valid() ? 1 : (reason.find("did you mean") != std::string::npos ? -1 : 0);
+      const int state = t.valid() || isEosColumn(name) ? 1 : (reason.find("did you mean") != std::string::npos ? -1 : 0);
       out.append(py::make_tuple(state, reason));
     }
     return out;
@@ -674,13 +655,13 @@ PYBIND11_MODULE(_pelorix, m) {
   m.def("status_text", [](long status) { return std::string(RangeCheck_StatusText(status)); });
   // One differential-pressure meter run of pelorix.meter from its named texts.
   m.def("meter_row", [](const std::vector<std::pair<std::string, std::string>>& texts, int properties,
-                        const std::string& solve) {
-    const MeterOutcome o = computeMeter(texts, PelorixMethods{properties, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL}, solve);
+                        const std::string& solve, int eos) {
+    const MeterOutcome o = computeMeter(texts, PelorixMethods{properties, PELORIX_CSTAR_NONE, eos}, solve);
     py::dict values;
     for (const MeterValue& v : o.values) values[v.name] = v.value;
     const char* text = Meter_StatusText(o.status);
     return py::make_tuple(o.errors, o.status, text ? text : RangeCheck_StatusText(o.status), values, o.flags,
                           o.doubtful, o.errors.empty() ? Meter_DeviceCode(o.run.iDevice) : "");
-  }, py::arg("texts"), py::arg("properties"), py::arg("solve"));
+  }, py::arg("texts"), py::arg("properties"), py::arg("solve"), py::arg("eos") = PELORIX_EOS_DETAIL);
   registerQtr(m);
 }

@@ -15,6 +15,7 @@
 #include "cli/report.hpp"
 #include "cli/row.hpp"
 #include "cli/units.hpp"
+#include "options.hpp"
 
 namespace py = pybind11;
 using namespace pelorix::cli;
@@ -31,14 +32,10 @@ OutputUnits outputUnits(const std::string& system, const std::vector<std::string
   return units;
 }
 
+// "exact" or "aga10", "/gerg2008" after it for GERG-2008.
 InputOptions inputOptions(const std::string& methods, bool cstar, bool quality, bool normalize) {
-  InputOptions o;
-  const bool aga10 = methods == "aga10";
-  o.methods = {aga10 ? PELORIX_PROPERTIES_QUADRATURE : PELORIX_PROPERTIES_EXACT,
-               !cstar ? PELORIX_CSTAR_NONE : aga10 ? PELORIX_CSTAR_SEARCH : PELORIX_CSTAR_EXACT,
-               PELORIX_EOS_DETAIL};
+  InputOptions o = pelorix::python::inputOptions(normalize, methods, cstar);
   o.quality.enabled = quality;
-  o.normalize = normalize;
   return o;
 }
 

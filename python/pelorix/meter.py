@@ -19,6 +19,7 @@ DEVICES = (
 )
 
 _PROPERTIES = {"exact": 0, "detail": 1, "aga10": 1}
+_EOS = {"detail": 0, "gerg2008": 1}
 
 Value = Union[float, int, str]
 
@@ -47,6 +48,7 @@ def meter(
     target_volume_flow: Optional[Value] = None,
     target_base_flow: Optional[Value] = None,
     methods: Union[Literal["exact", "detail"], int] = "exact",
+    eos: Literal["detail", "gerg2008"] = "detail",
     **keys: Value,
 ) -> Dict[str, Any]:
     """One meter run (or its inverse solve) with the gas at the static tap by the chosen methods.
@@ -67,6 +69,9 @@ def meter(
     (speed-of-sound check: ``sos`` or ``sos1`` .. ``sos8``, ``max_deviation_pct``,
     ``max_spread``) take the keys that ``pelorix meter --help`` lists for them.
 
+    ``eos`` as ``--eos``: ``"detail"`` (AGA 8 DETAIL, the default) or ``"gerg2008"`` (GERG-2008,
+    with ``methods="exact"``) for the gas at the tap.
+
     Returns a dict: ``device``, ``status``, ``status_text``, ``flags`` (codes), ``doubtful`` and
     the results in SI units (``mass_flow``, ``base_flow``, ``C``, ``epsilon``, ``beta``, ``ReD``,
     ``d``, ``dp`` ...). Raises ValueError for input that cannot be used.
@@ -74,13 +79,17 @@ def meter(
     properties = _PROPERTIES.get(methods) if isinstance(methods, str) else int(methods)
     if properties is None:
         raise ValueError(f"methods: one of {', '.join(_PROPERTIES)}, not {methods!r}")
+    if eos not in _EOS:
+        raise ValueError(f"eos: expected 'detail' or 'gerg2008', got {eos!r}")
+    if eos == "gerg2008" and properties != _PROPERTIES["exact"]:
+        raise ValueError("eos='gerg2008' takes methods='exact'")
     texts = [("device", str(device)), ("p", _text(p)), ("T", _text(T))]
     optional = dict(D=D, d=d, dp=dp, target_mass_flow=target_mass_flow, target_volume_flow=target_volume_flow,
                     target_base_flow=target_base_flow)
     texts += [(name, _text(value)) for name, value in optional.items() if value is not None]
     texts += [(name, _text(value)) for name, value in keys.items()]
     texts += [(name, _text(value)) for name, value in gas.items()]
-    errors, status, status_text, values, flags, doubtful, code = _ext.meter_row(texts, properties, solve)
+    errors, status, status_text, values, flags, doubtful, code = _ext.meter_row(texts, properties, solve, _EOS[eos])
     if errors:
         raise ValueError("; ".join(errors))
     out: Dict[str, Any] = dict(device=code, status=status, status_text=status_text, flags=list(flags),

@@ -43,6 +43,7 @@ def report(
     units: str = "record",
     unit: Sequence[str] = (),
     methods: str = "exact",
+    eos: str = "detail",
     iso6976: bool = False,
     normalize: bool = False,
     cstar: bool = False,
@@ -63,12 +64,17 @@ def report(
     1 a doubtful row, 2 a bad row) and ``messages`` (one line per bad row).
 
     ``units`` ("record", "si", "us") and ``unit`` (``["base_flow=MSCF/d"]``) choose the output
-    units, ``methods`` ("exact", "aga10") the methods, ``iso6976`` adds the ISO 6976 values.
+    units, ``methods`` ("exact", "aga10") the methods, ``eos`` ("detail", "gerg2008", with
+    ``methods="exact"``) the equation of state, ``iso6976`` adds the ISO 6976 values.
 
     Raises ValueError for bad input, as the command line refuses it.
     """
     if methods not in ("exact", "aga10"):
         raise ValueError(f"methods: expected 'exact' or 'aga10', got {methods!r}")
+    if eos not in ("detail", "gerg2008"):
+        raise ValueError(f"eos: expected 'detail' or 'gerg2008', got {eos!r}")
+    if eos == "gerg2008":
+        methods += "/gerg2008"
     if (run is None) == (csv is None):
         raise ValueError("give either run (one calculation) or csv (a batch file)")
     if run is not None:

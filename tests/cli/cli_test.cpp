@@ -909,3 +909,38 @@ TEST(CliEos, GergGasEqualsLibraryAndFlagsItsRanges) {
   EXPECT_NE(refused.exitCode, 0);
   EXPECT_NE(refused.exitCode, 1);
 }
+
+// An eos column chooses each row's equation of state (an empty cell: --eos); every row equals
+// the gas command with that choice, and a cell that names no equation refuses its row alone.
+TEST(CliEos, BatchEosColumnChoosesPerRow) {
+  const TempFile in("eos_rows.csv", "dPf,dTf,methane,hydrogen,ethane,EOS\n"
+                                    "5MPa,15C,75,20,5,gerg2008\n"
+                                    "5MPa,15C,75,20,5,\n"
+                                    "5MPa,15C,75,20,5, Detail \n"
+                                    "5MPa,15C,75,20,5,peng-robinson\n");
+  const std::string gas = "methane=75,hydrogen=20,ethane=5";
+  for (const char* option : {"detail", "gerg2008"}) {
+    SCOPED_TRACE(option);
+    const std::string out = tempPath("eos_rows_out.csv");
+    const Output o = run({"batch", "--input", in.path, "--output", out, "--eos", option});
+    EXPECT_EQ(o.exitCode, 2) << o.err;  // a refused row
+    EXPECT_NE(o.err.find("eos: expected detail or gerg2008, found 'peng-robinson'"), std::string::npos) << o.err;
+    const auto rows = readCsv(readFile(out));
+    std::remove(out.c_str());
+    ASSERT_EQ(rows.size(), 5u);
+    const std::string chosen[] = {"gerg2008", option, "detail"};
+    for (std::size_t r = 0; r < 3; ++r) {
+      const Output g = run({"gas", "--json", "-p", "5MPa", "-t", "15C", "--gas", gas, "--eos", chosen[r]});
+      const json j = parsed(g);
+      EXPECT_EQ(std::stod(rows[r + 1][column(rows[0], "gas.dZf")]), j["gas"]["dZf"].get<double>()) << r;
+      EXPECT_EQ(std::stod(rows[r + 1][column(rows[0], "gas.dSOS [m/s]")]), j["gas"]["dSOS"].get<double>()) << r;
+    }
+    EXPECT_NE(rows[1][column(rows[0], "gas.dZf")], rows[3][column(rows[0], "gas.dZf")]);
+    EXPECT_EQ(rows[4][column(rows[0], "outcome")], "error");
+  }
+  // GERG-2008 beside the quadrature road is refused per row, as --eos refuses it.
+  const std::string out = tempPath("eos_rows_aga10.csv");
+  const Output q = run({"batch", "--input", in.path, "--output", out, "--methods", "aga10"});
+  std::remove(out.c_str());
+  EXPECT_NE(q.err.find("eos: gerg2008 takes --methods exact"), std::string::npos) << q.err;
+}

@@ -54,3 +54,28 @@ def test_orifice_and_refused_codes():
         pelorix.gas(DEMO_GAS, 1e6, 288.15, eos="peng-robinson")
     with pytest.raises(ValueError, match="gerg2008"):
         pelorix.gas(DEMO_GAS, 1e6, 288.15, eos="gerg2008", methods="aga10")
+
+
+def test_batch_eos_column_and_the_other_calls():
+    import pandas as pd
+    blend = {"methane": 75.0, "hydrogen": 20.0, "ethane": 5.0}
+    df = pd.DataFrame({"dPf": [5e6] * 3, "dTf": [288.15] * 3, **{k: [v] * 3 for k, v in blend.items()},
+                       "eos": ["gerg2008", None, "detail"]})
+    out = pelorix.batch(df, kind="gas")
+    gerg = pelorix.gas(blend, 5e6, 288.15, eos="gerg2008")
+    detail = pelorix.gas(blend, 5e6, 288.15)
+    assert same_bits(out["gas.dZf"].iloc[0], gerg["dZf"])
+    assert same_bits(out["gas.dZf"].iloc[1], detail["dZf"])  # an empty cell: eos= of the call
+    assert same_bits(out["gas.dZf"].iloc[2], detail["dZf"])
+    assert same_bits(pelorix.batch(df.iloc[1:2], kind="gas", eos="gerg2008")["gas.dZf"].iloc[0], gerg["dZf"])
+    with pytest.raises(ValueError, match="eos: expected detail or gerg2008"):
+        pelorix.batch(df.assign(eos=["gerg2008", "peng", None]), kind="gas")
+
+    # pelorix.meter takes eos= as the command line's --eos; GERG-2008 moves the flow by its Z.
+    run = dict(gas=blend, D="259.38mm", d="150.25mm", p="1.5781MPa", T="15C", dp="12.5kPa")
+    m_gerg = pelorix.meter("orifice_flange", eos="gerg2008", **run)
+    m_detail = pelorix.meter("orifice_flange", **run)
+    assert m_gerg["mass_flow"] != m_detail["mass_flow"]
+    assert abs(m_gerg["mass_flow"] / m_detail["mass_flow"] - 1) <= 1e-3
+    with pytest.raises(ValueError, match="methods='exact'"):
+        pelorix.meter("orifice_flange", eos="gerg2008", methods="detail", **run)

@@ -62,6 +62,18 @@ def test_run_from_numbers_and_components():
     assert gas["gas"]["dZf"] == float(pelorix.gas({"methane": 100}, 5e6, 288.15)["dZf"])
 
 
+def test_gerg_page_names_its_equation(tmp_path):
+    page = tmp_path / "gerg.html"
+    blend = {"dPf": "5MPa", "dTf": "15C", "methane": 80, "hydrogen": 20}
+    out = pelorix.report(page, blend, kind="gas", eos="gerg2008")
+    assert out["methods"]["eos"] == "gerg2008"
+    assert out["gas"]["dZf"] == float(pelorix.gas({"methane": 80, "hydrogen": 20}, 5e6, 288.15, eos="gerg2008")["dZf"])
+    text = page.read_text(encoding="utf-8")
+    assert "equation of state: GERG-2008" in text and "DETAIL characterization" not in text
+    with pytest.raises(ValueError, match="methods='exact'"):
+        pelorix.report(os.devnull, blend, kind="gas", eos="gerg2008", methods="aga10")
+
+
 @pytest.mark.parametrize("run, kind, message", [
     ({"dPf": "5MPa", "dTf": "15C"}, "gas", "no component column"),
     ({"dPf": "5 apples", "dTf": "15C", "methane": 100}, "gas", "dPf"),

@@ -188,9 +188,20 @@ std::string headerTable(const ReportHeader& h, const PelorixMethods& methods) {
   if (!h.command.empty()) row("Command", "pelorix " + h.command);
   row("Program", "pelorix " + p["version"].get<std::string>());
   row("Build", p["build"].get<std::string>());
+  const bool gerg = methods.iEos == PELORIX_EOS_GERG2008;
   row("Methods", std::string("properties: ") + propertiesMethodName(methods.iProperties) +
-                     "; critical flow function: " + cstarMethodName(methods.iCstar));
-  for (const MethodEdition& m : kMethods) row(std::string("Edition, ") + m.key, m.edition);
+                     "; critical flow function: " + cstarMethodName(methods.iCstar) +
+                     "; equation of state: " + (gerg ? "GERG-2008" : "AGA 8 DETAIL"));
+  // GERG-2008 gives Z and every property from its own Helmholtz energy.
+  const auto edition = [gerg](const MethodEdition& m) -> std::string {
+    const std::string key = m.key;
+    if (gerg && key == "compressibility") return "GERG-2008 (ISO 20765-2:2015, AGA Report No. 8 Part 2 (2017))";
+    if (gerg && key == "thermodynamic_properties")
+      return "GERG-2008 Helmholtz energy and its own ideal-gas part: speed of sound, heat capacities, "
+             "critical flow function";
+    return m.edition;
+  };
+  for (const MethodEdition& m : kMethods) row(std::string("Edition, ") + m.key, edition(m));
   row("Input file", h.inputName.empty() ? "(the values below, given as options)" : h.inputName);
   if (!h.inputSha256.empty()) row("Input SHA-256", h.inputSha256, "hash");
   row("Output units", h.unitChoice.empty() ? "record" : h.unitChoice);

@@ -62,7 +62,30 @@ bool isTimeColumn(std::string_view name) {
   return false;
 }
 
+// The equation of state a row's eos cell names, into `methods`; false with `error` set for a
+// cell that names none, or GERG-2008 beside the quadrature road (DETAIL's alone).
+bool rowEos(std::string_view cell, PelorixMethods& methods, std::string& error) {
+  const std::string name = lower(trim(cell));
+  if (name.empty()) return true;
+  if (name == "detail") {
+    methods.iEos = PELORIX_EOS_DETAIL;
+    return true;
+  }
+  if (name == "gerg2008" || name == "gerg-2008") {
+    if (methods.iProperties == PELORIX_PROPERTIES_QUADRATURE) {
+      error = "eos: gerg2008 takes --methods exact (the quadrature and search are DETAIL's)";
+      return false;
+    }
+    methods.iEos = PELORIX_EOS_GERG2008;
+    return true;
+  }
+  error = "eos: expected detail or gerg2008, found " + shown(std::string(trim(cell)));
+  return false;
+}
+
 }  // namespace
+
+bool isEosColumn(std::string_view name) { return lower(trim(name)) == "eos"; }
 
 bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, bool automatic, RowSchema& out,
                            std::vector<std::string>& errors) {
@@ -74,6 +97,7 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
   out.kind_ = kind;
   out.uncertainty_ = false;
   out.timeColumn_ = -1;
+  out.eosColumn_ = -1;
   out.columns_.clear();
   bool ok = true;
   std::vector<std::string> seen;  // canonical name of each column
@@ -81,6 +105,16 @@ bool RowSchema::fromHeader(const std::vector<std::string>& names, RowKind kind, 
     const std::string name(trim(raw));
     if (out.timeColumn_ < 0 && isTimeColumn(name)) {
       out.timeColumn_ = static_cast<int>(out.columns_.size());
+      out.columns_.push_back({name, Target{}});
+      continue;
+    }
+    if (isEosColumn(name)) {
+      if (out.eosColumn_ >= 0) {
+        errors.push_back("column " + shown(name) + ": eos given twice");
+        ok = false;
+        continue;
+      }
+      out.eosColumn_ = static_cast<int>(out.columns_.size());
       out.columns_.push_back({name, Target{}});
       continue;
     }
@@ -206,6 +240,13 @@ void put(InputBuilder& input, const RowColumn& column, const Cell& cell) {
     input.set(column.target, column.name, cell.text);
 }
 
+// The eos cell of a row as a text: a number (NaN: an empty cell) names no equation.
+std::string eosText(std::string_view text) { return std::string(text); }
+std::string eosText(const Cell& cell) {
+  if (!cell.numeric) return std::string(cell.text);
+  return std::isnan(cell.number) ? std::string() : "the number " + approxText(cell.number);
+}
+
 template <class CellType>
 RowOutcome processCells(const RowSchema& schema, const std::vector<CellType>& cells, const InputOptions& options,
                         std::string_view recordError) {
@@ -219,7 +260,18 @@ RowOutcome processCells(const RowSchema& schema, const std::vector<CellType>& ce
     row.error = "expected " + std::to_string(columns.size()) + " fields, found " + std::to_string(cells.size());
     return row;
   }
-  InputBuilder input(schema.kind(), options);
+  // A row that names its equation of state computes with a copy of the options that holds it.
+  InputOptions chosen;
+  const InputOptions* used = &options;
+  if (schema.eosColumn() >= 0) {
+    const std::string cell = eosText(cells[static_cast<std::size_t>(schema.eosColumn())]);
+    if (!trim(cell).empty()) {
+      chosen = options;
+      if (!rowEos(cell, chosen.methods, row.error)) return row;
+      used = &chosen;
+    }
+  }
+  InputBuilder input(schema.kind(), *used);
   for (std::size_t k = 0; k < columns.size(); ++k)
     if (columns[k].target.valid()) put(input, columns[k], cells[k]);
   const std::vector<FieldError> errors = input.finish();

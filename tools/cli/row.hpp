@@ -42,6 +42,9 @@ class RowSchema {
   std::string timeCell(const std::vector<std::string>& cells) const {
     return timeColumn_ >= 0 && static_cast<std::size_t>(timeColumn_) < cells.size() ? cells[timeColumn_] : "";
   }
+  // The column that chooses the equation of state of each row (named eos: detail or gerg2008,
+  // an empty cell takes the run's choice), which is no field of the record: -1 without one.
+  int eosColumn() const { return eosColumn_; }
   // Result column names with their units: "flow.dVFlowb [MSCF/d]", then the status columns.
   std::vector<std::string> resultHeader(const OutputUnits& units) const;
 
@@ -50,6 +53,7 @@ class RowSchema {
   bool quality_ = false;
   bool uncertainty_ = false;  // a column gives an uncertainty (u.*) of a meter run
   int timeColumn_ = -1;
+  int eosColumn_ = -1;
   std::vector<RowColumn> columns_;
 };
 
@@ -76,6 +80,9 @@ struct Cell {
   double number = 0.0;
   bool numeric = false;
 };
+
+// True for the name of the column that chooses each row's equation of state ("eos").
+bool isEosColumn(std::string_view name);
 
 // Computes one row from its cells (one per schema column; a missing cell counts as empty).
 // `recordError` is a fault found when the row was read (e.g. an unterminated quote).
