@@ -8,10 +8,14 @@
 //             zero; GasCal and GasStateCal return the status they leave, and GasStateCal
 //             9000 beside properties that are all finite with cv and w² above zero;
 //   sonic     a C* that Crit reports with status 9000 at a state of the nominal range
-//             (T_MIN..T_MAX, up to P_MAX) is that of a sonic throat: within 1e-3 (relative) of
-//             the exact throat's C* (GasCal, fresh engine) wherever that one is found (outside
+//             (T_MIN..T_MAX, up to P_MAX) of a composition that sums to 1 (within 1e-4, no
+//             fraction below zero) is that of a sonic throat: within 1e-3 (relative) of the
+//             exact throat's C* (GasCal, fresh engine) wherever that one is found (outside
 //             the range, where the range flags already call the result doubtful, an isentrope
-//             of a rich gas can hold a second sonic point that the search may take);
+//             of a rich gas can hold a second sonic point that the search may take; the
+//             ideal-gas part takes the fractions as given, so that another sum is no gas at
+//             all: 0.5 methane with 0.1 hydrogen gives a C* of 3.29 by the search and 0.744
+//             by the exact throat, against 0.680 for the gas normalized);
 //   fresh     a forced call (bForceUpdate set) on the used engine gives the record, byte for
 //             byte, that the same call gives on a fresh engine: SOS and the AGA 8 run with the
 //             AGA 10 properties (fresh), Crit (fresh-crit), the AGA 8 run with the entropy
@@ -167,6 +171,12 @@ void zeroResults(NGParSTRUCT& r) {
 void checkCstarSonic(const NGParSTRUCT& before, const NGParSTRUCT& after, double v) {
   if (!oracleOn("sonic") || after.lStatus != NORMAL || !std::isfinite(after.dCstar)) return;
   if (!(before.dTf >= T_MIN && before.dTf <= T_MAX && before.dPf <= P_MAX)) return;
+  double sum = 0.0;
+  for (double x : before.adMixture) {
+    if (!(x >= 0.0)) return;
+    sum += x;
+  }
+  if (!(std::fabs(sum - 1.0) <= 1e-4)) return;
   NGParSTRUCT exact = before;
   exact.bForceUpdate = 1;
   onFreshEngine([&] { GasCal(&exact, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr); });
