@@ -66,7 +66,9 @@ int groupOf(Mixture& m, const DepartureTerm& t) {
     const ExpGroup& e = m.groups[g];
     if (e.eta == t.eta && e.epsilon == t.epsilon && e.beta == t.beta && e.gamma == t.gamma) return g;
   }
-  m.groups[m.nGroups] = {t.eta, t.epsilon, t.beta, t.gamma};
+  m.groups[m.nGroups] = {t.eta, t.epsilon, t.beta, t.gamma,
+                         std::exp(-t.eta * t.epsilon * t.epsilon + t.beta * t.gamma),
+                         2.0 * t.eta * t.epsilon - t.beta};
   return m.nGroups++;
 }
 
@@ -171,7 +173,7 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
     first[s] = m.nPure;
     for (int k = 0; k < set.nTerms; ++k) {
       const PureTerm& e = set.exponents[k];
-      m.pure[m.nPure++] = {0.0, e.t, e.d, e.c};
+      m.pure[m.nPure++] = {0.0, e.t, e.d, e.c, tauFactors(e.t)};
     }
   }
   for (int i = 0; i < kNumComponents; ++i) {
@@ -190,7 +192,7 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
     for (int k = 0; k < fn.nTerms; ++k) {
       const DepartureTerm& t = fn.terms[k];
       const bool polynomial = t.eta == 0.0 && t.epsilon == 0.0 && t.beta == 0.0 && t.gamma == 0.0;
-      m.departure[m.nDeparture++] = {weight[f] * t.n, t.t, t.d, polynomial ? -1 : groupOf(m, t)};
+      m.departure[m.nDeparture++] = {weight[f] * t.n, t.t, t.d, polynomial ? -1 : groupOf(m, t), tauFactors(t.t)};
     }
   }
   // Every t of the tables is a multiple of 1/40 in −1 .. 30: found by its index.
@@ -248,11 +250,11 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
     }
     power[e] = whole[n] * fraction[f];
   }
-  auto fill = [](double v, double t, double* c0, double* c1, double* c2, double* c3) {
+  auto fill = [](double v, const TauFactors& f, double* c0, double* c1, double* c2, double* c3) {
     *c0 = v;
-    *c1 = -t * v;
-    *c2 = t * (t + 1.0) * v;
-    *c3 = -t * (t + 1.0) * (t + 2.0) * v;
+    *c1 = f.f1 * v;
+    *c2 = f.f2 * v;
+    *c3 = f.f3 * v;
   };
   // B ρr = Σ n τ^t over the terms with d = 1, each with its factor E(0): 1, or
   // exp(−η ε² + β γ) for a departure exponential.
@@ -261,7 +263,7 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   double Brhor = 0.0, Crhor2 = 0.0;
   for (int k = 0; k < mix.nPure; ++k) {
     const Term& t = mix.pure[k];
-    fill(t.n * power[mix.pureExponent[k]], t.t, &tt.pure[0][k], &tt.pure[1][k], &tt.pure[2][k],
+    fill(t.n * power[mix.pureExponent[k]], t.tf, &tt.pure[0][k], &tt.pure[1][k], &tt.pure[2][k],
          &tt.pure[3][k]);
     if (t.d == 1) Brhor += tt.pure[0][k];
     if (t.d == 2) Crhor2 += tt.pure[0][k];
@@ -269,14 +271,13 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   }
   for (int k = 0; k < mix.nDeparture; ++k) {
     const MixtureDepartureTerm& t = mix.departure[k];
-    fill(t.n * power[mix.departureExponent[k]], t.t, &tt.departure[0][k], &tt.departure[1][k],
+    fill(t.n * power[mix.departureExponent[k]], t.tf, &tt.departure[0][k], &tt.departure[1][k],
          &tt.departure[2][k], &tt.departure[3][k]);
     if (t.d > 2) continue;
     double E0 = 1.0, E1 = 0.0;
     if (t.group >= 0) {
-      const ExpGroup& g = mix.groups[t.group];
-      E0 = std::exp(-g.eta * g.epsilon * g.epsilon + g.beta * g.gamma);
-      E1 = 2.0 * g.eta * g.epsilon - g.beta;
+      E0 = mix.groups[t.group].E0;
+      E1 = mix.groups[t.group].E1;
     }
     if (t.d == 1) {
       Brhor += tt.departure[0][k] * E0;

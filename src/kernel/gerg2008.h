@@ -23,20 +23,30 @@ inline constexpr int kMaxPureTerms = 24 + 22 + 12 + 14 + 16 + 12;
 inline constexpr int kMaxDepartureTerms = 9 + 6 + 12 + 9 + 6 + 6 + 4 + 10;
 inline constexpr int kMaxExpGroups = 16;  // distinct (η, ε, β, γ) of the departure terms
 
+// The temperature factors of τ^t: T d/dT → −t, T² d²/dT² → t(t + 1), T³ d³/dT³ → −t(t + 1)(t + 2).
+struct TauFactors {
+  double f1, f2, f3;
+};
+inline TauFactors tauFactors(double t) { return {-t, t * (t + 1.0), -t * (t + 1.0) * (t + 2.0)}; }
+
 struct Term {
   double n;  // coefficient with the composition factor [–]
   double t;  // τ exponent
   int d;     // δ exponent
   int c;     // δ exponent in exp(−δ^c); 0: polynomial term
+  TauFactors tf;
 };
 struct MixtureDepartureTerm {
   double n;  // n x_i x_j F_ij summed over the pairs of the function [–]
   double t;
   int d;
   int group;  // index of its (η, ε, β, γ) in Mixture::groups; −1: polynomial term
+  TauFactors tf;
 };
 struct ExpGroup {
   double eta, epsilon, beta, gamma;
+  double E0;  // the group's exponential at δ = 0: exp(−η ε² + β γ)
+  double E1;  // its δ coefficient at δ = 0: 2η ε − β
 };
 
 // The characterized mixture.
