@@ -1,7 +1,8 @@
 // Fuzz target of the sonic-nozzle, linear-meter and ultrasonic entries: SonicNozzleCal,
 // LinearMeterCal and UltrasonicCheckCal on runs whose fields are either any bit pattern or a
 // value within a wide physical range, with every choice of methods. Oracles:
-//   time    no call takes more than a second of processor time;
+//   time    no call takes more than 5 s of processor time (under the sanitizers, about
+//           half a second of a release build);
 //   status  the status returned is the one left in the run; NORMAL stands only beside finite
 //           main results (mass flow, C*, Cd; conversion factor and base volume; calculated
 //           speed of sound, deviation and spread); a refusal leaves them NaN;
@@ -28,7 +29,7 @@ double field(Reader& in, double lo, double hi) {
 
 PelorixMethods methodsOf(Reader& in) {
   const std::uint8_t b = in.u8();
-  PelorixMethods m{(b % 3 == 2) ? 5 : b % 2, (b / 4) % 3};
+  PelorixMethods m{(b % 3 == 2) ? 5 : b % 2, (b / 4) % 3, (b / 12) % 2};  // now and then GERG-2008
   return m;
 }
 

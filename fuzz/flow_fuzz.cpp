@@ -2,7 +2,8 @@
 // reused records. An input is a program of operations that change a meter run and the gas
 // record, and calls OFlowCal or OrificeCal on a refilled flow record or once more on the
 // converted one, the gas record always reused. Oracles:
-//   time        no call takes more than a second of processor time;
+//   time        no call takes more than 5 s of processor time (under the sanitizers, about
+//               half a second of a release build);
 //   status      status 9000 stands only beside finite results of both records, a cv above
 //               zero and a squared speed of sound above zero; OrificeCal returns the status
 //               it leaves;

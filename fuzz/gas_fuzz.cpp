@@ -2,7 +2,8 @@
 // methods), Detail_Run and the Therm_ functions on one engine, with the records changed
 // between calls. An input is a program of operations
 // (see the switch below); every call is checked by the oracles:
-//   time      no call takes more than a second of processor time;
+//   time      no call takes more than 5 s of processor time (under the sanitizers, about
+//             half a second of a release build);
 //   status    SOS, Crit, GasCal and GasStateCal never leave status 9000 beside a result
 //             that is not finite, a cv not above zero or a squared speed of sound not above
 //             zero; GasCal and GasStateCal return the status they leave, and GasStateCal

@@ -294,6 +294,12 @@ def m_ultrasonic(paths):
 
 
 FIELD_METER_SEEDS = {
+    # GERG-2008 at reference code 3 with a base pressure of 1e-303 Pa: a base flow beyond the
+    # largest double (a finding of the target, kept as it was found)
+    "sonic_gerg_base_next_to_zero": bytes.fromhex(
+        "0002d29d027096020102d29d02309602000200026a8affffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffff020d9b010102d29d0d730300d060000000010001ccccccccccccd4cc"
+        "cccccccccccc223bcc0100"),
     "sonic_stagnation": m_sonic(2, 1, None, 3e5),
     "sonic_static_pipe": m_sonic(2, 0, 0.1, 2e5),
     "sonic_cylindrical": m_sonic(16, 0, None, None),

@@ -2,7 +2,8 @@
 // inverse solves. An input is a program of meter runs: each operation sets the device and
 // every input of a run from the bytes (plausible ranges, now and then any bit pattern), then
 // calls one entry. Oracles:
-//   time        no call takes more than a second of processor time;
+//   time        no call takes more than 5 s of processor time (under the sanitizers, about
+//               half a second of a release build);
 //   status      NORMAL stands only beside a finite, non-negative mass flow, finite flows and
 //               a diameter ratio in (0, 1); a refusal leaves the mass flow NaN;
 //               the returned status is the one in the record;
@@ -95,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double rho = value(in, 0.01, 1000.0), kappa = value(in, 1.0, 1.7);
     PelorixMethods m{};
     m.iProperties = (call / 4) % 3;  // now and then a method that does not exist
+    m.iEos = call / 64 == 3 ? PELORIX_EOS_GERG2008 : PELORIX_EOS_DETAIL;  // a quarter of the calls
     const int solve = (call / 16) % 3;
     const int target = (call / 64) % 3;
     const double q = value(in, 1e-6, 1e4);

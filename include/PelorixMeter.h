@@ -138,7 +138,7 @@ typedef struct tagPelorixMeterRun {
   int iPasses;             /* passes of the C–Re iteration */
   int iStatus;             /* status of the run, as returned */
   PelorixMeterFlags flags; /* PelorixMeterFlag bits */
-  PelorixRangeFlags gasFlags; /* RangeCheck_Gas of the gas state */
+  PelorixRangeFlags gasFlags; /* RangeCheck_GasEos of the gas state (by the chosen equation) */
 } PelorixMeterRun;
 
 /// Computes the meter run: the gas at the static tap by tMethods (C* is not computed), then

@@ -122,7 +122,7 @@ typedef struct tagPelorixSonicRun {
   int iStagnationPasses;/* passes of the stagnation conversion */
   int iStatus;
   PelorixMeterFlags flags;    /* PelorixFieldMeterFlag bits */
-  PelorixRangeFlags gasFlags; /* RangeCheck_Gas at stagnation */
+  PelorixRangeFlags gasFlags; /* RangeCheck_GasEos at stagnation */
 } PelorixSonicRun;
 
 /* Where the uncertainty of Z (and of the calculated speed of sound) comes from. */
@@ -168,7 +168,7 @@ typedef struct tagPelorixLinearRun {
   int iZbBand;          /* of the base state */
   int iStatus;
   PelorixMeterFlags flags;    /* PelorixFieldMeterFlag bits */
-  PelorixRangeFlags gasFlags; /* RangeCheck_Gas of the flowing state */
+  PelorixRangeFlags gasFlags; /* RangeCheck_GasEos of the flowing state */
 } PelorixLinearRun;
 
 #define PELORIX_USM_MAX_PATHS 8
@@ -206,7 +206,7 @@ typedef struct tagPelorixUsmCheck {
   int iBand;                             /* PelorixZBand of the state */
   int iStatus;
   PelorixMeterFlags flags;               /* PelorixFieldMeterFlag bits */
-  PelorixRangeFlags gasFlags;            /* RangeCheck_Gas of the state */
+  PelorixRangeFlags gasFlags;            /* RangeCheck_GasEos of the state */
 } PelorixUsmCheck;
 
 /// Computes the sonic nozzle run; returns the status (also in iStatus): NORMAL, a gas status,

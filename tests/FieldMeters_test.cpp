@@ -214,6 +214,34 @@ TEST(SonicNozzle, RefusalsAndTheCylindricalThroat) {
   EXPECT_EQ(Meter_DeviceOfCode("orifice_flange"), PELORIX_METER_ORIFICE_FLANGE);
 }
 
+// A base pressure next to zero (1e-303 Pa at reference code 3) gives GERG-2008 a base density of
+// 5e-309 kg/m³ and a base flow beyond the largest double: a failure, not status 9000 beside an
+// infinite base flow (as before, for the sonic nozzle and the differential-pressure meters).
+TEST(SonicNozzle, BaseFlowBeyondTheLargestDoubleIsNoResult) {
+  const PelorixMethods gerg{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_GERG2008};
+  PelorixSonicRun r = sonicRun(0, 1e8, 300.0, 0.5);
+  r.iCbtj = 3;
+  r.dPb = 1e-303;
+  r.dTb = 290.0;
+  EXPECT_EQ(SonicNozzleCal(&r, gerg), PELORIX_METER_NOT_CONVERGED);
+  EXPECT_TRUE(std::isinf(r.dVolumeFlowBase));  // kept, as the status says
+  PelorixMeterRun m;
+  std::memset(&m, 0, sizeof m);
+  m.iDevice = PELORIX_METER_ORIFICE_FLANGE;
+  m.dPipeD = 0.2;
+  m.dSize = 0.1;
+  m.dP = 1e8;
+  m.dT = 300.0;
+  m.dDp = 1e5;
+  m.adMixture[0] = 1.0;
+  m.iCbtj = 3;
+  m.dPb = 1e-303;
+  m.dTb = 290.0;
+  EXPECT_EQ(MeterCal(&m, gerg), PELORIX_METER_NOT_CONVERGED);
+  m.dPb = 101325.0;
+  EXPECT_EQ(MeterCal(&m, gerg), NORMAL);
+}
+
 // ----- linear meters -----
 
 PelorixLinearRun linearRun(double p, double T) {

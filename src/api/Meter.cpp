@@ -115,7 +115,7 @@ int meterGas(const PelorixMeterRun& r, PelorixMethods m, engine::MeterGas* out) 
   // kJ/mol · mol/dm³ = MJ/m³; none for base conditions without a heating-value table
   out->hvPerM3b = kernel::referenceCondition(r.iCbtj) != nullptr ? g.dHhvMol * g.dDb : kNaN;
   out->status = status;
-  out->gasFlags = RangeCheck_Gas(&g);
+  out->gasFlags = RangeCheck_GasEos(&g, m.iEos);
   return status;
 }
 

@@ -152,7 +152,10 @@ int SonicNozzleCal(PelorixSonicRun* ptRun, PelorixMethods tMethods) {
   r.flags = f;
 
   int status = gas.status;
-  if (status == NORMAL && (!flow.settled || !settled || !isNumber(flow.qm))) status = PELORIX_METER_NOT_CONVERGED;
+  // A base density next to zero (a base pressure of 1e-303 Pa) gives a base flow beyond the
+  // largest double: not finite, so not a result.
+  if (status == NORMAL && (!flow.settled || !settled || !isNumber(flow.qm) || !isNumber(r.dVolumeFlowBase)))
+    status = PELORIX_METER_NOT_CONVERGED;
   r.iStatus = status;
   return status;
 }

@@ -45,7 +45,7 @@ int fieldGas(const double* x, double p, double T, int iCbtj, double Pb, double T
   m.iCstar = cstar ? PELORIX_CSTAR_EXACT : PELORIX_CSTAR_NONE;
   std::memset(&out->throat, 0, sizeof out->throat);
   out->status = GasCal(&g, 0.0, m, cstar ? &out->throat : nullptr);
-  out->flags = out->status == PELORIX_UNKNOWN_METHOD ? 0 : RangeCheck_Gas(&g);
+  out->flags = out->status == PELORIX_UNKNOWN_METHOD ? 0 : RangeCheck_GasEos(&g, m.iEos);
   return out->status;
 }
 

@@ -22,7 +22,7 @@ struct FieldGas {
   NGParSTRUCT g;          // the record after GasCal
   PelorixThroat throat;   // the exact throat (when asked)
   int status;             // GasCal's status
-  PelorixRangeFlags flags;  // RangeCheck_Gas
+  PelorixRangeFlags flags;  // RangeCheck_GasEos by the chosen equation of state
 };
 // The gas of mole fractions x at (p [Pa], T [K]); the exact C* and its throat with cstar.
 // Returns the status (PELORIX_UNKNOWN_METHOD for methods GasCal does not know).

@@ -129,8 +129,10 @@ void writeResults(PelorixMeterRun& r, const Setup& s, const dp::Flow& q, const M
 std::int32_t statusOf(const PelorixMeterRun& r, const dp::Flow& q, const MeterGas& gas, double dp) {
   if (gas.status != NORMAL) return gas.status;
   if (dp != 0.0 && !(q.C > 0.0 && q.epsilon > 0.0 && q.qm >= 0.0)) return PELORIX_METER_OUTSIDE_EQUATION;
+  // The base flow is NaN without base conditions; beyond the largest double (a base density next
+  // to zero, a base pressure of 1e-303 Pa) it is no result.
   if (!q.converged || !finite(r.dMassFlow) || !finite(r.dVolumeFlow) || !finite(r.dVelocity) ||
-      !(r.dBeta > 0.0 && r.dBeta < 1.0))
+      std::isinf(r.dVolumeFlowBase) || !(r.dBeta > 0.0 && r.dBeta < 1.0))
     return PELORIX_METER_NOT_CONVERGED;
   return NORMAL;
 }

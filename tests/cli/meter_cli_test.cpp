@@ -2,6 +2,7 @@
 // against the library's MeterCal for the same inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "PelorixMeter.h"
+#include "PelorixSonicLinearUltrasonic.h"
+#include "RangeCheck.h"
 #include "support/cli_run.h"
 #include "support/samples.h"
 
@@ -210,3 +213,58 @@ TEST(MeterCli, UsUnitsAreTheSiResultsConverted) {
   EXPECT_EQ(one["d"], si["d"]);
   EXPECT_NEAR(one["base_flow"].get<double>(), si["base_flow"].get<double>() * 3600, 1e-13 * one["base_flow"].get<double>());
 }
+
+namespace {
+
+// The gas's range flags reach the meter's output: 20 % hydrogen is outside DETAIL's normal range
+// (doubtful, exit 1; before, "doubtful": false and exit 0), not GERG-2008's; the library's
+// gasFlags follow the chosen equation (the meter runs and the linear meter alike).
+TEST(MeterCli, GasRangeFlagsByTheEquation) {
+  const std::string path = tempPath("hydrogen_blend.json");
+  writeFile(path, R"({"device": "orifice_flange", "D": "259.38mm", "d": "150.25mm", "p": "1.5781MPa",
+                      "T": "15C", "dp": "12.5kPa", "methane": 80, "hydrogen": 20})");
+  const auto flags = [](const json& j) {
+    std::vector<std::string> f;
+    for (const auto& c : j["flags"]) f.push_back(c.get<std::string>());
+    return f;
+  };
+  const auto has = [](const std::vector<std::string>& f, const char* code) {
+    return std::find(f.begin(), f.end(), code) != f.end();
+  };
+  const Output detail = pelorix::cli_run::run(kBinary, {"meter", "-i", path, "--json"});
+  EXPECT_EQ(detail.exitCode, 1) << detail.err;
+  const json d = parsed(detail);
+  EXPECT_TRUE(has(flags(d), "hydrogen_range"));
+  EXPECT_TRUE(d["doubtful"].get<bool>());
+  const Output gerg = pelorix::cli_run::run(kBinary, {"meter", "-i", path, "--json", "--eos", "gerg2008"});
+  EXPECT_EQ(gerg.exitCode, 0) << gerg.err;
+  const json g = parsed(gerg);
+  EXPECT_FALSE(has(flags(g), "hydrogen_range"));
+  EXPECT_FALSE(g["doubtful"].get<bool>());
+  std::remove(path.c_str());
+
+  PelorixMeterRun r = libraryRun(PELORIX_METER_ORIFICE_FLANGE, 0.25938, 0.15025, 1.5781e6, 288.15, 12500.0);
+  std::memset(r.adMixture, 0, sizeof r.adMixture);
+  r.adMixture[0] = 0.8;
+  r.adMixture[7] = 0.2;
+  PelorixMeterRun q = r;
+  ASSERT_EQ(MeterCal(&r, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL}), NORMAL);
+  ASSERT_EQ(MeterCal(&q, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_GERG2008}), NORMAL);
+  EXPECT_TRUE(r.gasFlags & PELORIX_RANGE_BIT(PELORIX_RANGE_HYDROGEN));
+  EXPECT_FALSE(q.gasFlags & PELORIX_RANGE_BIT(PELORIX_RANGE_HYDROGEN));
+  PelorixLinearRun lin;
+  std::memset(&lin, 0, sizeof lin);
+  lin.dVolume = 100.0;
+  lin.dP = 1.5781e6;
+  lin.dT = 288.15;
+  lin.adMixture[0] = 0.8;
+  lin.adMixture[7] = 0.2;
+  PelorixLinearRun linGerg = lin;
+  ASSERT_EQ(LinearMeterCal(&lin, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_DETAIL}), NORMAL);
+  ASSERT_EQ(LinearMeterCal(&linGerg, PelorixMethods{PELORIX_PROPERTIES_EXACT, PELORIX_CSTAR_NONE, PELORIX_EOS_GERG2008}),
+            NORMAL);
+  EXPECT_TRUE(lin.gasFlags & PELORIX_RANGE_BIT(PELORIX_RANGE_HYDROGEN));
+  EXPECT_FALSE(linGerg.gasFlags & PELORIX_RANGE_BIT(PELORIX_RANGE_HYDROGEN));
+}
+
+}  // namespace

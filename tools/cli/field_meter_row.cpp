@@ -10,6 +10,7 @@
 
 #include "PelorixSonicLinearUltrasonic.h"
 #include "fields.hpp"
+#include "meter_row.hpp"
 #include "text.hpp"
 #include "units.hpp"
 
@@ -283,6 +284,7 @@ void sonic(MeterOutcome& o, const Read& in, PelorixMethods methods) {
       {"passes", "", static_cast<double>(r.iPasses)}, {"stagnation_passes", "", static_cast<double>(r.iStagnationPasses)},
   };
   addFlags(o, r.flags);
+  addGasFlags(o, r.gasFlags);
 }
 
 void linear(MeterOutcome& o, const Read& in, PelorixMethods methods, double volume) {
@@ -317,6 +319,7 @@ void linear(MeterOutcome& o, const Read& in, PelorixMethods methods, double volu
       {"U95_conversion_pct", "%", r.dU95_Conversion_pct}, {"U95_volume_base_pct", "%", r.dU95_VolumeBase_pct},
   };
   addFlags(o, r.flags);
+  addGasFlags(o, r.gasFlags);
 }
 
 void ultrasonic(MeterOutcome& o, const Read& in, PelorixMethods methods) {
@@ -350,6 +353,7 @@ void ultrasonic(MeterOutcome& o, const Read& in, PelorixMethods methods) {
                                                           "deviation7_pct", "deviation8_pct"};
   for (int i = 0; i < in.paths; ++i) o.values.push_back({kPathNames[i], "%", r.adDeviation_pct[i]});
   addFlags(o, r.flags);
+  addGasFlags(o, r.gasFlags);
 }
 
 MeterOutcome computeWithVolume(const NamedTexts& texts, PelorixMethods methods, double volume, bool volumeGiven) {

@@ -145,6 +145,14 @@ std::string flagsSection(const MeterOutcome& o, const json& output) {
          "</td><td class=\"severity-" + (doubtful ? "doubtful\">doubtful" : "note\">note") + "</td><td>" +
          e(message != nullptr ? message : "") + "</td></tr>\n";
   }
+  for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f) {
+    if (!(o.run.gasFlags & PELORIX_RANGE_BIT(f))) continue;
+    any = true;
+    const bool doubtful = RangeCheck_FlagDoubtful(f) != 0;
+    s += std::string("<tr") + (doubtful ? " class=\"doubtful\"" : "") + "><td>" + e(RangeCheck_FlagCode(f)) +
+         "</td><td class=\"severity-" + (doubtful ? "doubtful\">doubtful" : "note\">note") + "</td><td>" +
+         e(RangeCheck_FlagMessage(f)) + "</td></tr>\n";
+  }
   if (!any) s += "<tr><td colspan=\"3\">No flag.</td></tr>\n";
   return s + "</table>\n";
 }
@@ -160,6 +168,9 @@ std::string banner(const MeterOutcome& o, const json& output) {
       const char* message = Meter_FlagMessage(f);
       why += (why.empty() ? "" : "; ") + std::string(message != nullptr ? message : Meter_FlagCode(f));
     }
+  for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f)
+    if ((o.run.gasFlags & PELORIX_RANGE_BIT(f)) && RangeCheck_FlagDoubtful(f))
+      why += (why.empty() ? "" : "; ") + std::string(RangeCheck_FlagMessage(f));
   return "<div class=\"banner\" id=\"verdict\"><strong>Doubtful result.</strong> " + e(why) + "</div>\n";
 }
 

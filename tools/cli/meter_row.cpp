@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "RangeCheck.h"
 #include "field_meter_row.hpp"
 #include "fields.hpp"
 #include "text.hpp"
@@ -100,8 +101,21 @@ void addValues(MeterOutcome& o) {
       o.flags.push_back(Meter_FlagCode(f));
       if (Meter_FlagDoubtful(f)) o.doubtful = true;
     }
+  addGasFlags(o, r.gasFlags);
   if (o.status != NORMAL) o.doubtful = true;
 }
+
+}  // namespace
+
+void addGasFlags(MeterOutcome& o, PelorixRangeFlags gasFlags) {
+  for (int f = 0; f < PELORIX_RANGE_FLAG_COUNT; ++f)
+    if (gasFlags & PELORIX_RANGE_BIT(f)) {
+      o.flags.push_back(RangeCheck_FlagCode(f));
+      if (RangeCheck_FlagDoubtful(f)) o.doubtful = true;
+    }
+}
+
+namespace {
 
 void run(MeterOutcome& o, PelorixMethods methods, int target, double targetValue) {
   if (o.solve == PELORIX_METER_SOLVE_FLOW)

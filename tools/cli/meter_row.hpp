@@ -39,6 +39,11 @@ struct MeterOutcome {
   bool doubtful = false;            // status not NORMAL or a doubtful flag
 };
 
+// Appends the range flags of the run's gas state (RangeCheck_Gas: the equation's ranges of
+// composition, pressure and temperature) to the outcome's flags, as the gas command names them;
+// a doubtful one makes the outcome doubtful.
+void addGasFlags(MeterOutcome& o, PelorixRangeFlags gasFlags);
+
 // Reads the named texts (keys case-insensitive, each at most once) and computes the run or
 // the solve. `solve` ("", "flow", "bore", "dp") overrides the key solve.
 MeterOutcome computeMeter(const std::vector<std::pair<std::string, std::string>>& texts,
