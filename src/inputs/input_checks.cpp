@@ -270,15 +270,16 @@ void Checker::setComposition(const Composition& c, bool failed) {
 // --- the record as a whole -------------------------------------------------------------------
 
 bool Checker::givenName(const char* name) const {
-  // `name` is a field's own spelling: an exact comparison suffices.
-  if (kind_ == RecordKind::MeterRun) {
-    for (int k = 0; k < kFlowInputCount; ++k)
-      if (std::strcmp(kFlowMembers[k].name, name) == 0) return given(k);
+  // `name` is a field's own spelling: an exact comparison suffices. The names of this file are
+  // the table's own literals (merged by the compiler), so the addresses are compared first.
+  const auto find = [this, name](const auto& members, int count) {
+    for (int k = 0; k < count; ++k)
+      if (members[k].name == name) return given(k);
+    for (int k = 0; k < count; ++k)
+      if (std::strcmp(members[k].name, name) == 0) return given(k);
     return false;
-  }
-  for (int k = 0; k < kGasInputCount; ++k)
-    if (std::strcmp(kGasMembers[k].name, name) == 0) return given(k);
-  return false;
+  };
+  return kind_ == RecordKind::MeterRun ? find(kFlowMembers, kFlowInputCount) : find(kGasMembers, kGasInputCount);
 }
 
 bool Checker::failed(const FieldErrors& errors, const char* name) const {
