@@ -938,6 +938,15 @@ TEST(CliEos, BatchEosColumnChoosesPerRow) {
     EXPECT_NE(rows[1][column(rows[0], "gas.dZf")], rows[3][column(rows[0], "gas.dZf")]);
     EXPECT_EQ(rows[4][column(rows[0], "outcome")], "error");
   }
+  // The summary page says that the rows choose.
+  const std::string page = tempPath("eos_rows.html");
+  const std::string pageOut = tempPath("eos_rows_page.csv");
+  run({"batch", "--input", in.path, "--output", pageOut, "--report", page});
+  const std::string html = readFile(page);
+  std::remove(page.c_str());
+  std::remove(pageOut.c_str());
+  EXPECT_NE(html.find("the column eos chooses it per row"), std::string::npos);
+  EXPECT_NE(html.find("compressibility of the rows by GERG-2008"), std::string::npos);
   // GERG-2008 beside the quadrature road is refused per row, as --eos refuses it.
   const std::string out = tempPath("eos_rows_aga10.csv");
   const Output q = run({"batch", "--input", in.path, "--output", out, "--methods", "aga10"});

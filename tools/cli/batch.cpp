@@ -245,6 +245,7 @@ void printSummary(const BatchOptions& options, std::size_t rows, const BatchCoun
 bool writeBatchReport(const BatchOptions& options, const std::string& file, const std::string& inputSha256,
                       const RowSchema& schema, BatchReport& report) {
   report.header = {"batch", file, inputSha256, options.report.unitChoice, utcNow()};
+  report.header.eosPerRow = schema.eosColumn() >= 0;
   report.kind = schema.kind();
   report.methods = options.input_options.methods;
   report.timeColumn = schema.timeColumn() >= 0 ? schema.columns()[schema.timeColumn()].name : "";

@@ -191,7 +191,8 @@ std::string headerTable(const ReportHeader& h, const PelorixMethods& methods) {
   const bool gerg = methods.iEos == PELORIX_EOS_GERG2008;
   row("Methods", std::string("properties: ") + propertiesMethodName(methods.iProperties) +
                      "; critical flow function: " + cstarMethodName(methods.iCstar) +
-                     "; equation of state: " + (gerg ? "GERG-2008" : "AGA 8 DETAIL"));
+                     "; equation of state: " + (gerg ? "GERG-2008" : "AGA 8 DETAIL") +
+                     (h.eosPerRow ? " where a row's eos cell is empty (the column eos chooses it per row)" : ""));
   // GERG-2008 gives Z and every property from its own Helmholtz energy.
   const auto edition = [gerg](const MethodEdition& m) -> std::string {
     const std::string key = m.key;
@@ -202,6 +203,8 @@ std::string headerTable(const ReportHeader& h, const PelorixMethods& methods) {
     return m.edition;
   };
   for (const MethodEdition& m : kMethods) row(std::string("Edition, ") + m.key, edition(m));
+  if (h.eosPerRow && !gerg)
+    row("Edition, compressibility of the rows by GERG-2008", "GERG-2008 (ISO 20765-2:2015, AGA Report No. 8 Part 2 (2017))");
   row("Input file", h.inputName.empty() ? "(the values below, given as options)" : h.inputName);
   if (!h.inputSha256.empty()) row("Input SHA-256", h.inputSha256, "hash");
   row("Output units", h.unitChoice.empty() ? "record" : h.unitChoice);

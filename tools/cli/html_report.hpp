@@ -27,6 +27,7 @@ struct ReportHeader {
   std::string inputSha256;  // of the input file's bytes; "" when none
   std::string unitChoice;   // "--units us --unit base_flow=MSCF/d"
   std::string created;      // UTC time of the calculation, ISO 8601
+  bool eosPerRow = false;   // a batch whose rows choose their equation of state (column eos)
 };
 
 // The page of one meter run or gas state.
