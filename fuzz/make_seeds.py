@@ -125,6 +125,10 @@ GAS_SEEDS = {
     + g_gas(0) + g_flag(0) + g_call(CRIT),
     "flag_cleared_after_objects": g_call(SOS) + g_gas(7) + g_forced(F_ENTROPY) + g_gas(0) + g_flag(0)
     + g_call(CRIT),
+    # Crit with a plenum velocity at 416 K and 58 MPa: the search meets the sonic condition far
+    # above the plenum pressure (a finding of the target, kept as it was found)
+    "sonic_point_above_plenum": bytes.fromhex(
+        "0266e74a945b590e40ffffc9a000de666b0b40524cf507a700222ea107070707047040"),
 }
 
 

@@ -24,8 +24,8 @@ double SOS(NGParSTRUCT* ptNGPar);
 /// the isentropic search, with the status of that computation. The search's throat is checked
 /// against the sonic condition it solves (on the upstream isentrope, h0 + v²/2 − h = w²/2,
 /// within the search's tolerances: 0.001·|h| + 1 J/kg, and s within 0.0005·R/M of s0, the
-/// offset that moves C* by 5e-4). Where the
-/// search ends without a finite C* or its throat fails that check, C* comes from the exact
+/// offset that moves C* by 5e-4), at a pressure below the upstream one (a throat lies
+/// downstream). Where the search ends without a finite C* or its throat fails that check, C* comes from the exact
 /// throat (GasCal, PelorixMethods.h) and RangeCheck_Gas raises
 /// PELORIX_RANGE_CSTAR_SEARCH_REPLACED for the record; where the exact throat fails too, C* is
 /// not a number and lStatus holds MAX_NUM_OF_ITERATIONS_EXCEEDED or

@@ -66,6 +66,21 @@ TEST(CstarSearch, DenseMethaneTakesTheExactThroat) {
   EXPECT_FALSE(flagged(exact, PELORIX_RANGE_CSTAR_SEARCH_REPLACED));
 }
 
+// 50 % methane, 40 % nitrogen, 10 % hydrogen at 415.6 K and 58.1 MPa with a plenum velocity of
+// 5.5 m/s: the search runs off to 2051 K and 304 MPa, where DETAIL's extrapolation meets the sonic
+// condition at a pressure above the plenum's (C* 1.2745 with status 9000 before). A throat lies
+// below p₀: the exact throat's C* (0.676488) stands in, flagged.
+TEST(CstarSearch, SonicPointAbovePlenumPressureIsNoThroat) {
+  const Gas gas{"methane, nitrogen, hydrogen", {{kMethane, 0.5}, {kNitrogen, 0.4}, {7, 0.1}}};
+  const double T = 0x1.9f9fab9fab9fbp+8, p = 0x1.bb51737ed666p+25, v = 0x1.5f5f5f5f5f5f6p+2;
+  NGParSTRUCT r = recordOf(gas, T, p);
+  Crit(&r, v);
+  EXPECT_EQ(r.lStatus, NORMAL);
+  EXPECT_TRUE(flagged(r, PELORIX_RANGE_CSTAR_SEARCH_REPLACED));
+  EXPECT_NEAR(r.dCstar, 0.676488, 5e-6);
+  EXPECT_EQ(r.dCstar, exactCstar(gas, T, p, v));
+}
+
 // Where the search finds its throat it keeps its result and raises no flag.
 TEST(CstarSearch, ConvergedSearchIsNotFlagged) {
   NGParSTRUCT r = recordOf(kMethaneGas, 288.15, 5.0e6);

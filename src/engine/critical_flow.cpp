@@ -41,10 +41,15 @@ bool plenumNotSubsonic(double w, double v2) { return std::isfinite(w) && w > 0.0
 // gas), so
 //   |s − S| <= 0.0005·R/M,
 // half the 1e-3 for the sonic residual and the real gas.
-bool searchThroatIsSonic(const NGParSTRUCT& g, double H, double S, double v2) {
+// And a throat lies downstream of the plenum: along the isentrope (∂h/∂p)_s = 1/ρ > 0, so the
+// enthalpy drop h₀ + v²/2 − h* = w*²/2 > 0 needs p* below p₀ [Pa]. Far outside the equation's range
+// (2051 K and 304 MPa on the isentrope of a gas at 416 K and 58 MPa) its extrapolation can meet
+// the sonic condition at a pressure above p₀: no throat.
+bool searchThroatIsSonic(const NGParSTRUCT& g, double H, double S, double v2, double P0) {
   const double sonic = H + v2 / 2.0 - g.dH - g.dSOS * g.dSOS / 2.0;  // [J/kg]
   const double gasConstant = kernel::kR * 1000.0 / g.dMrx;           // R/M [J/(kg·K)]
-  return std::fabs(sonic) <= 1e-3 * std::fabs(g.dH) + 1.0 && std::fabs(g.dS - S) <= 5e-4 * gasConstant;
+  return std::fabs(sonic) <= 1e-3 * std::fabs(g.dH) + 1.0 && std::fabs(g.dS - S) <= 5e-4 * gasConstant &&
+         g.dPf < P0;
 }
 
 // The gas state as the isentropic search sees it.
@@ -104,7 +109,7 @@ double searchedCstar(GasState& state, NGParSTRUCT& g, double v, unsigned& notes)
   }
 
   g.dCstar = (g.dRhof * g.dSOS) / std::sqrt(R * P * Z);
-  const bool sonic = searchThroatIsSonic(g, H, S, v2);
+  const bool sonic = searchThroatIsSonic(g, H, S, v2, P);
 
   g.dPf = P;
   g.dTf = T;
