@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The libFuzzer targets under ASan+UBSan, each for 60 s (PELORIX_FUZZ_SECONDS) from the
 # committed seed corpus, three at a time. Inputs that break a target are kept in
-# build/fuzz/artifacts/; replay one with build/fuzz/fuzz/fuzz_<target> <file>.
+# build/fuzz/artifacts/; replay one with build/fuzz/fuzz/fuzz_<target> <file>. A call may take
+# 5 s under the sanitizers (the targets' time oracle) and an input of two dozen calls some more:
+# an input is held for a hang after 120 s.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -40,7 +42,7 @@ fuzz() {
   local dict=()
   [[ -f fuzz/$t.dict ]] && dict=(-dict="fuzz/$t.dict")
   mkdir -p "$work/$t"
-  build/fuzz/fuzz/fuzz_"$t" "${dict[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+  build/fuzz/fuzz/fuzz_"$t" "${dict[@]}" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$t-" "$work/$t" "fuzz/corpus/$t" >"$work/$t.log" 2>&1
 }
 
