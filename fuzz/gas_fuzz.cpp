@@ -10,8 +10,11 @@
 //             9000 beside properties that are all finite with cv and w² above zero;
 //   sonic     a C* that Crit reports with status 9000 at a state of the nominal range
 //             (T_MIN..T_MAX, up to P_MAX) of a composition that sums to 1 (within 1e-4, no
-//             fraction below zero) is that of a sonic throat: within 1e-3 (relative) of the
-//             exact throat's C* (GasCal, fresh engine) wherever that one is found (outside
+//             fraction below zero) is that of a sonic throat: within 2e-3 (relative) of the
+//             exact throat's C* (GasCal, fresh engine) wherever that one is found (the
+//             search's own tolerances, the enthalpy to 0.001 of its value and the entropy to
+//             5e-4 R/M, hold C* to about 1e-3, a little more at cold dense states: 1.1e-3 for
+//             the demonstration gas at 231.9 K and 6.46 MPa, a search that met them; outside
 //             the range, where the range flags already call the result doubtful, an isentrope
 //             of a rich gas can hold a second sonic point that the search may take; the
 //             ideal-gas part takes the fractions as given, so that another sum is no gas at
@@ -182,7 +185,7 @@ void checkCstarSonic(const NGParSTRUCT& before, const NGParSTRUCT& after, double
   exact.bForceUpdate = 1;
   onFreshEngine([&] { GasCal(&exact, v, {PELORIX_PROPERTIES_QUADRATURE, PELORIX_CSTAR_EXACT, PELORIX_EOS_DETAIL}, nullptr); });
   if (exact.lStatus != NORMAL || !std::isfinite(exact.dCstar)) return;
-  if (!(std::fabs(after.dCstar - exact.dCstar) <= 1e-3 * exact.dCstar))
+  if (!(std::fabs(after.dCstar - exact.dCstar) <= 2e-3 * exact.dCstar))
     fail("sonic", "Crit gave C* " + std::to_string(after.dCstar) + ", the exact throat " +
                       std::to_string(exact.dCstar));
 }
