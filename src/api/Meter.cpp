@@ -7,6 +7,7 @@
 
 #include "../engine/dp_meter.h"
 #include "field_meter_codes.h"
+#include "field_meter_gas.h"
 #include "meter_gas.h"
 #include "../kernel/constants.h"
 
@@ -92,22 +93,10 @@ namespace pelorix::api {
 // The gas at the static tap by the methods (no C*); PELORIX_UNKNOWN_METHOD for methods that
 // the gas calculation does not know.
 int meterGas(const PelorixMeterRun& r, PelorixMethods m, engine::MeterGas* out) {
-  NGParSTRUCT g{};
-  for (int i = 0; i < NUMBEROFCOMPONENTS; ++i) g.adMixture[i] = r.adMixture[i];
-  g.dPf = r.dP;
-  g.dTf = r.dT;
-  g.dCbtj = r.iCbtj;
-  if (const kernel::ReferenceCondition* ref = kernel::referenceCondition(r.iCbtj)) {
-    g.dPb = ref->Pb_Pa;
-    g.dTb = ref->Tb_K;
-  } else {
-    g.dPb = r.dPb;
-    g.dTb = r.dTb;
-  }
-  g.bForceUpdate = 1;
-  m.iCstar = PELORIX_CSTAR_NONE;
-  const int status = GasCal(&g, 0.0, m, nullptr);
+  FieldGas gas;
+  const int status = fieldGas(r.adMixture, r.dP, r.dT, r.iCbtj, r.dPb, r.dTb, m, false, &gas);
   if (status == PELORIX_UNKNOWN_METHOD) return status;
+  const NGParSTRUCT& g = gas.g;
   out->rho = g.dRhof;
   out->kappa = g.dKappa;
   out->Z = g.dZf;
@@ -115,7 +104,7 @@ int meterGas(const PelorixMeterRun& r, PelorixMethods m, engine::MeterGas* out) 
   // kJ/mol · mol/dm³ = MJ/m³; none for base conditions without a heating-value table
   out->hvPerM3b = kernel::referenceCondition(r.iCbtj) != nullptr ? g.dHhvMol * g.dDb : kNaN;
   out->status = status;
-  out->gasFlags = RangeCheck_GasEos(&g, m.iEos);
+  out->gasFlags = gas.flags;
   return status;
 }
 
