@@ -86,7 +86,7 @@ void BM_Gerg2008Part_TemperatureTerms(benchmark::State& state) {
   std::size_t n = 0;
   for (auto _ : state) {
     const gerg::TemperatureTerms tt = gerg::temperatureTerms(m, 270.0 + 0.5 * (n++ % kCycle));
-    benchmark::DoNotOptimize(tt.pure[0][0]);
+    benchmark::DoNotOptimize(tt.sums[0][0]);
   }
 }
 BENCHMARK(BM_Gerg2008Part_TemperatureTerms)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "reference/gerg2008_check_state.h"
 
@@ -270,6 +271,47 @@ TEST(Gerg2008Density, ColdMethaneNamesTheDenseStates) {
     EXPECT_EQ(d.status, r.status);
     if (r.status == gerg::kLiquidLike) {
       EXPECT_NEAR(d.rho, 25.5, 1.0);
+    }
+  }
+}
+
+// A mixture built into an object that held another one (its term sets and departure functions
+// the same or not, or a build that failed) has every number of a mixture built afresh.
+TEST(Gerg2008Mixture, BuiltOverAnotherMixtureIsTheSameAsAfresh) {
+  double check[gerg::kNumComponents], shifted[gerg::kNumComponents], blend[gerg::kNumComponents],
+      methane[gerg::kNumComponents], broken[gerg::kNumComponents];
+  toLibraryOrder(kGergCheckFractions, check);
+  toLibraryOrder(kGergCheckFractions, shifted);
+  shifted[0] -= 0.01;
+  shifted[3] += 0.01;
+  toLibraryOrder(kHydrogenBlend, blend);
+  toLibraryOrder(kMethane, methane);
+  toLibraryOrder(kGergCheckFractions, broken);
+  broken[2] = std::nan("");
+  auto same = [](const gerg::Mixture& a, const gerg::Mixture& b) {
+    EXPECT_EQ(a.Tr, b.Tr);
+    EXPECT_EQ(a.rhor, b.rhor);
+    EXPECT_EQ(a.M, b.M);
+    for (double T : {150.0, 300.0}) {
+      const gerg::TemperatureTerms ta = gerg::temperatureTerms(a, T), tb = gerg::temperatureTerms(b, T);
+      EXPECT_EQ(ta.B, tb.B);
+      EXPECT_EQ(ta.C, tb.C);
+      const exact::Residual ra = gerg::residual(a, ta, 7.0), rb = gerg::residual(b, tb, 7.0);
+      EXPECT_EQ(0, std::memcmp(&ra, &rb, sizeof ra));
+      const exact::Ideal ia = gerg::ideal(a, T), ib = gerg::ideal(b, T);
+      EXPECT_EQ(0, std::memcmp(&ia, &ib, sizeof ia));
+    }
+  };
+  const double* orders[][3] = {{blend, methane, check},  {shifted, check, check},
+                               {check, broken, check},   {blend, check, shifted},
+                               {check, shifted, blend}};
+  for (const auto& order : orders) {
+    gerg::Mixture reused;
+    for (const double* x : order) {
+      gerg::Mixture fresh;
+      const bool built = gerg::mixtureOf(x, &fresh);
+      EXPECT_EQ(gerg::mixtureOf(x, &reused), built);
+      if (built) same(reused, fresh);
     }
   }
 }

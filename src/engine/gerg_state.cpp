@@ -24,7 +24,7 @@ void GergState::clear() {
 
 const gerg2008::Mixture* GergState::mixture(const double* adMixture) {
   if (on_)
-    for (const CompositionEntry& e : compositions_.entry)
+    for (CompositionEntry& e : compositions_.entry)
       if (e.id != 0 && sameKeys(e.adMixture, adMixture, kN)) {
         current_ = &e;
         return e.valid ? &e.mixture : nullptr;
@@ -32,6 +32,7 @@ const gerg2008::Mixture* GergState::mixture(const double* adMixture) {
   CompositionEntry& e = compositions_.fill();
   e.id = nextId_++;
   std::memcpy(e.adMixture, adMixture, sizeof e.adMixture);
+  e.hasBase = false;
   e.valid = gerg2008::mixtureOf(adMixture, &e.mixture);
   current_ = &e;
   return e.valid ? &e.mixture : nullptr;
@@ -57,6 +58,27 @@ gerg2008::DensitySolve GergState::density(const gerg2008::TemperatureTerms& tt, 
   e.T = tt.T;
   e.p = p;
   e.density = d;
+  return d;
+}
+
+gerg2008::DensitySolve GergState::baseDensity(double T, double p) {
+  CompositionEntry& c = *current_;
+  if (on_ && c.hasBase && sameKey(c.baseT, T) && sameKey(c.baseP, p)) return c.base;
+  // The base state needs no temperature derivatives: its terms are formed without them and not
+  // kept (a flowing state at the same temperature forms its own).
+  gerg2008::DensitySolve d;
+  bool kept = false;
+  if (on_)
+    for (const StateEntry& e : states_.entry)
+      if (e.composition == c.id && sameKey(e.T, T) && sameKey(e.p, p)) {
+        d = e.density;
+        kept = true;
+      }
+  if (!kept) d = gerg2008::gasDensity(c.mixture, gerg2008::temperatureTerms(c.mixture, T, false), p);
+  c.hasBase = true;
+  c.baseT = T;
+  c.baseP = p;
+  c.base = d;
   return d;
 }
 
@@ -103,7 +125,7 @@ int32_t runGerg(GergState& state, NGParSTRUCT* record, const Request& r) {
   g.dMrx = mix->M;
 
   // Base state: density, Z, mass density [kg/m³ = mol/dm³ · g/mol] and relative densities.
-  const gerg2008::DensitySolve base = state.density(state.terms(g.dTb), g.dPb / 1000.0);
+  const gerg2008::DensitySolve base = state.baseDensity(g.dTb, g.dPb / 1000.0);
   g.dDb = base.rho;
   g.dZb = base.Z;
   g.dRhob = base.rho * mix->M;

@@ -56,6 +56,9 @@ class GergState {
   // The gas density and Z at p [kPa] with the terms of the mixture last returned (kept for the
   // last states).
   gerg2008::DensitySolve density(const gerg2008::TemperatureTerms& tt, double p_kPa);
+  // The same at T [K] for the base state of the mixture last returned: kept with the mixture,
+  // so that new flowing states do not push it out.
+  gerg2008::DensitySolve baseDensity(double T, double p_kPa);
 
  private:
   struct CompositionEntry {
@@ -63,6 +66,9 @@ class GergState {
     double adMixture[kN];
     bool valid;
     gerg2008::Mixture mixture;
+    bool hasBase = false;
+    double baseT, baseP;
+    gerg2008::DensitySolve base;
   };
   struct TemperatureEntry {
     uint64_t composition = 0;
@@ -75,7 +81,7 @@ class GergState {
   };
   bool on_ = true;
   uint64_t nextId_ = 1;
-  const CompositionEntry* current_ = nullptr;
+  CompositionEntry* current_ = nullptr;
   Slots<CompositionEntry, 4> compositions_;
   Slots<TemperatureEntry, 4> temperatures_;
   Slots<StateEntry, 8> states_;

@@ -12,6 +12,7 @@
 //                                    B(B² − 3d − 6η δ²) + 2d.
 #include "gerg2008.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelorix::gerg2008 {
@@ -30,6 +31,7 @@ LnTc lnTc() {
   return l;
 }
 const LnTc kLnTc = lnTc();
+const double kLn2 = std::log(2.0);
 
 struct TermSet {
   int nTerms;
@@ -39,7 +41,7 @@ struct TermSet {
   int nColumns;
 };
 
-const TermSet kTermSets[6] = {
+constexpr TermSet kTermSets[6] = {
     {k24Terms, k24TermPolynomial, k24TermExponents, &k24TermN[0][0], 3},
     {kCarbonDioxideTerms, kCarbonDioxideTermPolynomial, kCarbonDioxideTermExponents,
      &kCarbonDioxideTermN[0][0], 1},
@@ -54,28 +56,152 @@ struct DepartureFunction {
   int nTerms;
 };
 
-const DepartureFunction kDepartureFunctions[8] = {
+constexpr DepartureFunction kDepartureFunctions[8] = {
     {kMethaneNitrogenDeparture, 9},      {kMethaneCarbonDioxideDeparture, 6},
     {kMethaneEthaneDeparture, 12},       {kMethanePropaneDeparture, 9},
     {kNitrogenCarbonDioxideDeparture, 6}, {kNitrogenEthaneDeparture, 6},
     {kMethaneHydrogenDeparture, 4},      {kGeneralizedDeparture, 10},
 };
 
-int groupOf(Mixture& m, const DepartureTerm& t) {
-  for (int g = 0; g < m.nGroups; ++g) {
-    const ExpGroup& e = m.groups[g];
-    if (e.eta == t.eta && e.epsilon == t.epsilon && e.beta == t.beta && e.gamma == t.gamma) return g;
-  }
-  m.groups[m.nGroups] = {t.eta, t.epsilon, t.beta, t.gamma,
-                         std::exp(-t.eta * t.epsilon * t.epsilon + t.beta * t.gamma),
-                         2.0 * t.eta * t.epsilon - t.beta};
-  return m.nGroups++;
+// Every departure exponential is exp[−η(δ − ½)² − β(δ − ½)] with 8η and 4β whole numbers, so
+// that with u = δ − ½ it is b^(8η) a^(4β), a = exp(−u/4), b = exp(−u²/8): two exponentials at a
+// density for all of them.
+inline constexpr int kMaxBeta4 = 12;
+inline constexpr int kMaxEta8 = 8;
+constexpr bool isWhole(double v, int max) {
+  return v >= 0.0 && v <= max && v == static_cast<double>(static_cast<int>(v));
 }
+constexpr bool groupsArePowers() {
+  for (const DepartureFunction& f : kDepartureFunctions)
+    for (int k = 0; k < f.nTerms; ++k) {
+      const DepartureTerm& e = f.terms[k];
+      if (e.eta == 0.0 && e.epsilon == 0.0 && e.beta == 0.0 && e.gamma == 0.0) continue;
+      if (e.epsilon != 0.5 || e.gamma != 0.5 || !isWhole(8.0 * e.eta, kMaxEta8) ||
+          !isWhole(4.0 * e.beta, kMaxBeta4))
+        return false;
+    }
+  return true;
+}
+static_assert(groupsArePowers(), "departure exponentials as powers of two exponentials");
 
-// The composition-free factors of the pair terms of the reducing functions:
-// (ρc,i^(−1/3) + ρc,j^(−1/3))³/8 [dm³/mol] and (Tc,i Tc,j)^(1/2) [K].
+constexpr bool withinPowers() {
+  for (const TermSet& set : kTermSets)
+    for (int k = 0; k < set.nTerms; ++k)
+      if (set.exponents[k].d < 0 || set.exponents[k].d > kMaxD || set.exponents[k].c < 0 ||
+          set.exponents[k].c > kMaxC)
+        return false;
+  for (const DepartureFunction& f : kDepartureFunctions)
+    for (int k = 0; k < f.nTerms; ++k)
+      if (f.terms[k].d < 0 || f.terms[k].d > kMaxD) return false;
+  return true;
+}
+static_assert(withinPowers(), "δ exponents up to kMaxD, c up to kMaxC");
+
+// The catalogue of the tables: every term of the six term sets and eight departure functions,
+// its density function and its τ exponent each numbered once over all the tables, and the terms
+// ordered by density function (in table order within one). A mixture takes the terms of the
+// sets and functions it has, in this order.
+inline constexpr int kSources = 6 + 8;  // term sets 0 .. 5, then departure functions 0 .. 7
+struct CatalogueTerm {
+  int source, index;  // term index of its set (source < 6) or departure function (source − 6)
+  int d, c, group;    // δ^d exp(−δ^c) (c > 0); the departure exponential of group (≥ 0); else δ^d
+  double t;
+  TauFactors tf;
+  int key, exponent;
+};
+struct Catalogue {
+  int nTerms = 0;
+  CatalogueTerm terms[kMaxTerms];
+  int nKeys = 0;
+  int nGroups = 0;
+  ExpGroup groups[kMaxExpGroups];
+  int nExponents = 0;
+  double t[kMaxTerms];
+  int whole[kMaxTerms];     // ⌊t⌋ when t is a multiple of 1/40 in 0 .. 31, else −1
+  int fortieth[kMaxTerms];  // then 40 (t − ⌊t⌋)
+  double lnRhoc[kNumComponents];
+};
+
+Catalogue catalogue() {
+  Catalogue cat;
+  CatalogueTerm raw[kMaxTerms];
+  int n = 0;
+  for (int s = 0; s < 6; ++s)
+    for (int k = 0; k < kTermSets[s].nTerms; ++k) {
+      const PureTerm& e = kTermSets[s].exponents[k];
+      raw[n++] = {s, k, e.d, e.c, -1, e.t, tauFactors(e.t), 0, 0};
+    }
+  for (int f = 0; f < 8; ++f)
+    for (int k = 0; k < kDepartureFunctions[f].nTerms; ++k) {
+      const DepartureTerm& e = kDepartureFunctions[f].terms[k];
+      int group = -1;
+      if (!(e.eta == 0.0 && e.epsilon == 0.0 && e.beta == 0.0 && e.gamma == 0.0)) {
+        for (int g = 0; g < cat.nGroups && group < 0; ++g) {
+          const ExpGroup& x = cat.groups[g];
+          if (x.eta == e.eta && x.epsilon == e.epsilon && x.beta == e.beta && x.gamma == e.gamma) group = g;
+        }
+        if (group < 0) {
+          group = cat.nGroups++;
+          cat.groups[group] = {e.eta, e.epsilon, e.beta, e.gamma,
+                               std::exp(-e.eta * e.epsilon * e.epsilon + e.beta * e.gamma),
+                               2.0 * e.eta * e.epsilon - e.beta,
+                               static_cast<int>(8.0 * e.eta), static_cast<int>(4.0 * e.beta),
+                               2.0 * e.eta};
+        }
+      }
+      raw[n++] = {6 + f, k, e.d, 0, group, e.t, tauFactors(e.t), 0, 0};
+    }
+  // Density functions: marked, then numbered by kind, c or group, and d.
+  int polynomialKey[kMaxD + 1], exponentialKey[kMaxC + 1][kMaxD + 1], groupKey[kMaxExpGroups][kMaxD + 1];
+  auto slotOf = [&](const CatalogueTerm& r) -> int& {
+    return r.group >= 0 ? groupKey[r.group][r.d] : r.c > 0 ? exponentialKey[r.c][r.d] : polynomialKey[r.d];
+  };
+  for (int& k : polynomialKey) k = -1;
+  for (auto& row : exponentialKey)
+    for (int& k : row) k = -1;
+  for (auto& row : groupKey)
+    for (int& k : row) k = -1;
+  for (int k = 0; k < n; ++k) slotOf(raw[k]) = 0;
+  auto number = [&cat](int& slot) {
+    if (slot == 0) slot = ++cat.nKeys;  // 1-based while marked
+  };
+  for (int& k : polynomialKey) number(k);
+  for (auto& row : exponentialKey)
+    for (int& k : row) number(k);
+  for (int g = 0; g < cat.nGroups; ++g)
+    for (int& k : groupKey[g]) number(k);
+  for (int k = 0; k < n; ++k) raw[k].key = slotOf(raw[k]) - 1;
+  // Ordered by key, table order kept within a key.
+  for (int key = 0; key < cat.nKeys; ++key)
+    for (int k = 0; k < n; ++k)
+      if (raw[k].key == key) cat.terms[cat.nTerms++] = raw[k];
+  for (int k = 0; k < cat.nTerms; ++k) {
+    CatalogueTerm& term = cat.terms[k];
+    int e = 0;
+    while (e < cat.nExponents && cat.t[e] != term.t) ++e;
+    if (e == cat.nExponents) {
+      cat.t[e] = term.t;
+      const double q = 40.0 * term.t;
+      const long w = std::lround(q);
+      const bool fortieths = std::fabs(q - static_cast<double>(w)) < 1e-9 && w >= 0 && w < 40 * 32;
+      cat.whole[e] = fortieths ? static_cast<int>(w / 40) : -1;
+      cat.fortieth[e] = fortieths ? static_cast<int>(w % 40) : 0;
+      ++cat.nExponents;
+    }
+    term.exponent = e;
+  }
+  for (int i = 0; i < kNumComponents; ++i) cat.lnRhoc[i] = std::log(kPureComponents[i].rhoc);
+  return cat;
+}
+const Catalogue kCatalogue = catalogue();
+
+// The composition-free factors of the pair terms of the reducing functions,
+//   1/ρr ← 2 x_i x_j cV (x_i + x_j)/(βv² x_i + x_j),  cV = βv γv (ρc,i^(−1/3) + ρc,j^(−1/3))³/8,
+//   Tr   ← 2 x_i x_j cT (x_i + x_j)/(βT² x_i + x_j),  cT = βT γT (Tc,i Tc,j)^(1/2),
+// with the factor (x_i + x_j)/(β² x_i + x_j) = 1 where β = 1.
 struct PairFactors {
-  double v[kNumPairs], T[kNumPairs];
+  double cV[kNumPairs], bV2[kNumPairs], cT[kNumPairs], bT2[kNumPairs];
+  bool unitV[kNumPairs], unitT[kNumPairs];
 };
 PairFactors pairFactors() {
   PairFactors f{};
@@ -83,9 +209,15 @@ PairFactors pairFactors() {
     for (int j = i + 1; j < kNumComponents; ++j) {
       const PureComponent& ci = kPureComponents[i];
       const PureComponent& cj = kPureComponents[j];
+      const int ij = pairIndex(i, j);
+      const ReducingPair& b = kReducingPairs[ij];
       const double cube = 1.0 / std::cbrt(ci.rhoc) + 1.0 / std::cbrt(cj.rhoc);
-      f.v[pairIndex(i, j)] = cube * cube * cube / 8.0;
-      f.T[pairIndex(i, j)] = std::sqrt(ci.Tc * cj.Tc);
+      f.cV[ij] = 2.0 * b.betaV * b.gammaV * cube * cube * cube / 8.0;
+      f.cT[ij] = 2.0 * b.betaT * b.gammaT * std::sqrt(ci.Tc * cj.Tc);
+      f.bV2[ij] = b.betaV * b.betaV;
+      f.bT2[ij] = b.betaT * b.betaT;
+      f.unitV[ij] = b.betaV == 1.0;
+      f.unitT[ij] = b.betaT == 1.0;
     }
   return f;
 }
@@ -106,10 +238,11 @@ void reducingFunctions(Mixture& m) {
       const double xj = m.x[j];
       if (xj == 0.0) continue;
       const int ij = pairIndex(i, j);
-      const ReducingPair& b = kReducingPairs[ij];
-      const double s = xi + xj;
-      v += 2.0 * xi * xj * b.betaV * b.gammaV * s / (b.betaV * b.betaV * xi + xj) * kPairFactors.v[ij];
-      T += 2.0 * xi * xj * b.betaT * b.gammaT * s / (b.betaT * b.betaT * xi + xj) * kPairFactors.T[ij];
+      const double xx = xi * xj, s = xi + xj;
+      v += kPairFactors.unitV[ij] ? xx * kPairFactors.cV[ij]
+                                  : xx * kPairFactors.cV[ij] * s / (kPairFactors.bV2[ij] * xi + xj);
+      T += kPairFactors.unitT[ij] ? xx * kPairFactors.cT[ij]
+                                  : xx * kPairFactors.cT[ij] * s / (kPairFactors.bT2[ij] * xi + xj);
     }
   }
   m.rhor = 1.0 / v;
@@ -117,14 +250,86 @@ void reducingFunctions(Mixture& m) {
 }
 
 // exp[−η(δ − ε)² − β(δ − γ)], q = 2η δ(δ − ε) + β δ and 2η δ² of each exponential group of the
-// departure terms at reduced density δ.
+// departure terms at reduced density δ: the exponentials as powers of a = exp(−u/4) and
+// b = exp(−u²/8), u = δ − ½.
 void groupExponentials(const Mixture& mix, double delta, double* gexp, double* gq, double* geta) {
+  if (mix.nGroups == 0) return;
+  const double u = delta - 0.5, delta2 = delta * delta;
+  double a[kMaxBeta4 + 1], b[kMaxEta8 + 1];
+  a[0] = b[0] = 1.0;
+  a[1] = std::exp(-0.25 * u);
+  for (int k = 2; k <= mix.maxBeta4; ++k) a[k] = a[k - 1] * a[1];
+  b[1] = mix.maxEta8 > 0 ? std::exp(-0.125 * u * u) : 1.0;
+  for (int k = 2; k <= mix.maxEta8; ++k) b[k] = b[k - 1] * b[1];
   for (int g = 0; g < mix.nGroups; ++g) {
     const ExpGroup& e = mix.groups[g];
-    const double de = delta - e.epsilon;
-    gexp[g] = std::exp(-e.eta * de * de - e.beta * (delta - e.gamma));
-    gq[g] = 2.0 * e.eta * delta * de + e.beta * delta;
-    geta[g] = 2.0 * e.eta * delta * delta;
+    gexp[g] = b[e.eta8] * a[e.beta4];
+    gq[g] = delta * (e.eta2 * (delta - e.epsilon) + e.beta);
+    geta[g] = e.eta2 * delta2;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The layout of a mixture whose term sets and departure functions present are those of the bits
+// of `sources`: the catalogue's terms of those sources with their density functions, groups and
+// τ exponents numbered anew in the catalogue's order (n is set per composition).
+void layOut(int sources, Mixture& m) {
+  m.nTerms = m.nKeys = m.nPolynomial = m.nExponential = m.nGroups = 0;
+  m.maxEta8 = m.maxBeta4 = 0;
+  m.nExponents = m.nFractions = 0;
+  for (bool& u : m.usesC) u = false;
+  int key[kMaxTerms], exponent[kMaxTerms], group[kMaxExpGroups], fraction[40];
+  for (int k = 0; k < kCatalogue.nKeys; ++k) key[k] = -1;
+  for (int e = 0; e < kCatalogue.nExponents; ++e) exponent[e] = -1;
+  for (int& g : group) g = -1;
+  for (int& f : fraction) f = -1;
+  for (int k = 0; k < kCatalogue.nTerms; ++k) {
+    const CatalogueTerm& c = kCatalogue.terms[k];
+    if ((sources >> c.source & 1) == 0) continue;
+    if (key[c.key] < 0) {
+      const int l = key[c.key] = m.nKeys++;
+      m.keyD[l] = c.d;
+      m.keyDi[l] = c.d;
+      m.keyC[l] = c.c;
+      m.keyGroup[l] = -1;
+      if (c.group >= 0) {
+        if (group[c.group] < 0) {
+          group[c.group] = m.nGroups;
+          m.groups[m.nGroups++] = kCatalogue.groups[c.group];
+        }
+        m.keyGroup[l] = group[c.group];
+      } else if (c.c > 0) {
+        ++m.nExponential;
+        m.usesC[c.c] = true;
+      } else {
+        ++m.nPolynomial;
+      }
+    }
+    if (exponent[c.exponent] < 0) {
+      const int e = exponent[c.exponent] = m.nExponents++;
+      m.exponents[e] = c.t;
+      m.whole[e] = kCatalogue.whole[c.exponent];
+      m.fraction[e] = -1;
+      const int f = kCatalogue.fortieth[c.exponent];
+      if (m.whole[e] >= 0 && f > 0) {
+        if (fraction[f] < 0) {
+          fraction[f] = m.nFractions;
+          m.fortieths[m.nFractions++] = f;
+        }
+        m.fraction[e] = fraction[f];
+      }
+    }
+    m.termSource[m.nTerms] = c.source;
+    m.termIndex[m.nTerms] = c.index;
+    m.terms[m.nTerms++] = {0.0, exponent[c.exponent], key[c.key], c.tf};
+    m.keyEnd[key[c.key]] = m.nTerms;
+  }
+  for (int g = 0; g < m.nGroups; ++g) {
+    m.maxEta8 = std::max(m.maxEta8, m.groups[g].eta8);
+    m.maxBeta4 = std::max(m.maxBeta4, m.groups[g].beta4);
   }
 }
 
@@ -132,7 +337,11 @@ void groupExponentials(const Mixture& mix, double delta, double* gexp, double* g
 
 bool mixtureOf(const double* libraryFractions, Mixture* out) {
   Mixture& m = *out;
-  m = Mixture{};
+  const int kept = m.layoutSources;  // the layout out holds
+  m.layoutSources = -1;
+  for (double& x : m.x) x = 0.0;
+  m.nIdeal = m.nSinh = m.nCosh = 0;
+  m.idealConstant = m.idealInverseT = m.idealLnT = 0.0;
   double sum = 0.0;
   for (int d = 0; d < kNumComponents; ++d) {
     const double x = libraryFractions[d];
@@ -156,75 +365,63 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   m.lnRhocSum = 0.0;
   for (int k = 0; k < m.nIdeal; ++k) {
     const int i = m.idealComponent[k];
-    m.lnRhocSum += m.x[i] * std::log(kPureComponents[i].rhoc);
+    const double xi = m.x[i];
+    const IdealGasPart& c = kIdealGasParts[i];
+    m.lnRhocSum += xi * kCatalogue.lnRhoc[i];
+    double constant = c.n1 + c.n3 * kLnTc[i], inverseT = c.n2 * kPureComponents[i].Tc;
+    const double nk[4] = {c.n4, c.n5, c.n6, c.n7};
+    const double th[4] = {c.theta4, c.theta5, c.theta6, c.theta7};
+    for (int j = 0; j < 4; ++j) {
+      if (nk[j] == 0.0 && th[j] == 0.0) continue;
+      if (j % 2 == 0) {  // n0_4, n0_6: + ln|sinh|
+        constant -= nk[j] * kLn2;
+        inverseT += nk[j] * th[j];
+        m.sinhWeight[m.nSinh] = xi * nk[j];
+        m.sinhTheta[m.nSinh++] = th[j];
+      } else {  // n0_5, n0_7: − ln cosh
+        constant += nk[j] * kLn2;
+        inverseT -= nk[j] * th[j];
+        m.coshWeight[m.nCosh] = xi * nk[j];
+        m.coshTheta[m.nCosh++] = th[j];
+      }
+    }
+    m.idealConstant += xi * constant;
+    m.idealInverseT += xi * inverseT;
+    m.idealLnT += xi * c.n3;
   }
   reducingFunctions(m);
 
-  // Pure-component terms: Σ_i x_i n_ik per term set present, summed in the GERG order.
-  int first[6] = {-1, -1, -1, -1, -1, -1};
-  for (int k = 0; k < m.nIdeal; ++k) {
-    const int i = m.idealComponent[k];
-    const int s = kTermSetOf[i];
-    if (first[s] < 0) first[s] = 0;
-  }
-  for (int s = 0; s < 6; ++s) {
-    if (first[s] < 0) continue;
-    const TermSet& set = kTermSets[s];
-    first[s] = m.nPure;
-    for (int k = 0; k < set.nTerms; ++k) {
-      const PureTerm& e = set.exponents[k];
-      m.pure[m.nPure++] = {0.0, e.t, e.d, e.c, tauFactors(e.t)};
-    }
-  }
+  // n of every term of the sets and functions present: Σ_i x_i n_ik over the components of a
+  // term set (in the GERG order), n x_i x_j F_ij summed over the pairs of a departure function.
+  double n[kSources][24];
+  bool present[kSources] = {};  // the term sets
+  int sources = 0;
   for (int i = 0; i < kNumComponents; ++i) {
     if (m.x[i] == 0.0) continue;
     const int s = kTermSetOf[i];
     const TermSet& set = kTermSets[s];
-    const double* n = set.n + kTermColumnOf[i];
-    for (int k = 0; k < set.nTerms; ++k) m.pure[first[s] + k].n += m.x[i] * n[k * set.nColumns];
+    const double* ni = set.n + kTermColumnOf[i];
+    if (!present[s])
+      for (int k = 0; k < set.nTerms; ++k) n[s][k] = 0.0;
+    present[s] = true;
+    sources |= 1 << s;
+    for (int k = 0; k < set.nTerms; ++k) n[s][k] += m.x[i] * ni[k * set.nColumns];
   }
-  // Departure terms: Σ x_i x_j F_ij n_k over the pairs of each function.
   double weight[8] = {};
   for (const DeparturePair& p : kDeparturePairs) weight[p.function] += m.x[p.i] * m.x[p.j] * p.F;
   for (int f = 0; f < 8; ++f) {
     if (weight[f] == 0.0) continue;
+    sources |= 1 << (6 + f);
     const DepartureFunction& fn = kDepartureFunctions[f];
-    for (int k = 0; k < fn.nTerms; ++k) {
-      const DepartureTerm& t = fn.terms[k];
-      const bool polynomial = t.eta == 0.0 && t.epsilon == 0.0 && t.beta == 0.0 && t.gamma == 0.0;
-      m.departure[m.nDeparture++] = {weight[f] * t.n, t.t, t.d, polynomial ? -1 : groupOf(m, t), tauFactors(t.t)};
-    }
+    for (int k = 0; k < fn.nTerms; ++k) n[6 + f][k] = weight[f] * fn.terms[k].n;
   }
-  // Every t of the tables is a multiple of 1/40 in −1 .. 30: found by its index.
-  constexpr int kSlots = 40 * 31 + 1;
-  int slot[kSlots];
-  for (int& e : slot) e = -1;
-  auto exponentOf = [&m, &slot](double t) {
-    const double q = (t + 1.0) * 40.0;
-    const int i = static_cast<int>(std::lround(q));
-    const bool indexed = i >= 0 && i < kSlots && static_cast<double>(i) == q;
-    if (indexed && slot[i] >= 0) return slot[i];
-    if (!indexed)
-      for (int e = 0; e < m.nExponents; ++e)
-        if (m.exponents[e] == t) return e;
-    m.exponents[m.nExponents] = t;
-    if (indexed) slot[i] = m.nExponents;
-    return m.nExponents++;
-  };
-  for (int k = 0; k < m.nPure; ++k) m.pureExponent[k] = exponentOf(m.pure[k].t);
-  for (int k = 0; k < m.nDeparture; ++k) m.departureExponent[k] = exponentOf(m.departure[k].t);
-  for (int k = 0; k < m.nPure; ++k) m.usesC[m.pure[k].c] = true;
-  for (int e = 0; e < m.nExponents; ++e) {
-    const double q = 40.0 * m.exponents[e];
-    const long k = std::lround(q);
-    m.fortieths[e] = (std::fabs(q - static_cast<double>(k)) < 1e-9 && k >= 0 && k < 40 * 32)
-                         ? static_cast<int>(k)
-                         : -1;
-  }
+  if (sources != kept) layOut(sources, m);
+  for (int k = 0; k < m.nTerms; ++k) m.terms[k].n = n[m.termSource[k]][m.termIndex[k]];
+  m.layoutSources = sources;
   return true;
 }
 
-TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
+TemperatureTerms temperatureTerms(const Mixture& mix, double T, bool derivatives) {
   TemperatureTerms tt;
   tt.T = T;
   const double lnTau = std::log(mix.Tr / T);
@@ -235,55 +432,57 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   const double tau = mix.Tr / T;
   for (int n = 1; n < 32; ++n) whole[n] = whole[n - 1] * tau;
   double fraction[40];
-  bool have[40] = {};
-  double power[kMaxPureTerms + kMaxDepartureTerms];
-  for (int e = 0; e < mix.nExponents; ++e) {
-    const int k = mix.fortieths[e];
-    if (k < 0) {
-      power[e] = std::exp(mix.exponents[e] * lnTau);
-      continue;
+  for (int f = 0; f < mix.nFractions; ++f) fraction[f] = std::exp(mix.fortieths[f] / 40.0 * lnTau);
+  double power[kMaxTerms];
+  for (int e = 0; e < mix.nExponents; ++e)
+    power[e] = mix.whole[e] < 0    ? std::exp(mix.exponents[e] * lnTau)
+               : mix.fraction[e] < 0 ? whole[mix.whole[e]]
+                                     : whole[mix.whole[e]] * fraction[mix.fraction[e]];
+  int k = 0;
+  if (!derivatives) {
+    for (int key = 0; key < mix.nKeys; ++key) {
+      double s0 = 0.0;
+      for (const int end = mix.keyEnd[key]; k < end; ++k) s0 += mix.terms[k].n * power[mix.terms[k].exponent];
+      tt.sums[0][key] = s0;
+      tt.sums[1][key] = tt.sums[2][key] = tt.sums[3][key] = 0.0;
     }
-    const int n = k / 40, f = k % 40;
-    if (!have[f]) {
-      fraction[f] = f == 0 ? 1.0 : std::exp(f / 40.0 * lnTau);
-      have[f] = true;
-    }
-    power[e] = whole[n] * fraction[f];
   }
-  auto fill = [](double v, const TauFactors& f, double* c0, double* c1, double* c2, double* c3) {
-    *c0 = v;
-    *c1 = f.f1 * v;
-    *c2 = f.f2 * v;
-    *c3 = f.f3 * v;
-  };
-  // B ρr = Σ n τ^t over the terms with d = 1, each with its factor E(0): 1, or
+  for (int key = 0; key < mix.nKeys && derivatives; ++key) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (const int end = mix.keyEnd[key]; k < end; ++k) {
+      const Term& t = mix.terms[k];
+      const double v = t.n * power[t.exponent];
+      s0 += v;
+      s1 += t.tf.f1 * v;
+      s2 += t.tf.f2 * v;
+      s3 += t.tf.f3 * v;
+    }
+    tt.sums[0][key] = s0;
+    tt.sums[1][key] = s1;
+    tt.sums[2][key] = s2;
+    tt.sums[3][key] = s3;
+  }
+  // B ρr = Σ n τ^t over the functions with d = 1, each with its value E(0): 1, or
   // exp(−η ε² + β γ) for a departure exponential.
   // C ρr² = Σ n τ^t E(0) over d = 2, plus the δ² part of the d = 1 exponentials: −n for
   // exp(−δ), n (2η ε − β) E(0) for a departure exponential.
   double Brhor = 0.0, Crhor2 = 0.0;
-  for (int k = 0; k < mix.nPure; ++k) {
-    const Term& t = mix.pure[k];
-    fill(t.n * power[mix.pureExponent[k]], t.tf, &tt.pure[0][k], &tt.pure[1][k], &tt.pure[2][k],
-         &tt.pure[3][k]);
-    if (t.d == 1) Brhor += tt.pure[0][k];
-    if (t.d == 2) Crhor2 += tt.pure[0][k];
-    if (t.d == 1 && t.c == 1) Crhor2 -= tt.pure[0][k];
-  }
-  for (int k = 0; k < mix.nDeparture; ++k) {
-    const MixtureDepartureTerm& t = mix.departure[k];
-    fill(t.n * power[mix.departureExponent[k]], t.tf, &tt.departure[0][k], &tt.departure[1][k],
-         &tt.departure[2][k], &tt.departure[3][k]);
-    if (t.d > 2) continue;
+  for (int key = 0; key < mix.nKeys; ++key) {
+    const int d = mix.keyDi[key];
+    if (d > 2) continue;
     double E0 = 1.0, E1 = 0.0;
-    if (t.group >= 0) {
-      E0 = mix.groups[t.group].E0;
-      E1 = mix.groups[t.group].E1;
+    if (mix.keyGroup[key] >= 0) {
+      E0 = mix.groups[mix.keyGroup[key]].E0;
+      E1 = mix.groups[mix.keyGroup[key]].E1;
+    } else if (mix.keyC[key] == 1) {
+      E1 = -1.0;
     }
-    if (t.d == 1) {
-      Brhor += tt.departure[0][k] * E0;
-      Crhor2 += tt.departure[0][k] * E0 * E1;
-    } else {
-      Crhor2 += tt.departure[0][k] * E0;
+    const double v = tt.sums[0][key] * E0;
+    if (d == 1) {
+      Brhor += v;
+      Crhor2 += v * E1;
+    } else if (d == 2) {
+      Crhor2 += v;
     }
   }
   tt.B = Brhor / mix.rhor;
@@ -292,129 +491,122 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   return tt;
 }
 
-// Kept as one function: both kinds of terms add into the same ten sums.
+namespace {
+
+// The powers δ^0 .. δ^kMaxD and exp(−δ^c) of the pure exponentials, c = 1 .. kMaxC.
+struct DensityPowers {
+  double dp[kMaxD + 1];
+  double ex[kMaxC + 1];
+};
+DensityPowers densityPowers(const Mixture& mix, double delta) {
+  DensityPowers w;
+  w.dp[0] = 1.0;
+  for (int i = 1; i <= kMaxD; ++i) w.dp[i] = w.dp[i - 1] * delta;
+  w.ex[0] = 1.0;
+  for (int c = 1; c <= kMaxC; ++c) w.ex[c] = mix.usesC[c] ? std::exp(-w.dp[c]) : 0.0;
+  return w;
+}
+
+}  // namespace
+
 Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   const double delta = rho / mix.rhor;
-  double dp[8];  // δ^0 .. δ^7
-  dp[0] = 1.0;
-  for (int i = 1; i < 8; ++i) dp[i] = dp[i - 1] * delta;
-  double ex[7];  // exp(−δ^c), c = 1 .. 6
-  ex[0] = 1.0;
-  for (int c = 1; c < 7; ++c) ex[c] = mix.usesC[c] ? std::exp(-dp[c]) : 0.0;
-
+  const DensityPowers w = densityPowers(mix, delta);
+  const double* s0 = tt.sums[0];
+  const double* s1 = tt.sums[1];
+  const double* s2 = tt.sums[2];
+  const double* s3 = tt.sums[3];
   Residual r{};
-  auto add = [&r](double f, double D1, double D2, double D3, double c0, double c1, double c2,
-                  double c3) {
-    r.A00 += c0 * f;
-    r.A10 += c1 * f;
-    r.A20 += c2 * f;
-    r.A30 += c3 * f;
-    r.A01 += c0 * f * D1;
-    r.A11 += c1 * f * D1;
-    r.A21 += c2 * f * D1;
-    r.A02 += c0 * f * D2;
-    r.A12 += c1 * f * D2;
-    r.A03 += c0 * f * D3;
+  // f = D(δ), D1..D3 = δ^j D^(j)/D of each density function.
+  auto add = [&](int k, double f, double D1, double D2, double D3) {
+    const double c0 = s0[k] * f, c1 = s1[k] * f, c2 = s2[k] * f;
+    r.A00 += c0;
+    r.A10 += c1;
+    r.A20 += c2;
+    r.A30 += s3[k] * f;
+    r.A01 += c0 * D1;
+    r.A11 += c1 * D1;
+    r.A21 += c2 * D1;
+    r.A02 += c0 * D2;
+    r.A12 += c1 * D2;
+    r.A03 += c0 * D3;
   };
-  for (int k = 0; k < mix.nPure; ++k) {
-    const Term& t = mix.pure[k];
-    const double d = t.d;
-    double f, D1, D2, D3;
-    if (t.c == 0) {
-      f = dp[t.d];
-      D1 = d;
-      D2 = d * (d - 1.0);
-      D3 = d * (d - 1.0) * (d - 2.0);
-    } else {
-      const double cdc = t.c * dp[t.c];  // c δ^c
-      f = dp[t.d] * ex[t.c];
-      const double A = d - cdc;
-      D1 = A;
-      D2 = A * (A - 1.0) - t.c * cdc;
-      D3 = A * (A - 1.0) * (A - 2.0) - t.c * cdc * (3.0 * A - 3.0 + t.c);
-    }
-    add(f, D1, D2, D3, tt.pure[0][k], tt.pure[1][k], tt.pure[2][k], tt.pure[3][k]);
+  int k = 0;
+  for (; k < mix.nPolynomial; ++k) {
+    const double d = mix.keyD[k];
+    add(k, w.dp[mix.keyDi[k]], d, d * (d - 1.0), d * (d - 1.0) * (d - 2.0));
+  }
+  for (const int end = mix.nPolynomial + mix.nExponential; k < end; ++k) {
+    const double d = mix.keyD[k];
+    const int c = mix.keyC[k];
+    const double cdc = c * w.dp[c];  // c δ^c
+    const double A = d - cdc;
+    add(k, w.dp[mix.keyDi[k]] * w.ex[c], A, A * (A - 1.0) - c * cdc,
+        A * (A - 1.0) * (A - 2.0) - c * cdc * (3.0 * A - 3.0 + c));
   }
   double gexp[kMaxExpGroups], gq[kMaxExpGroups], geta[kMaxExpGroups];
   groupExponentials(mix, delta, gexp, gq, geta);
-  for (int k = 0; k < mix.nDeparture; ++k) {
-    const MixtureDepartureTerm& t = mix.departure[k];
-    const double d = t.d;
-    double f, D1, D2, D3;
-    if (t.group < 0) {
-      f = dp[t.d];
-      D1 = d;
-      D2 = d * (d - 1.0);
-      D3 = d * (d - 1.0) * (d - 2.0);
-    } else {
-      f = dp[t.d] * gexp[t.group];
-      const double B = d - gq[t.group];
-      D1 = B;
-      D2 = B * B - d - geta[t.group];
-      D3 = B * (B * B - 3.0 * d - 3.0 * geta[t.group]) + 2.0 * d;
-    }
-    add(f, D1, D2, D3, tt.departure[0][k], tt.departure[1][k], tt.departure[2][k],
-        tt.departure[3][k]);
+  for (; k < mix.nKeys; ++k) {
+    const double d = mix.keyD[k];
+    const int g = mix.keyGroup[k];
+    const double B = d - gq[g];
+    add(k, w.dp[mix.keyDi[k]] * gexp[g], B, B * B - d - geta[g],
+        B * (B * B - 3.0 * d - 3.0 * geta[g]) + 2.0 * d);
   }
   return r;
 }
 
-// Per component, x = θ0_k/T with e = exp(−x) (stable for large x):
+// With x = θ0_k/T and e = exp(−x) (stable for large x):
 //   x coth x = x (1 + e²)/(1 − e²),  x/sinh x = 2 x e/(1 − e²),  ln sinh x = x − ln 2 + ln(1 − e²)
 //   x tanh x = x (1 − e²)/(1 + e²),  x/cosh x = 2 x e/(1 + e²),  ln cosh x = x − ln 2 + ln(1 + e²)
 //   T d/dT (x/sinh x)² = 2 (x/sinh x)² (x coth x − 1),  T d/dT (x/cosh x)² = 2 (x/cosh x)² (x tanh x − 1)
+// (x coth x = x + e q, x tanh x = x − e q with q = x/sinh x or x/cosh x), and the parts x − ln 2
+// summed with the component's constant and 1/T parts.
 exact::Ideal ideal(const Mixture& mix, double T) {
   const double R = mix.idealGasConstant;
   const double ratio = kRstar / R;
   const double lnRho0 = std::log(kernel::kStandardAtmosphere_Pa / 1000.0 / (R * T));  // [mol/dm³]
   const double lnT = std::log(T);
-  double tA = 0.0;   // τ α0_τ
-  double t2A = 0.0;  // τ² α0_ττ
-  double t3 = 0.0;   // T d(τ² α0_ττ)/dT
-  double A = 0.0;    // α0 at ρ° without Σ x ln x
-  for (int k = 0; k < mix.nIdeal; ++k) {
-    const int i = mix.idealComponent[k];
-    const IdealGasPart& c = kIdealGasParts[i];
-    const double tau = kPureComponents[i].Tc / T;
-    double a = c.n1 + c.n2 * tau + c.n3 * (kLnTc[i] - lnT);
-    double ta = c.n2 * tau + c.n3;
-    double t2a = -c.n3;
-    double t3a = 0.0;
-    const double nk[4] = {c.n4, c.n5, c.n6, c.n7};
-    const double th[4] = {c.theta4, c.theta5, c.theta6, c.theta7};
-    for (int j = 0; j < 4; ++j) {
-      if (nk[j] == 0.0 && th[j] == 0.0) continue;
-      const double x = th[j] / T;
-      const double e = std::exp(-x);
-      const double e2 = e * e;
-      if (j % 2 == 0) {  // n0_4, n0_6: ln|sinh|
-        const double xc = x * (1.0 + e2) / (1.0 - e2);
-        const double q = 2.0 * x * e / (1.0 - e2);
-        a += nk[j] * (x - std::log(2.0) + std::log1p(-e2));
-        ta += nk[j] * xc;
-        t2a -= nk[j] * q * q;
-        t3a -= nk[j] * 2.0 * q * q * (xc - 1.0);
-      } else {  // n0_5, n0_7: −ln cosh
-        const double xt = x * (1.0 - e2) / (1.0 + e2);
-        const double q = 2.0 * x * e / (1.0 + e2);
-        a -= nk[j] * (x - std::log(2.0) + std::log1p(e2));
-        ta -= nk[j] * xt;
-        t2a -= nk[j] * q * q;
-        t3a -= nk[j] * 2.0 * q * q * (xt - 1.0);
-      }
-    }
-    const double xi = mix.x[i];
-    A += xi * ratio * a;
-    tA += xi * ratio * ta;
-    t2A += xi * ratio * t2a;
-    t3 += xi * ratio * t3a;
+  const double inverseT = 1.0 / T;
+  // α0 at ρ° without Σ x ln x, τ α0_τ, τ² α0_ττ and T d(τ² α0_ττ)/dT, over R*/R.
+  double A = mix.idealConstant + mix.idealInverseT * inverseT - mix.idealLnT * lnT;
+  double tA = mix.idealInverseT * inverseT + mix.idealLnT;
+  double t2A = -mix.idealLnT;
+  double t3 = 0.0;
+  for (int k = 0; k < mix.nSinh; ++k) {
+    const double W = mix.sinhWeight[k];
+    const double x = mix.sinhTheta[k] * inverseT;
+    const double e = std::exp(-x);
+    const double e2 = e * e;
+    const double r = 1.0 / (1.0 - e2);
+    const double q = 2.0 * x * e * r;  // x/sinh x
+    const double xc = x + e * q;       // x coth x
+    A += W * std::log1p(-e2);
+    tA += W * e * q;
+    const double Wq2 = W * q * q;
+    t2A -= Wq2;
+    t3 -= 2.0 * Wq2 * (xc - 1.0);
   }
-  A += lnRho0 - mix.lnRhocSum;
+  for (int k = 0; k < mix.nCosh; ++k) {
+    const double W = mix.coshWeight[k];
+    const double x = mix.coshTheta[k] * inverseT;
+    const double e = std::exp(-x);
+    const double e2 = e * e;
+    const double r = 1.0 / (1.0 + e2);
+    const double q = 2.0 * x * e * r;  // x/cosh x
+    const double xt = x - e * q;       // x tanh x
+    A -= W * std::log1p(e2);
+    tA += W * e * q;
+    const double Wq2 = W * q * q;
+    t2A -= Wq2;
+    t3 -= 2.0 * Wq2 * (xt - 1.0);
+  }
+  A = ratio * A + lnRho0 - mix.lnRhocSum;
   exact::Ideal id{};
-  id.cp = R * (1.0 - t2A);
-  id.Tdcp = -R * t3;
-  id.h = R * T * (1.0 + tA);
-  id.s = R * (tA - A);
+  id.cp = R * (1.0 - ratio * t2A);
+  id.Tdcp = -R * ratio * t3;
+  id.h = R * T * (1.0 + ratio * tA);
+  id.s = R * (ratio * tA - A);
   return id;
 }
 
@@ -432,43 +624,34 @@ struct Isotherm {
 };
 Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   const double delta = rho / mix.rhor;
-  double dp[8];
-  dp[0] = 1.0;
-  for (int i = 1; i < 8; ++i) dp[i] = dp[i - 1] * delta;
-  double ex[7];
-  ex[0] = 1.0;
-  for (int c = 1; c < 7; ++c) ex[c] = mix.usesC[c] ? std::exp(-dp[c]) : 0.0;
+  const DensityPowers w = densityPowers(mix, delta);
+  const double* s0 = tt.sums[0];
   double A01 = 0.0, A02 = 0.0;
-  for (int k = 0; k < mix.nPure; ++k) {
-    const Term& t = mix.pure[k];
-    const double d = t.d;
-    if (t.c == 0) {
-      const double f = tt.pure[0][k] * dp[t.d];
-      A01 += f * d;
-      A02 += f * d * (d - 1.0);
-    } else {
-      const double cdc = t.c * dp[t.c];
-      const double f = tt.pure[0][k] * dp[t.d] * ex[t.c];
-      const double A = d - cdc;
-      A01 += f * A;
-      A02 += f * (A * (A - 1.0) - t.c * cdc);
-    }
+  int k = 0;
+  for (; k < mix.nPolynomial; ++k) {
+    const double d = mix.keyD[k];
+    const double f = s0[k] * w.dp[mix.keyDi[k]];
+    A01 += f * d;
+    A02 += f * d * (d - 1.0);
+  }
+  for (const int end = mix.nPolynomial + mix.nExponential; k < end; ++k) {
+    const double d = mix.keyD[k];
+    const int c = mix.keyC[k];
+    const double cdc = c * w.dp[c];
+    const double f = s0[k] * w.dp[mix.keyDi[k]] * w.ex[c];
+    const double A = d - cdc;
+    A01 += f * A;
+    A02 += f * (A * (A - 1.0) - c * cdc);
   }
   double gexp[kMaxExpGroups], gq[kMaxExpGroups], geta[kMaxExpGroups];
   groupExponentials(mix, delta, gexp, gq, geta);
-  for (int k = 0; k < mix.nDeparture; ++k) {
-    const MixtureDepartureTerm& t = mix.departure[k];
-    const double d = t.d;
-    if (t.group < 0) {
-      const double f = tt.departure[0][k] * dp[t.d];
-      A01 += f * d;
-      A02 += f * d * (d - 1.0);
-    } else {
-      const double f = tt.departure[0][k] * dp[t.d] * gexp[t.group];
-      const double B = d - gq[t.group];
-      A01 += f * B;
-      A02 += f * (B * B - d - geta[t.group]);
-    }
+  for (; k < mix.nKeys; ++k) {
+    const double d = mix.keyD[k];
+    const int g = mix.keyGroup[k];
+    const double f = s0[k] * w.dp[mix.keyDi[k]] * gexp[g];
+    const double B = d - gq[g];
+    A01 += f * B;
+    A02 += f * (B * B - d - geta[g]);
   }
   const double RT = kR * tt.T;
   return {rho * RT * (1.0 + A01), RT * (1.0 + 2.0 * A01 + A02), 1.0 + A01};

@@ -21,7 +21,10 @@ namespace pelorix::gerg2008 {
 // function.
 inline constexpr int kMaxPureTerms = 24 + 22 + 12 + 14 + 16 + 12;
 inline constexpr int kMaxDepartureTerms = 9 + 6 + 12 + 9 + 6 + 6 + 4 + 10;
+inline constexpr int kMaxTerms = kMaxPureTerms + kMaxDepartureTerms;
 inline constexpr int kMaxExpGroups = 16;  // distinct (η, ε, β, γ) of the departure terms
+inline constexpr int kMaxD = 7;           // the largest δ exponent of the tables
+inline constexpr int kMaxC = 6;           // the largest c of exp(−δ^c)
 
 // The temperature factors of τ^t: T d/dT → −t, T² d²/dT² → t(t + 1), T³ d³/dT³ → −t(t + 1)(t + 2).
 struct TauFactors {
@@ -29,24 +32,20 @@ struct TauFactors {
 };
 inline TauFactors tauFactors(double t) { return {-t, t * (t + 1.0), -t * (t + 1.0) * (t + 2.0)}; }
 
+// A term n τ^t D(δ) of the residual part: its τ exponent and its density function D.
 struct Term {
-  double n;  // coefficient with the composition factor [–]
-  double t;  // τ exponent
-  int d;     // δ exponent
-  int c;     // δ exponent in exp(−δ^c); 0: polynomial term
-  TauFactors tf;
-};
-struct MixtureDepartureTerm {
-  double n;  // n x_i x_j F_ij summed over the pairs of the function [–]
-  double t;
-  int d;
-  int group;  // index of its (η, ε, β, γ) in Mixture::groups; −1: polynomial term
+  double n;      // coefficient with the composition factor [–]
+  int exponent;  // index of t in Mixture::exponents
+  int key;       // index of D in Mixture's density functions
   TauFactors tf;
 };
 struct ExpGroup {
   double eta, epsilon, beta, gamma;
   double E0;  // the group's exponential at δ = 0: exp(−η ε² + β γ)
   double E1;  // its δ coefficient at δ = 0: 2η ε − β
+  int eta8, beta4;  // 8η and 4β: the exponential is b^(8η) a^(4β) with u = δ − ε = δ − γ,
+                    // a = exp(−u/4), b = exp(−u²/8)
+  double eta2;      // 2η
 };
 
 // The characterized mixture.
@@ -55,28 +54,50 @@ struct Mixture {
   double M;                  // molar mass [g/mol]
   double Tr;                 // reducing temperature [K]
   double rhor;               // reducing density [mol/dm³]
-  int nPure;
-  Term pure[kMaxPureTerms];
-  int nDeparture;
-  MixtureDepartureTerm departure[kMaxDepartureTerms];
+  // Every term of the residual part, and its density functions D(δ), each once: the terms that
+  // share one add their n τ^t into one sum (TemperatureTerms::sums), and the residual part is
+  // Σ_D sum_D D(δ). In this order: δ^d; δ^d exp(−δ^c); δ^d exp[−η(δ − ε)² − β(δ − γ)].
+  // The layout below depends only on which term sets and departure functions are present (the
+  // bits of layoutSources: term sets 0 .. 5, departure functions 6 .. 13; −1: none built): a
+  // mixture built into one that holds the same layout keeps it and sets n alone.
+  int layoutSources = -1;
+  int nTerms;
+  Term terms[kMaxTerms];  // ordered by density function
+  int termSource[kMaxTerms], termIndex[kMaxTerms];  // where its n comes from
+  int nPolynomial, nExponential, nKeys;
+  int keyEnd[kMaxTerms];    // one past the last term of each function
+  double keyD[kMaxTerms];   // d
+  int keyDi[kMaxTerms];     // d as an index of the powers of δ
+  int keyC[kMaxTerms];      // c of an exponential function
+  int keyGroup[kMaxTerms];  // group (in groups) of a departure function
   int nGroups;
   ExpGroup groups[kMaxExpGroups];
-  // The distinct τ exponents of all terms: τ^t is formed once for each.
+  int maxEta8, maxBeta4;  // the largest powers of b and a the groups take
+  // The distinct τ exponents of all terms, τ^t formed once for each: t = whole + fortieth/40
+  // with the fortieths formed by one exp each, or (whole < 0) t itself by exp(t ln τ).
   int nExponents;
-  double exponents[kMaxPureTerms + kMaxDepartureTerms];
-  int fortieths[kMaxPureTerms + kMaxDepartureTerms];  // 40 t when an integer in 0 .. 1279, else −1
-  int pureExponent[kMaxPureTerms];
-  int departureExponent[kMaxDepartureTerms];
+  double exponents[kMaxTerms];
+  int whole[kMaxTerms];
+  int fraction[kMaxTerms];  // index in fortieths; −1: none
+  int nFractions;
+  int fortieths[40];
   double lnRhocSum;  // Σ x_i ln ρc,i of the ideal-gas part
-  bool usesC[7];     // exp(−δ^c) needed by a pure term, c = 1 .. 6
+  bool usesC[kMaxC + 1];  // exp(−δ^c) needed by a pure term, c = 1 .. 6
 
-  // Ideal gas: the components present.
+  // Ideal gas, summed over the components present with x_i: the constant part
+  // Σ x_i (n0_1 + n0_3 ln Tc,i − ln 2 (Σ_sinh n0_k − Σ_cosh n0_k)), the 1/T part
+  // Σ x_i (n0_2 Tc,i + Σ_sinh n0_k θ0_k − Σ_cosh n0_k θ0_k) and the ln T part Σ x_i n0_3;
+  // the sinh and cosh terms each with x_i n0_k and θ0_k.
   int nIdeal;
   int idealComponent[kNumComponents];
   double mixingSum;  // Σ x ln x over the fractions that are not zero
-  // True for the ideal-gas part of AGA 8 Part 1 (2017) beside the DETAIL residual: only the
-  // ideal functions are used (T in K, the gas constant of DETAIL).
-  double idealGasConstant;  // R of the ideal-gas functions [J/(mol·K)]
+  double idealConstant, idealInverseT, idealLnT;
+  int nSinh, nCosh;
+  double sinhWeight[2 * kNumComponents], sinhTheta[2 * kNumComponents];
+  double coshWeight[2 * kNumComponents], coshTheta[2 * kNumComponents];
+  // R of the ideal-gas functions [J/(mol·K)]: GERG-2008's, or DETAIL's for the ideal-gas part
+  // of AGA 8 Part 1 (2017) beside the DETAIL residual (only the ideal functions are used).
+  double idealGasConstant;
 
   double molarMass() const { return M; }
   double gasConstant() const { return kR; }
@@ -95,10 +116,12 @@ struct TemperatureTerms {
   double T;
   double B;  // second virial coefficient [dm³/mol]: lim αr/ρ as ρ → 0
   double C;  // third virial coefficient [dm⁶/mol²]: the ρ² term of Z
-  double pure[4][kMaxPureTerms];
-  double departure[4][kMaxDepartureTerms];
+  // Σ T^j ∂^j(n τ^t)/∂T^j, j = 0 .. 3, over the terms of each density function.
+  double sums[4][kMaxTerms];
 };
-TemperatureTerms temperatureTerms(const Mixture& mix, double T);
+// Without derivatives the sums of j = 1 .. 3 are left zero: enough for the density solve and
+// for αr and δ αr_δ, not for the properties.
+TemperatureTerms temperatureTerms(const Mixture& mix, double T, bool derivatives = true);
 
 // Reduced residual Helmholtz energy and its scaled derivatives at ρ [mol/dm³] with the
 // temperature terms of T.
