@@ -20,18 +20,6 @@ namespace {
 
 using exact::Residual;
 
-// ln Tc,i of every component.
-struct LnTc {
-  double v[kNumComponents];
-  double operator[](int i) const { return v[i]; }
-};
-LnTc lnTc() {
-  LnTc l{};
-  for (int i = 0; i < kNumComponents; ++i) l.v[i] = std::log(kPureComponents[i].Tc);
-  return l;
-}
-const LnTc kLnTc = lnTc();
-const double kLn2 = std::log(2.0);
 
 struct TermSet {
   int nTerms;
@@ -120,6 +108,14 @@ struct Catalogue {
   int whole[kMaxTerms];     // ⌊t⌋ when t is a multiple of 1/40 in 0 .. 31, else −1
   int fortieth[kMaxTerms];  // then 40 (t − ⌊t⌋)
   double lnRhoc[kNumComponents];
+  double componentN[kNumComponents][24];  // n_ik of each component's term set, in term order
+  // Ideal gas of each component: its constant part n0_1 + n0_3 ln Tc,i − ln 2 (Σ_sinh n0_k −
+  // Σ_cosh n0_k), its 1/T part n0_2 Tc,i + Σ_sinh n0_k θ0_k − Σ_cosh n0_k θ0_k, and the n0_k and
+  // θ0_k of its sinh and cosh terms.
+  double idealConstant[kNumComponents], idealInverseT[kNumComponents];
+  int nSinh[kNumComponents], nCosh[kNumComponents];
+  double sinhN[kNumComponents][2], sinhTheta[kNumComponents][2];
+  double coshN[kNumComponents][2], coshTheta[kNumComponents][2];
 };
 
 Catalogue catalogue() {
@@ -190,7 +186,32 @@ Catalogue catalogue() {
     }
     term.exponent = e;
   }
-  for (int i = 0; i < kNumComponents; ++i) cat.lnRhoc[i] = std::log(kPureComponents[i].rhoc);
+  for (int i = 0; i < kNumComponents; ++i) {
+    cat.lnRhoc[i] = std::log(kPureComponents[i].rhoc);
+    const TermSet& set = kTermSets[kTermSetOf[i]];
+    for (int k = 0; k < set.nTerms; ++k) cat.componentN[i][k] = set.n[k * set.nColumns + kTermColumnOf[i]];
+    const IdealGasPart& c = kIdealGasParts[i];
+    double constant = c.n1 + c.n3 * std::log(kPureComponents[i].Tc), inverseT = c.n2 * kPureComponents[i].Tc;
+    const double nk[4] = {c.n4, c.n5, c.n6, c.n7};
+    const double th[4] = {c.theta4, c.theta5, c.theta6, c.theta7};
+    cat.nSinh[i] = cat.nCosh[i] = 0;
+    for (int j = 0; j < 4; ++j) {
+      if (nk[j] == 0.0 && th[j] == 0.0) continue;
+      if (j % 2 == 0) {  // n0_4, n0_6: + ln|sinh|
+        constant -= nk[j] * std::log(2.0);
+        inverseT += nk[j] * th[j];
+        cat.sinhN[i][cat.nSinh[i]] = nk[j];
+        cat.sinhTheta[i][cat.nSinh[i]++] = th[j];
+      } else {  // n0_5, n0_7: − ln cosh
+        constant += nk[j] * std::log(2.0);
+        inverseT -= nk[j] * th[j];
+        cat.coshN[i][cat.nCosh[i]] = nk[j];
+        cat.coshTheta[i][cat.nCosh[i]++] = th[j];
+      }
+    }
+    cat.idealConstant[i] = constant;
+    cat.idealInverseT[i] = inverseT;
+  }
   return cat;
 }
 const Catalogue kCatalogue = catalogue();
@@ -331,6 +352,30 @@ void layOut(int sources, Mixture& m) {
     m.maxEta8 = std::max(m.maxEta8, m.groups[g].eta8);
     m.maxBeta4 = std::max(m.maxBeta4, m.groups[g].beta4);
   }
+  // The first coefficients of each function's series in δ:
+  //   δ^d exp(−δ^c) = δ^d − δ^(d+c) + δ^(d+2c)/2 − …,
+  //   δ^d exp[−η(δ − ε)² − β(δ − γ)] = E0 δ^d (1 + E1 δ + (E1²/2 − η) δ² + …),
+  // with E0 = exp(−η ε² + β γ), E1 = 2η ε − β: its part of the δ, δ² and δ³ coefficients.
+  m.nVirialKeys = 0;
+  for (int l = 0; l < m.nKeys; ++l) {
+    const int d = m.keyDi[l];
+    if (d > 3) continue;
+    double c[5] = {};  // coefficients of δ^0 .. δ^4
+    if (m.keyGroup[l] >= 0) {
+      const ExpGroup& g = m.groups[m.keyGroup[l]];
+      c[d] = g.E0;
+      c[d + 1] = g.E0 * g.E1;
+      if (d + 2 <= 4) c[d + 2] = g.E0 * (0.5 * g.E1 * g.E1 - g.eta);
+    } else {
+      const int k = m.keyC[l];
+      c[d] = 1.0;
+      if (k > 0 && d + k <= 4) c[d + k] -= 1.0;
+      if (k > 0 && d + 2 * k <= 4) c[d + 2 * k] += 0.5;
+    }
+    m.virialKey[m.nVirialKeys] = l;
+    for (int j = 0; j < 3; ++j) m.keyVirial[m.nVirialKeys][j] = c[j + 1];
+    ++m.nVirialKeys;
+  }
 }
 
 }  // namespace
@@ -366,28 +411,18 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   for (int k = 0; k < m.nIdeal; ++k) {
     const int i = m.idealComponent[k];
     const double xi = m.x[i];
-    const IdealGasPart& c = kIdealGasParts[i];
     m.lnRhocSum += xi * kCatalogue.lnRhoc[i];
-    double constant = c.n1 + c.n3 * kLnTc[i], inverseT = c.n2 * kPureComponents[i].Tc;
-    const double nk[4] = {c.n4, c.n5, c.n6, c.n7};
-    const double th[4] = {c.theta4, c.theta5, c.theta6, c.theta7};
-    for (int j = 0; j < 4; ++j) {
-      if (nk[j] == 0.0 && th[j] == 0.0) continue;
-      if (j % 2 == 0) {  // n0_4, n0_6: + ln|sinh|
-        constant -= nk[j] * kLn2;
-        inverseT += nk[j] * th[j];
-        m.sinhWeight[m.nSinh] = xi * nk[j];
-        m.sinhTheta[m.nSinh++] = th[j];
-      } else {  // n0_5, n0_7: − ln cosh
-        constant += nk[j] * kLn2;
-        inverseT -= nk[j] * th[j];
-        m.coshWeight[m.nCosh] = xi * nk[j];
-        m.coshTheta[m.nCosh++] = th[j];
-      }
+    m.idealConstant += xi * kCatalogue.idealConstant[i];
+    m.idealInverseT += xi * kCatalogue.idealInverseT[i];
+    m.idealLnT += xi * kIdealGasParts[i].n3;
+    for (int j = 0; j < kCatalogue.nSinh[i]; ++j) {
+      m.sinhWeight[m.nSinh] = xi * kCatalogue.sinhN[i][j];
+      m.sinhTheta[m.nSinh++] = kCatalogue.sinhTheta[i][j];
     }
-    m.idealConstant += xi * constant;
-    m.idealInverseT += xi * inverseT;
-    m.idealLnT += xi * c.n3;
+    for (int j = 0; j < kCatalogue.nCosh[i]; ++j) {
+      m.coshWeight[m.nCosh] = xi * kCatalogue.coshN[i][j];
+      m.coshTheta[m.nCosh++] = kCatalogue.coshTheta[i][j];
+    }
   }
   reducingFunctions(m);
 
@@ -399,13 +434,13 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   for (int i = 0; i < kNumComponents; ++i) {
     if (m.x[i] == 0.0) continue;
     const int s = kTermSetOf[i];
-    const TermSet& set = kTermSets[s];
-    const double* ni = set.n + kTermColumnOf[i];
+    const int nTerms = kTermSets[s].nTerms;
+    const double* ni = kCatalogue.componentN[i];
     if (!present[s])
-      for (int k = 0; k < set.nTerms; ++k) n[s][k] = 0.0;
+      for (int k = 0; k < nTerms; ++k) n[s][k] = 0.0;
     present[s] = true;
     sources |= 1 << s;
-    for (int k = 0; k < set.nTerms; ++k) n[s][k] += m.x[i] * ni[k * set.nColumns];
+    for (int k = 0; k < nTerms; ++k) n[s][k] += m.x[i] * ni[k];
   }
   double weight[8] = {};
   for (const DeparturePair& p : kDeparturePairs) weight[p.function] += m.x[p.i] * m.x[p.j] * p.F;
@@ -426,13 +461,19 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T, bool derivatives
   tt.T = T;
   const double lnTau = std::log(mix.Tr / T);
   // τ^t of each distinct t. With t = k/40 (every exponent of the tables, −1 ≤ t ≤ 30):
-  // τ^t = τ^n τ^f, n = ⌊t⌋ by products of τ, τ^f by one exp per distinct fraction f.
+  // τ^t = τ^n τ^f, n = ⌊t⌋ by products of τ, τ^f once per distinct fraction f.
   double whole[32];
   whole[0] = 1.0;
   const double tau = mix.Tr / T;
   for (int n = 1; n < 32; ++n) whole[n] = whole[n - 1] * tau;
+  // τ^f of a fraction f = k/8 from square roots (correctly rounded), the others by exp.
+  const double r2 = std::sqrt(tau), r4 = std::sqrt(r2), r8 = std::sqrt(r4);
+  const double eighths[8] = {1.0, r8, r4, r4 * r8, r2, r2 * r8, r2 * r4, r2 * r4 * r8};
   double fraction[40];
-  for (int f = 0; f < mix.nFractions; ++f) fraction[f] = std::exp(mix.fortieths[f] / 40.0 * lnTau);
+  for (int f = 0; f < mix.nFractions; ++f) {
+    const int k = mix.fortieths[f];
+    fraction[f] = k % 5 == 0 ? eighths[k / 5] : std::exp(k / 40.0 * lnTau);
+  }
   double power[kMaxTerms];
   for (int e = 0; e < mix.nExponents; ++e)
     power[e] = mix.whole[e] < 0    ? std::exp(mix.exponents[e] * lnTau)
@@ -462,32 +503,19 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T, bool derivatives
     tt.sums[2][key] = s2;
     tt.sums[3][key] = s3;
   }
-  // B ρr = Σ n τ^t over the functions with d = 1, each with its value E(0): 1, or
-  // exp(−η ε² + β γ) for a departure exponential.
-  // C ρr² = Σ n τ^t E(0) over d = 2, plus the δ² part of the d = 1 exponentials: −n for
-  // exp(−δ), n (2η ε − β) E(0) for a departure exponential.
-  double Brhor = 0.0, Crhor2 = 0.0;
-  for (int key = 0; key < mix.nKeys; ++key) {
-    const int d = mix.keyDi[key];
-    if (d > 2) continue;
-    double E0 = 1.0, E1 = 0.0;
-    if (mix.keyGroup[key] >= 0) {
-      E0 = mix.groups[mix.keyGroup[key]].E0;
-      E1 = mix.groups[mix.keyGroup[key]].E1;
-    } else if (mix.keyC[key] == 1) {
-      E1 = -1.0;
-    }
-    const double v = tt.sums[0][key] * E0;
-    if (d == 1) {
-      Brhor += v;
-      Crhor2 += v * E1;
-    } else if (d == 2) {
-      Crhor2 += v;
-    }
+  // The δ, δ² and δ³ coefficients a1, a2, a3 of αr: each function's n τ^t times the first
+  // coefficients of its series (Mixture::keyVirial).
+  double a[4] = {};
+  for (int j = 0; j < mix.nVirialKeys; ++j) {
+    const int key = mix.virialKey[j];
+    const double v = tt.sums[0][key];
+    a[1] += v * mix.keyVirial[j][0];
+    a[2] += v * mix.keyVirial[j][1];
+    a[3] += v * mix.keyVirial[j][2];
   }
-  tt.B = Brhor / mix.rhor;
-  // Z = 1 + ρ ∂αr/∂ρ: the δ² term of αr gives 2 C ρ² in Z.
-  tt.C = 2.0 * Crhor2 / (mix.rhor * mix.rhor);
+  tt.B = a[1] / mix.rhor;
+  tt.C = 2.0 * a[2] / (mix.rhor * mix.rhor);
+  tt.D = 3.0 * a[3] / (mix.rhor * mix.rhor * mix.rhor);
   return tt;
 }
 
@@ -735,7 +763,7 @@ DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p
   DensitySolve out{kernel::kIterationsExceeded, std::nan(""), 0, std::nan("")};
   const double T = tt.T;
   if (!(p > 0.0) || !(T > 0.0) || !std::isfinite(p) || !std::isfinite(T)) return out;
-  // Start: the root of Z = 1 + B ρ, improved by Newton steps on ρ (1 + B ρ + C ρ²) = p/(RT)
+  // Start: the root of Z = 1 + B ρ, improved by Newton steps on ρ (1 + B ρ + C ρ² + D ρ³) = p/(RT)
   // while they stay near it; the ideal gas where Z = 1 + B ρ has no root.
   const double ideal = p / (kR * T);
   const double disc = 1.0 + 4.0 * tt.B * ideal;
@@ -743,8 +771,8 @@ DensitySolve gasDensity(const Mixture& mix, const TemperatureTerms& tt, double p
   if (disc > 0.0) {
     double r = start;
     for (int i = 0; i < 3; ++i) {
-      const double f = r * (1.0 + tt.B * r + tt.C * r * r) - ideal;
-      const double df = 1.0 + 2.0 * tt.B * r + 3.0 * tt.C * r * r;
+      const double f = r * (1.0 + r * (tt.B + r * (tt.C + r * tt.D))) - ideal;
+      const double df = 1.0 + r * (2.0 * tt.B + r * (3.0 * tt.C + 4.0 * r * tt.D));
       if (!(df > 0.0)) break;
       r -= f / df;
     }

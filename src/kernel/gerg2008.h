@@ -73,6 +73,11 @@ struct Mixture {
   int nGroups;
   ExpGroup groups[kMaxExpGroups];
   int maxEta8, maxBeta4;  // the largest powers of b and a the groups take
+  // The functions with d ≤ 3 and their parts of the δ, δ² and δ³ coefficients of αr at δ → 0
+  // (each per unit n τ^t): the virial coefficients B, C, D.
+  int nVirialKeys;
+  int virialKey[kMaxTerms];
+  double keyVirial[kMaxTerms][3];
   // The distinct τ exponents of all terms, τ^t formed once for each: t = whole + fortieth/40
   // with the fortieths formed by one exp each, or (whole < 0) t itself by exp(t ln τ).
   int nExponents;
@@ -116,6 +121,7 @@ struct TemperatureTerms {
   double T;
   double B;  // second virial coefficient [dm³/mol]: lim αr/ρ as ρ → 0
   double C;  // third virial coefficient [dm⁶/mol²]: the ρ² term of Z
+  double D;  // fourth virial coefficient [dm⁹/mol³]: the ρ³ term of Z
   // Σ T^j ∂^j(n τ^t)/∂T^j, j = 0 .. 3, over the terms of each density function.
   double sums[4][kMaxTerms];
 };
