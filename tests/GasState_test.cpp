@@ -133,6 +133,48 @@ TEST(GasStateMemo, AlternatingBaseAndFlowingStatesAndFailedSearches) {
   }
 }
 
+// GERG-2008 keeps per composition its layout (a new composition with the same components present
+// forms only its coefficients) and its base state, per temperature its terms, per (T, p) its
+// density: new and recurring compositions, base states, flowing states beyond the slots and a
+// flowing state equal to the base state give the records of a gas state that keeps nothing.
+TEST(GasStateMemo, GergRunsAlternatingCompositionsAndStates) {
+  Twins t;
+  t.setRecord(record(kDemo, 288.15, 1578100.0));
+  double shifted[NUMBEROFCOMPONENTS], shifted2[NUMBEROFCOMPONENTS];
+  std::memcpy(shifted, kDemo, sizeof shifted);
+  shifted[0] -= 0.02;
+  shifted[3] += 0.02;
+  std::memcpy(shifted2, shifted, sizeof shifted2);
+  shifted2[1] += 0.01;
+  shifted2[0] -= 0.01;
+  // More compositions than the four slots: a slot is filled anew with another composition.
+  const double* gases[] = {kDemo, shifted, kGasA, kRich, kGasB, shifted2, kDemo, shifted};
+  struct State {
+    double Pb, Tb, Pf, Tf;
+  };
+  const State states[] = {
+      {101325.0, 293.15, 1578100.0, 288.15}, {101325.0, 288.15, 101325.0, 288.15},
+      {101325.0, 293.15, 6e6, 250.0},        {101325.0, 293.15, 2e6, 300.0},
+      {101325.0, 293.15, 3e6, 310.0},        {101325.0, 293.15, 4e6, 320.0},
+      {101325.0, 293.15, 5e6, 330.0},        {101325.0, 293.15, 7e6, 340.0},
+      {101325.0, 293.15, 8e6, 350.0},        {101325.0, 293.15, 1578100.0, 288.15},
+  };
+  engine::Request gerg = detailOnly();
+  gerg.eos = PELORIX_EOS_GERG2008;
+  for (const double* x : gases)
+    for (const State& s : states) {
+      t.edit([&](NGParSTRUCT* r) {
+        std::memcpy(r->adMixture, x, sizeof r->adMixture);
+        r->dPb = s.Pb;
+        r->dTb = s.Tb;
+        r->dPf = s.Pf;
+        r->dTf = s.Tf;
+        r->bForceUpdate = 1;
+      });
+      t.step("gerg", gerg);
+    }
+}
+
 TEST(GasStateMemo, PropertiesAndCritAlternatingCompositionsAndTemperatures) {
   Twins t;
   t.setRecord(record(kDemo, 288.15, 1578100.0));
