@@ -49,16 +49,17 @@ void exactProperties(GasState& state, NGParSTRUCT& g) {
 // The DETAIL residual with the GERG-2008 ideal-gas part (on the gas constant of DETAIL), its
 // properties and, when asked, its exact C*. Fractions the ideal part cannot take leave every
 // property and C* not a number.
-void exactProperties2017(NGParSTRUCT& g, const exact::Mixture& mix, bool cstar, double v,
-                         PelorixThroat* throat) {
-  gerg2008::Mixture idealPart;
-  if (!gerg2008::mixtureOf(g.adMixture, &idealPart)) {
+void exactProperties2017(GasState& state, NGParSTRUCT& g, const exact::Mixture& mix, bool cstar,
+                         double v, PelorixThroat* throat) {
+  // The GERG-2008 mixture the gas state keeps for the composition (only its ideal-gas terms
+  // are read).
+  const gerg2008::Mixture* idealPart = state.gerg().mixture(g.adMixture);
+  if (idealPart == nullptr) {
     g.dHo = g.dH = g.dS = g.dCpi = g.dCp = g.dCv = g.dk = g.dSOS = g.dKappa = std::nan("");
     if (cstar) g.dCstar = std::nan("");
     return;
   }
-  idealPart.idealGasConstant = mix.gasConstant();
-  const gerg2008::Detail2017 model{mix, idealPart};
+  const gerg2008::Detail2017 model{mix, *idealPart};
   writeExactProperties(g, mix, exact::properties(model, g.dTf, g.dDf));
   if (!cstar) return;
   const bool notSubsonic = plenumReachesSound(g.dSOS, v);
@@ -84,8 +85,8 @@ void withoutSearch(GasState& state, NGParSTRUCT& g, const Request& r) {
   if (!exactProps && !exact2017 && r.cstar != PELORIX_CSTAR_EXACT) return;
   if (exactProps) exactProperties(state, g);
   if (exact2017) {
-    exactProperties2017(g, state.exactMixture(g), r.cstar == PELORIX_CSTAR_EXACT, r.velocity,
-                        r.throat);
+    exactProperties2017(state, g, state.exactMixture(g), r.cstar == PELORIX_CSTAR_EXACT,
+                        r.velocity, r.throat);
     return;
   }
   if (r.cstar == PELORIX_CSTAR_EXACT) exactCstar(state.exactMixture(g), g, r.velocity, r.throat);
@@ -103,7 +104,7 @@ int32_t run(GasState& state, NGParSTRUCT* record, const Request& r) {
     // Crit's results carry the status rule already; exact properties written over them when
     // asked take it again.
     if (r.properties == PELORIX_PROPERTIES_EXACT_2017)
-      exactProperties2017(*record, state.exactMixture(*record), false, r.velocity, nullptr);
+      exactProperties2017(state, *record, state.exactMixture(*record), false, r.velocity, nullptr);
     else if (r.properties != PELORIX_PROPERTIES_EXACT)
       return record->lStatus;
     else

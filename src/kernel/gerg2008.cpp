@@ -406,7 +406,6 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
     m.mixingSum += m.x[i] * std::log(m.x[i]);
     m.idealComponent[m.nIdeal++] = i;
   }
-  m.idealGasConstant = kR;
   m.lnRhocSum = 0.0;
   for (int k = 0; k < m.nIdeal; ++k) {
     const int i = m.idealComponent[k];
@@ -590,8 +589,7 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
 //   T d/dT (x/sinh x)² = 2 (x/sinh x)² (x coth x − 1),  T d/dT (x/cosh x)² = 2 (x/cosh x)² (x tanh x − 1)
 // (x coth x = x + e q, x tanh x = x − e q with q = x/sinh x or x/cosh x), and the parts x − ln 2
 // summed with the component's constant and 1/T parts.
-exact::Ideal ideal(const Mixture& mix, double T) {
-  const double R = mix.idealGasConstant;
+exact::Ideal ideal(const Mixture& mix, double T, double R) {
   const double ratio = kRstar / R;
   const double lnRho0 = std::log(kernel::kStandardAtmosphere_Pa / 1000.0 / (R * T));  // [mol/dm³]
   const double lnT = std::log(T);

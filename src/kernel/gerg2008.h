@@ -78,14 +78,15 @@ struct Mixture {
   int nVirialKeys;
   int virialKey[kMaxTerms];
   double keyVirial[kMaxTerms][3];
-  // The distinct τ exponents of all terms, τ^t formed once for each: t = whole + fortieth/40
-  // with the fortieths formed by one exp each, or (whole < 0) t itself by exp(t ln τ).
+  // The distinct τ exponents of all terms, τ^t formed once for each: t = whole + f/40 with
+  // τ^(f/40) formed once for each distinct fraction f (square roots for the eighths, an exp for
+  // the others), or (whole < 0) t itself by exp(t ln τ).
   int nExponents;
   double exponents[kMaxTerms];
   int whole[kMaxTerms];
-  int fraction[kMaxTerms];  // index in fortieths; −1: none
+  int fraction[kMaxTerms];  // index in fortieths; −1: none (t a whole number)
   int nFractions;
-  int fortieths[40];
+  int fortieths[40];  // the distinct fractions f, 1 .. 39
   double lnRhocSum;  // Σ x_i ln ρc,i of the ideal-gas part
   bool usesC[kMaxC + 1];  // exp(−δ^c) needed by a pure term, c = 1 .. 6
 
@@ -100,9 +101,6 @@ struct Mixture {
   int nSinh, nCosh;
   double sinhWeight[2 * kNumComponents], sinhTheta[2 * kNumComponents];
   double coshWeight[2 * kNumComponents], coshTheta[2 * kNumComponents];
-  // R of the ideal-gas functions [J/(mol·K)]: GERG-2008's, or DETAIL's for the ideal-gas part
-  // of AGA 8 Part 1 (2017) beside the DETAIL residual (only the ideal functions are used).
-  double idealGasConstant;
 
   double molarMass() const { return M; }
   double gasConstant() const { return kR; }
@@ -138,8 +136,9 @@ exact::Residual residual(const Mixture& mix, const TemperatureTerms& tt, double 
 //   α0 = Σ x_i [ln(ρ/ρc,i) + (R*/R)(n0_1 + n0_2 τ_i + n0_3 ln τ_i + Σ n0_k ln|sinh(θ0_k/T)|
 //        − Σ n0_k ln cosh(θ0_k/T))],  τ_i = Tc,i/T,
 //   h° = R T (1 + τ α0_τ),  cp° = R (1 − τ² α0_ττ),  s° = R (τ α0_τ − α0) at ρ° = p°/(R T).
-// R is the mixture's idealGasConstant.
-exact::Ideal ideal(const Mixture& mix, double T);
+// R [J/(mol·K)] is GERG-2008's, or DETAIL's for the ideal-gas part of AGA 8 Part 1 (2017)
+// beside the DETAIL residual.
+exact::Ideal ideal(const Mixture& mix, double T, double R = kR);
 
 // Status codes of the density solve (the values of the record's lStatus of the same names).
 inline constexpr std::int32_t kLiquidLike = 9010;  // no gas root at (T, p): a dense root only
@@ -173,14 +172,14 @@ struct AtTemperature {
 };
 
 // The DETAIL residual with the GERG-2008 ideal-gas part (AGA 8 Part 1, 2017), on the gas
-// constant of DETAIL: idealPart is built for the same fractions with idealGasConstant set to it.
+// constant of DETAIL: idealPart is the GERG-2008 mixture of the same fractions.
 struct Detail2017 {
   const exact::Mixture& detail;
   const Mixture& idealPart;
   double molarMass() const { return detail.M; }
   double gasConstant() const { return detail.gasConstant(); }
   exact::Residual residual(double T, double rho) const { return detail.residual(T, rho); }
-  exact::Ideal ideal(double T) const { return gerg2008::ideal(idealPart, T); }
+  exact::Ideal ideal(double T) const { return gerg2008::ideal(idealPart, T, detail.gasConstant()); }
 };
 
 // Properties of the model at (T, ρ), and its throat and critical flow function.
