@@ -63,6 +63,12 @@ void BM_Gerg2008_NewGas(benchmark::State& s) { run(s, newGases(), kGerg); }
 BENCHMARK(BM_Gerg2008_NewGas)->Unit(benchmark::kMicrosecond);
 void BM_Gerg2008Cstar_KnownGasNewState(benchmark::State& s) { run(s, newStates(), kGergCstar); }
 BENCHMARK(BM_Gerg2008Cstar_KnownGasNewState)->Unit(benchmark::kMicrosecond);
+// The same reading every call, beside the new ones: what the kept density and temperature
+// terms save (not a speed for a new reading).
+void BM_Gerg2008_Repeated(benchmark::State& s) { run(s, {demonstrationGas()}, kGerg); }
+BENCHMARK(BM_Gerg2008_Repeated)->Unit(benchmark::kMicrosecond);
+void BM_Gerg2008Cstar_Repeated(benchmark::State& s) { run(s, {demonstrationGas()}, kGergCstar); }
+BENCHMARK(BM_Gerg2008Cstar_Repeated)->Unit(benchmark::kMicrosecond);
 
 // ---- the parts ----
 
