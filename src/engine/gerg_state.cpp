@@ -48,10 +48,15 @@ const gerg2008::TemperatureTerms& GergState::terms(double T) {
   return *new (&e.terms) gerg2008::TemperatureTerms(gerg2008::temperatureTerms(current_->mixture, T));
 }
 
-gerg2008::DensitySolve GergState::density(const gerg2008::TemperatureTerms& tt, double p) {
+const gerg2008::DensitySolve* GergState::keptDensity(double T, double p) const {
   if (on_)
     for (const StateEntry& e : states_.entry)
-      if (e.composition == current_->id && sameKey(e.T, tt.T) && sameKey(e.p, p)) return e.density;
+      if (e.composition == current_->id && sameKey(e.T, T) && sameKey(e.p, p)) return &e.density;
+  return nullptr;
+}
+
+gerg2008::DensitySolve GergState::density(const gerg2008::TemperatureTerms& tt, double p) {
+  if (const gerg2008::DensitySolve* kept = keptDensity(tt.T, p)) return *kept;
   const gerg2008::DensitySolve d = gerg2008::gasDensity(current_->mixture, tt, p);
   StateEntry& e = states_.fill();
   e.composition = current_->id;
@@ -66,15 +71,10 @@ gerg2008::DensitySolve GergState::baseDensity(double T, double p) {
   if (on_ && c.hasBase && sameKey(c.baseT, T) && sameKey(c.baseP, p)) return c.base;
   // The base state needs no temperature derivatives: its terms are formed without them and not
   // kept (a flowing state at the same temperature forms its own).
-  gerg2008::DensitySolve d;
-  bool kept = false;
-  if (on_)
-    for (const StateEntry& e : states_.entry)
-      if (e.composition == c.id && sameKey(e.T, T) && sameKey(e.p, p)) {
-        d = e.density;
-        kept = true;
-      }
-  if (!kept) d = gerg2008::gasDensity(c.mixture, gerg2008::temperatureTerms(c.mixture, T, false), p);
+  const gerg2008::DensitySolve* kept = keptDensity(T, p);
+  const gerg2008::DensitySolve d =
+      kept != nullptr ? *kept
+                      : gerg2008::gasDensity(c.mixture, gerg2008::temperatureTerms(c.mixture, T, false), p);
   c.hasBase = true;
   c.baseT = T;
   c.baseP = p;

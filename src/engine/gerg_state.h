@@ -79,6 +79,8 @@ class GergState {
     double T, p;
     gerg2008::DensitySolve density;
   };
+  // The density kept for (T, p) of the mixture last returned, or null.
+  const gerg2008::DensitySolve* keptDensity(double T, double p_kPa) const;
   bool on_ = true;
   uint64_t nextId_ = 1;
   CompositionEntry* current_ = nullptr;

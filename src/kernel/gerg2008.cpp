@@ -313,7 +313,6 @@ void layOut(int sources, Mixture& m) {
     if (key[c.key] < 0) {
       const int l = key[c.key] = m.nKeys++;
       m.keyD[l] = c.d;
-      m.keyDi[l] = c.d;
       m.keyC[l] = c.c;
       m.keyGroup[l] = -1;
       if (c.group >= 0) {
@@ -358,7 +357,7 @@ void layOut(int sources, Mixture& m) {
   // with E0 = exp(−η ε² + β γ), E1 = 2η ε − β: its part of the δ, δ² and δ³ coefficients.
   m.nVirialKeys = 0;
   for (int l = 0; l < m.nKeys; ++l) {
-    const int d = m.keyDi[l];
+    const int d = m.keyD[l];
     if (d > 3) continue;
     double c[5] = {};  // coefficients of δ^0 .. δ^4
     if (m.keyGroup[l] >= 0) {
@@ -385,7 +384,7 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   const int kept = m.layoutSources;  // the layout out holds
   m.layoutSources = -1;
   for (double& x : m.x) x = 0.0;
-  m.nIdeal = m.nSinh = m.nCosh = 0;
+  m.nSinh = m.nCosh = 0;
   m.idealConstant = m.idealInverseT = m.idealLnT = 0.0;
   double sum = 0.0;
   for (int d = 0; d < kNumComponents; ++d) {
@@ -400,16 +399,12 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   for (double& x : m.x) x /= sum;
   m.M = 0.0;
   m.mixingSum = 0.0;
-  for (int i = 0; i < kNumComponents; ++i) {
-    if (m.x[i] == 0.0) continue;
-    m.M += m.x[i] * kPureComponents[i].M;
-    m.mixingSum += m.x[i] * std::log(m.x[i]);
-    m.idealComponent[m.nIdeal++] = i;
-  }
   m.lnRhocSum = 0.0;
-  for (int k = 0; k < m.nIdeal; ++k) {
-    const int i = m.idealComponent[k];
+  for (int i = 0; i < kNumComponents; ++i) {
     const double xi = m.x[i];
+    if (xi == 0.0) continue;
+    m.M += xi * kPureComponents[i].M;
+    m.mixingSum += xi * std::log(xi);
     m.lnRhocSum += xi * kCatalogue.lnRhoc[i];
     m.idealConstant += xi * kCatalogue.idealConstant[i];
     m.idealInverseT += xi * kCatalogue.idealInverseT[i];
@@ -428,7 +423,7 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   // n of every term of the sets and functions present: Σ_i x_i n_ik over the components of a
   // term set (in the GERG order), n x_i x_j F_ij summed over the pairs of a departure function.
   double n[kSources][24];
-  bool present[kSources] = {};  // the term sets
+  bool present[6] = {};  // the term sets
   int sources = 0;
   for (int i = 0; i < kNumComponents; ++i) {
     if (m.x[i] == 0.0) continue;
@@ -560,15 +555,15 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   };
   int k = 0;
   for (; k < mix.nPolynomial; ++k) {
-    const double d = mix.keyD[k];
-    add(k, w.dp[mix.keyDi[k]], d, d * (d - 1.0), d * (d - 1.0) * (d - 2.0));
+    const int d = mix.keyD[k];
+    add(k, w.dp[d], d, d * (d - 1.0), d * (d - 1.0) * (d - 2.0));
   }
   for (const int end = mix.nPolynomial + mix.nExponential; k < end; ++k) {
     const double d = mix.keyD[k];
     const int c = mix.keyC[k];
     const double cdc = c * w.dp[c];  // c δ^c
     const double A = d - cdc;
-    add(k, w.dp[mix.keyDi[k]] * w.ex[c], A, A * (A - 1.0) - c * cdc,
+    add(k, w.dp[mix.keyD[k]] * w.ex[c], A, A * (A - 1.0) - c * cdc,
         A * (A - 1.0) * (A - 2.0) - c * cdc * (3.0 * A - 3.0 + c));
   }
   double gexp[kMaxExpGroups], gq[kMaxExpGroups], geta[kMaxExpGroups];
@@ -577,7 +572,7 @@ Residual residual(const Mixture& mix, const TemperatureTerms& tt, double rho) {
     const double d = mix.keyD[k];
     const int g = mix.keyGroup[k];
     const double B = d - gq[g];
-    add(k, w.dp[mix.keyDi[k]] * gexp[g], B, B * B - d - geta[g],
+    add(k, w.dp[mix.keyD[k]] * gexp[g], B, B * B - d - geta[g],
         B * (B * B - 3.0 * d - 3.0 * geta[g]) + 2.0 * d);
   }
   return r;
@@ -656,7 +651,7 @@ Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   int k = 0;
   for (; k < mix.nPolynomial; ++k) {
     const double d = mix.keyD[k];
-    const double f = s0[k] * w.dp[mix.keyDi[k]];
+    const double f = s0[k] * w.dp[mix.keyD[k]];
     A01 += f * d;
     A02 += f * d * (d - 1.0);
   }
@@ -664,7 +659,7 @@ Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
     const double d = mix.keyD[k];
     const int c = mix.keyC[k];
     const double cdc = c * w.dp[c];
-    const double f = s0[k] * w.dp[mix.keyDi[k]] * w.ex[c];
+    const double f = s0[k] * w.dp[mix.keyD[k]] * w.ex[c];
     const double A = d - cdc;
     A01 += f * A;
     A02 += f * (A * (A - 1.0) - c * cdc);
@@ -674,7 +669,7 @@ Isotherm isotherm(const Mixture& mix, const TemperatureTerms& tt, double rho) {
   for (; k < mix.nKeys; ++k) {
     const double d = mix.keyD[k];
     const int g = mix.keyGroup[k];
-    const double f = s0[k] * w.dp[mix.keyDi[k]] * gexp[g];
+    const double f = s0[k] * w.dp[mix.keyD[k]] * gexp[g];
     const double B = d - gq[g];
     A01 += f * B;
     A02 += f * (B * B - d - geta[g]);

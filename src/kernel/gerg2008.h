@@ -66,8 +66,7 @@ struct Mixture {
   int termSource[kMaxTerms], termIndex[kMaxTerms];  // where its n comes from
   int nPolynomial, nExponential, nKeys;
   int keyEnd[kMaxTerms];    // one past the last term of each function
-  double keyD[kMaxTerms];   // d
-  int keyDi[kMaxTerms];     // d as an index of the powers of δ
+  int keyD[kMaxTerms];      // d
   int keyC[kMaxTerms];      // c of an exponential function
   int keyGroup[kMaxTerms];  // group (in groups) of a departure function
   int nGroups;
@@ -94,8 +93,6 @@ struct Mixture {
   // Σ x_i (n0_1 + n0_3 ln Tc,i − ln 2 (Σ_sinh n0_k − Σ_cosh n0_k)), the 1/T part
   // Σ x_i (n0_2 Tc,i + Σ_sinh n0_k θ0_k − Σ_cosh n0_k θ0_k) and the ln T part Σ x_i n0_3;
   // the sinh and cosh terms each with x_i n0_k and θ0_k.
-  int nIdeal;
-  int idealComponent[kNumComponents];
   double mixingSum;  // Σ x ln x over the fractions that are not zero
   double idealConstant, idealInverseT, idealLnT;
   int nSinh, nCosh;
