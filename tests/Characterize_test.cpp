@@ -44,7 +44,13 @@ TEST(Characterize, PairTermsFormedOnceGiveTheSameBits) {
     aga8::ComponentTable c;
     aga8::selectComponents(x, &c);
     if (c.n == 0) continue;
-    ASSERT_TRUE(sameBits(aga8::characterize(c, t4.a), aga8::characterize(c.view(), t4.a))) << k;
+    // The pair terms formed once take no pair parameter of the table: those of p are NaN.
+    aga8::ComponentTable p;
+    for (auto* matrix : {&p.Eij, &p.Uij, &p.Kij, &p.Gij})
+      for (auto& row : *matrix)
+        for (double& v : row) v = NAN;
+    aga8::selectComponentParameters(x, &p);
+    ASSERT_TRUE(sameBits(aga8::characterize(p, t4.a), aga8::characterize(c.view(), t4.a))) << k;
   }
 }
 

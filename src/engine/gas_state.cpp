@@ -299,8 +299,8 @@ const exact::Mixture& GasState::exactMixture(const NGParSTRUCT& g) {
                     std::memcmp(&exactM_, &g.dMrx, sizeof exactM_) == 0 &&
                     std::memcmp(exactX_, g.adMixture, sizeof exactX_) == 0;
   if (!kept) {
-    exact_ = exact::mixtureOf(mixture_, kTable4.a, g.dMrx, aga10::standardIdealGasTable(), kCalTh,
-                              g.adMixture);
+    exact::buildMixture(mixture_, kTable4.a, g.dMrx, aga10::standardIdealGasTable(), kCalTh,
+                        g.adMixture, &exact_);
     exactComposition_ = composition_;
     exactM_ = g.dMrx;
     std::memcpy(exactX_, g.adMixture, sizeof exactX_);

@@ -39,7 +39,7 @@ const CompositionEntry* Memo::composition(uint64_t id) const {
 const CompositionEntry& Memo::characterization(const double* adMixture, uint64_t held) {
   if (const CompositionEntry* known = findComposition(adMixture, held)) return *known;
   aga8::ComponentTable c;
-  aga8::selectComponents(adMixture, &c);
+  aga8::selectComponentParameters(adMixture, &c);
   CompositionEntry& e = compositions_.fill();
   e.id = nextId_++;
   std::memcpy(e.adMixture, adMixture, sizeof e.adMixture);

@@ -456,7 +456,7 @@ int presentComponents(const double adMixture[kNumComponents], int* cid, double* 
   return n;
 }
 
-void selectComponents(const double adMixture[kNumComponents], ComponentTable* out) {
+void selectComponentParameters(const double adMixture[kNumComponents], ComponentTable* out) {
   const int n = presentComponents(adMixture, out->cid, out->x);
   for (int p = 0; p < n; ++p) {
     const int c = out->cid[p];
@@ -471,6 +471,11 @@ void selectComponents(const double adMixture[kNumComponents], ComponentTable* ou
     out->W[p] = t.W;
   }
   out->n = n;
+}
+
+void selectComponents(const double adMixture[kNumComponents], ComponentTable* out) {
+  selectComponentParameters(adMixture, out);
+  const int n = out->n;
   for (int p = 0; p < n; ++p) {
     for (int q = p; q < n; ++q) {
       out->Eij[p][q] = 1.0;
@@ -505,6 +510,7 @@ namespace {
 // values that depend on the two components only, each formed by the operations of the sums.
 struct PairTerms {
   bool hasK, hasU, hasG;  // interaction parameters that are not 1
+  bool hasPolar;          // a product QQ, SS, WW or FF that is not 0
   double kFactor, kTerm;  // K_ij^5 − 1 and (K_i K_j)^2.5
   double uFactor, uTerm;  // U_ij^5 − 1 and (E_i E_j)^2.5
   double gFactor, avgG;   // G*_ij − 1 and (G_i + G_j)/2
@@ -555,6 +561,7 @@ PairTerms pairTerms(double Ki, double Kj, double Ei, double Ej, double Gi, doubl
   t.SS = Si * Sj;
   t.WW = Wi * Wj;
   t.FF = Fi * Fj;
+  t.hasPolar = t.QQ != 0.0 || t.SS != 0.0 || t.WW != 0.0 || t.FF != 0.0;
   return t;
 }
 
@@ -612,10 +619,10 @@ Mixture characterizeWith(const ComponentView& c, const double* an, const Pair& p
     q1p0 += xi * c.Q[i];
     F += xi * xi * c.F[i];
 
+    const double twoXi = 2.0 * xi;
     for (int j = i; j < n; ++j) {
-      const double xj = x[j];
       // i < j pairs doubled: the interaction parameters are symmetric
-      const double Xij = (j == i) ? xi * xj : 2.0 * xi * xj;
+      const double Xij = (j == i ? xi : twoXi) * x[j];
       const PairTerms& t = pair(i, j);
       if (t.hasK) k5p0 += t.kFactor * Xij * t.kTerm;
       if (t.hasU) u5p0 += t.uFactor * Xij * t.uTerm;
@@ -633,6 +640,7 @@ Mixture characterizeWith(const ComponentView& c, const double* an, const Pair& p
       bc[17] += s3 * t.e11p0;
       // Quadrupole, dipole, association and high-temperature terms: only pairs of components
       // that carry the parameter add anything.
+      if (!t.hasPolar) continue;
       if (t.QQ != 0.0) {
         bc[6] += s3 * t.QQ * t.e0p5;
         bc[15] += s3 * t.QQ * t.e2p0;

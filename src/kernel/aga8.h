@@ -41,6 +41,9 @@ struct ComponentTable {
 // Selects the components with a fraction above 0 (zero, negative and not-a-number fractions
 // leave a component out) and looks up their parameters in Tables 5 and 6.
 void selectComponents(const double adMixture[kNumComponents], ComponentTable* out);
+// The same without the pair parameters of Table 6 (Eij, Uij, Kij and Gij are left as they
+// are): what the characterization over the constant tables reads.
+void selectComponentParameters(const double adMixture[kNumComponents], ComponentTable* out);
 // The components with a fraction above 0, in component order: their indices in cid and their
 // fractions in x; returns their number.
 int presentComponents(const double adMixture[kNumComponents], int* cid, double* x);
@@ -60,8 +63,9 @@ struct Mixture {
 
 // AGA 8 DETAIL mixture characterization of the components in c, with a(n) of Table 4 in an.
 Mixture characterize(const ComponentView& c, const double* an);
-// The same for components laid out from the constant tables by selectComponents, with the
-// terms of each pair of components formed once for all calls (the same bits).
+// The same for components laid out from the constant tables by selectComponents or
+// selectComponentParameters, with the terms of each pair of components formed once for all
+// calls (the same bits); the table's pair parameters are not read.
 Mixture characterize(const ComponentTable& t, const double* an);
 
 // Second virial coefficient and its temperature derivatives.

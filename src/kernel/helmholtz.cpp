@@ -46,6 +46,26 @@ constexpr TwiceExponents makeTwiceExponents() {
 }
 constexpr TwiceExponents kTwiceU = makeTwiceExponents();
 
+// The composition factor of every term of Table 4: 0 none, 1 G, 2 Q², 3 F.
+constexpr bool atMostOneFactor() {
+  for (const aga8::Table4Row& t : kAga8Table4)
+    if ((t.g != 0) + (t.q != 0) + (t.f != 0) > 1) return false;
+  return true;
+}
+static_assert(atMostOneFactor(), "a term of Table 4 takes at most one of G, Q² and F");
+struct FactorKinds {
+  int k[aga8::kNumTerms];
+};
+constexpr FactorKinds makeFactorKinds() {
+  FactorKinds f{};
+  for (int n = 0; n < aga8::kNumTerms; ++n) {
+    const aga8::Table4Row& t = kAga8Table4[n];
+    f.k[n] = t.f != 0 ? 3 : t.q != 0 ? 2 : t.g != 0 ? 1 : 0;
+  }
+  return f;
+}
+constexpr FactorKinds kFactorOf = makeFactorKinds();
+
 class HalfPowers {
  public:
   explicit HalfPowers(double x) : x_(x), sq_(std::sqrt(x)) {
@@ -74,26 +94,24 @@ class HalfPowers {
 
 Mixture mixtureOf(const aga8::Mixture& c, const double* an, double M,
                   const aga10::IdealGasTable& table, double calTh, const double* x) {
-  Mixture m{};
+  Mixture m;
+  buildMixture(c, an, M, table, calTh, x, &m);
+  return m;
+}
+
+void buildMixture(const aga8::Mixture& c, const double* an, double M,
+                  const aga10::IdealGasTable& table, double calTh, const double* x,
+                  Mixture* out) {
+  Mixture& m = *out;
   m.K3 = c.K3;
   m.U = c.U;
   m.M = M;
-  for (int n = 0; n < kVirialTerms; ++n) {
-    m.virialCoef[n] = c.Bcoef[n];
-    m.virialU[n] = kAga8Table4[n].u;
-    m.virialTwiceU[n] = kTwiceU.t[n];
-  }
+  for (int n = 0; n < kVirialTerms; ++n) m.virialCoef[n] = c.Bcoef[n];
+  const double factor[4] = {1.0, c.G, c.Q2, c.F};
   for (int i = 0; i < kDensityTerms; ++i) {
     const int n = kFirstDensity + i;
-    const aga8::Table4Row& t = kAga8Table4[n];
-    double f = 1.0;
-    if (t.g != 0) f = c.G;
-    if (t.q != 0) f = c.Q2;
-    if (t.f != 0) f = c.F;
-    const bool flagged = t.g != 0 || t.q != 0 || t.f != 0;
-    m.termCoef[i] = flagged ? an[n] * f : an[n];
-    m.termU[i] = kAga8Table4[n].u;
-    m.termTwiceU[i] = kTwiceU.t[n];
+    const int k = kFactorOf.k[n];
+    m.termCoef[i] = k != 0 ? an[n] * factor[k] : an[n];
   }
   m.calTh = calTh;
   m.nIdeal = 0;
@@ -107,17 +125,13 @@ Mixture mixtureOf(const aga8::Mixture& c, const double* an, double M,
     m.idealA[k] = row[col[0]];
     m.idealB[k] = row[col[1]];
     m.idealK[k] = row[col[10]];
-    const IdealTerm all[4] = {{row[col[2]], row[col[3]], true},
-                              {row[col[4]], row[col[5]], false},
-                              {row[col[6]], row[col[7]], true},
-                              {row[col[8]], row[col[9]], false}};
     int nt = 0;
-    for (const IdealTerm& t : all) {
-      if (t.coef != 0.0) m.idealTerms[k][nt++] = t;
+    for (int t = 0; t < 4; ++t) {  // C, D (sinh); E, F (cosh); G, H (sinh); I, J (cosh)
+      const double coef = row[col[2 + 2 * t]];
+      if (coef != 0.0) m.idealTerms[k][nt++] = {coef, row[col[3 + 2 * t]], t % 2 == 0};
     }
     m.nIdealTerms[k] = nt;
   }
-  return m;
 }
 
 // B = Σ b_n T^(−u), T dB/dT = Σ −u b_n T^(−u), …; C_n = a_n X_n (U/T)^u with
@@ -128,8 +142,8 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   const HalfPowers invT(1.0 / T);
   double B[4] = {0.0, 0.0, 0.0, 0.0};
   for (int n = 0; n < kVirialTerms; ++n) {
-    const double u = mix.virialU[n];
-    const double b0 = mix.virialCoef[n] * invT.at(mix.virialTwiceU[n], u);
+    const double u = kAga8Table4[n].u;
+    const double b0 = mix.virialCoef[n] * invT.at(kTwiceU.t[n], u);
     B[0] += b0;
     B[1] += -u * b0;
     B[2] += u * (u + 1.0) * b0;
@@ -138,8 +152,8 @@ TemperatureTerms temperatureTerms(const Mixture& mix, double T) {
   for (int j = 0; j < 4; ++j) tt.B[j] = B[j];
   const HalfPowers ur(mix.U / T);
   for (int i = 0; i < kDensityTerms; ++i) {
-    const double u = mix.termU[i];
-    const double c0 = mix.termCoef[i] * ur.at(mix.termTwiceU[i], u);
+    const double u = kAga8Table4[kFirstDensity + i].u;
+    const double c0 = mix.termCoef[i] * ur.at(kTwiceU.t[kFirstDensity + i], u);
     tt.C[0][i] = c0;
     tt.C[1][i] = -u * c0;
     tt.C[2][i] = u * (u + 1.0) * c0;

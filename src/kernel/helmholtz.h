@@ -29,11 +29,7 @@ struct Mixture {
   double U;                       // mixture energy parameter [K]
   double M;                       // molar mass [g/mol]
   double virialCoef[kVirialTerms];  // composition factors of B, a(n) included
-  double virialU[kVirialTerms];     // u(n) of the virial terms
-  int virialTwiceU[kVirialTerms];   // 2 u(n) when a half-integer, else kNoTwice
   double termCoef[kDensityTerms];   // a(n)·X of the density terms (C(n) at T = U)
-  double termU[kDensityTerms];      // u(n) of the density terms
-  int termTwiceU[kDensityTerms];    // 2 u(n) when a half-integer, else kNoTwice
   // Ideal gas: per component present (x > 0) its fraction and term groups.
   int nIdeal;
   double idealX[kernel::kNumComponents];
@@ -56,6 +52,10 @@ struct Mixture {
 // M [g/mol], the AGA 10 ideal-gas table with its joules per calorie, and the 21 fractions x.
 Mixture mixtureOf(const aga8::Mixture& m, const double* an, double M,
                   const aga10::IdealGasTable& table, double calTh, const double* x);
+// The same, written into *out (a mixture kept in place is not copied).
+void buildMixture(const aga8::Mixture& m, const double* an, double M,
+                  const aga10::IdealGasTable& table, double calTh, const double* x,
+                  Mixture* out);
 
 // Temperature terms at T: B and the density-term coefficients C(n) with their scaled
 // temperature derivatives T^j·∂^jX/∂T^j, j = 0 .. 3.
