@@ -605,7 +605,11 @@ Mixture characterizeWith(const ComponentView& c, const double* an, const Pair& p
   for (int p = 0; p < n; ++p) tmfrac += c.x[p];
   for (int p = 0; p < n; ++p) m.x[p] = c.x[p] / tmfrac;
 
-  double bc[kNumVirialTerms] = {};
+  // The virial sums Bcoef[n]/a(n+1), each in a variable of its own that the compiler can hold
+  // in a register.
+  double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0, b5 = 0.0, b6 = 0.0, b7 = 0.0;
+  double b8 = 0.0, b9 = 0.0, b10 = 0.0, b11 = 0.0, b12 = 0.0, b13 = 0.0, b14 = 0.0, b15 = 0.0;
+  double b16 = 0.0, b17 = 0.0;
   double k5p0 = 0.0, k2p5 = 0.0, u5p0 = 0.0, u2p5 = 0.0, q1p0 = 0.0;
   double G = 0.0, F = 0.0, Mr = 0.0;
 
@@ -628,35 +632,37 @@ Mixture characterizeWith(const ComponentView& c, const double* an, const Pair& p
       if (t.hasU) u5p0 += t.uFactor * Xij * t.uTerm;
       if (t.hasG) G += t.gFactor * Xij * t.avgG;
       const double s3 = t.rootK3 * Xij;
-      bc[0] += s3;
-      bc[1] += s3 * t.e0p5;
-      bc[2] += s3 * t.Eij;
-      bc[3] += s3 * t.e3p5;
-      bc[4] += s3 * t.Gij / t.e0p5;
-      bc[5] += s3 * t.Gij * t.e4p5;
-      bc[13] += s3 * t.e2p0;
-      bc[14] += s3 * t.e3p0;
-      bc[16] += s3 * t.e2p0;
-      bc[17] += s3 * t.e11p0;
+      b0 += s3;
+      b1 += s3 * t.e0p5;
+      b2 += s3 * t.Eij;
+      b3 += s3 * t.e3p5;
+      b4 += s3 * t.Gij / t.e0p5;
+      b5 += s3 * t.Gij * t.e4p5;
+      b13 += s3 * t.e2p0;
+      b14 += s3 * t.e3p0;
+      b16 += s3 * t.e2p0;
+      b17 += s3 * t.e11p0;
       // Quadrupole, dipole, association and high-temperature terms: only pairs of components
       // that carry the parameter add anything.
       if (!t.hasPolar) continue;
       if (t.QQ != 0.0) {
-        bc[6] += s3 * t.QQ * t.e0p5;
-        bc[15] += s3 * t.QQ * t.e2p0;
+        b6 += s3 * t.QQ * t.e0p5;
+        b15 += s3 * t.QQ * t.e2p0;
       }
       if (t.SS != 0.0) {
-        bc[7] += s3 * t.SS * t.e7p5;
-        bc[8] += s3 * t.SS * t.e9p5;
+        b7 += s3 * t.SS * t.e7p5;
+        b8 += s3 * t.SS * t.e9p5;
       }
       if (t.WW != 0.0) {
-        bc[9] += s3 * t.WW * t.e6p0;
-        bc[10] += s3 * t.WW * t.e12p0;
-        bc[11] += s3 * t.WW * t.e12p5;
+        b9 += s3 * t.WW * t.e6p0;
+        b10 += s3 * t.WW * t.e12p0;
+        b11 += s3 * t.WW * t.e12p5;
       }
-      if (t.FF != 0.0) bc[12] += s3 * t.FF / t.e6p0;
+      if (t.FF != 0.0) b12 += s3 * t.FF / t.e6p0;
     }
   }
+  const double bc[kNumVirialTerms] = {b0, b1, b2,  b3,  b4,  b5,  b6,  b7,  b8,
+                                     b9, b10, b11, b12, b13, b14, b15, b16, b17};
   for (int t = 0; t < kNumVirialTerms; ++t) m.Bcoef[t] = bc[t] * an[t];
   m.Mr = Mr;
   m.G = G;
