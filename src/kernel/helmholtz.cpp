@@ -46,13 +46,15 @@ constexpr TwiceExponents makeTwiceExponents() {
 }
 constexpr TwiceExponents kTwiceU = makeTwiceExponents();
 
-// The composition factor of every term of Table 4: 0 none, 1 G, 2 Q², 3 F.
+// A term of Table 4 takes at most one of the composition factors G, Q² and F.
 constexpr bool atMostOneFactor() {
   for (const aga8::Table4Row& t : kAga8Table4)
     if ((t.g != 0) + (t.q != 0) + (t.f != 0) > 1) return false;
   return true;
 }
 static_assert(atMostOneFactor(), "a term of Table 4 takes at most one of G, Q² and F");
+
+// The composition factor of every term of Table 4: 0 none, 1 G, 2 Q², 3 F.
 struct FactorKinds {
   int k[aga8::kNumTerms];
 };
