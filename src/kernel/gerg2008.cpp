@@ -29,7 +29,11 @@ struct TermSet {
   int nColumns;
 };
 
-constexpr TermSet kTermSets[6] = {
+// The six term sets of the pure components and the eight departure functions.
+constexpr int kNumTermSets = 6;
+constexpr int kNumDepartureFunctions = 8;
+
+constexpr TermSet kTermSets[kNumTermSets] = {
     {k24Terms, k24TermPolynomial, k24TermExponents, &k24TermN[0][0], 3},
     {kCarbonDioxideTerms, kCarbonDioxideTermPolynomial, kCarbonDioxideTermExponents,
      &kCarbonDioxideTermN[0][0], 1},
@@ -44,7 +48,7 @@ struct DepartureFunction {
   int nTerms;
 };
 
-constexpr DepartureFunction kDepartureFunctions[8] = {
+constexpr DepartureFunction kDepartureFunctions[kNumDepartureFunctions] = {
     {kMethaneNitrogenDeparture, 9},      {kMethaneCarbonDioxideDeparture, 6},
     {kMethaneEthaneDeparture, 12},       {kMethanePropaneDeparture, 9},
     {kNitrogenCarbonDioxideDeparture, 6}, {kNitrogenEthaneDeparture, 6},
@@ -89,9 +93,10 @@ static_assert(withinPowers(), "δ exponents up to kMaxD, c up to kMaxC");
 // its density function and its τ exponent each numbered once over all the tables, and the terms
 // ordered by density function (in table order within one). A mixture takes the terms of the
 // sets and functions it has, in this order.
-inline constexpr int kSources = 6 + 8;  // term sets 0 .. 5, then departure functions 0 .. 7
+// Sources of terms: the term sets 0 .. 5, then the departure functions 0 .. 7.
+inline constexpr int kSources = kNumTermSets + kNumDepartureFunctions;
 struct CatalogueTerm {
-  int source, index;  // term index of its set (source < 6) or departure function (source − 6)
+  int source, index;  // term index of its set or departure function (source − kNumTermSets)
   int d, c, group;    // δ^d exp(−δ^c) (c > 0); the departure exponential of group (≥ 0); else δ^d
   double t;
   TauFactors tf;
@@ -122,12 +127,12 @@ Catalogue catalogue() {
   Catalogue cat;
   CatalogueTerm raw[kMaxTerms];
   int n = 0;
-  for (int s = 0; s < 6; ++s)
+  for (int s = 0; s < kNumTermSets; ++s)
     for (int k = 0; k < kTermSets[s].nTerms; ++k) {
       const PureTerm& e = kTermSets[s].exponents[k];
       raw[n++] = {s, k, e.d, e.c, -1, e.t, tauFactors(e.t), 0, 0};
     }
-  for (int f = 0; f < 8; ++f)
+  for (int f = 0; f < kNumDepartureFunctions; ++f)
     for (int k = 0; k < kDepartureFunctions[f].nTerms; ++k) {
       const DepartureTerm& e = kDepartureFunctions[f].terms[k];
       int group = -1;
@@ -145,7 +150,7 @@ Catalogue catalogue() {
                                2.0 * e.eta};
         }
       }
-      raw[n++] = {6 + f, k, e.d, 0, group, e.t, tauFactors(e.t), 0, 0};
+      raw[n++] = {kNumTermSets + f, k, e.d, 0, group, e.t, tauFactors(e.t), 0, 0};
     }
   // Density functions: marked, then numbered by kind, c or group, and d.
   int polynomialKey[kMaxD + 1], exponentialKey[kMaxC + 1][kMaxD + 1], groupKey[kMaxExpGroups][kMaxD + 1];
@@ -423,7 +428,7 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
   // n of every term of the sets and functions present: Σ_i x_i n_ik over the components of a
   // term set (in the GERG order), n x_i x_j F_ij summed over the pairs of a departure function.
   double n[kSources][24];
-  bool present[6] = {};  // the term sets
+  bool present[kNumTermSets] = {};
   int sources = 0;
   for (int i = 0; i < kNumComponents; ++i) {
     if (m.x[i] == 0.0) continue;
@@ -436,13 +441,14 @@ bool mixtureOf(const double* libraryFractions, Mixture* out) {
     sources |= 1 << s;
     for (int k = 0; k < nTerms; ++k) n[s][k] += m.x[i] * ni[k];
   }
-  double weight[8] = {};
+  double weight[kNumDepartureFunctions] = {};
   for (const DeparturePair& p : kDeparturePairs) weight[p.function] += m.x[p.i] * m.x[p.j] * p.F;
-  for (int f = 0; f < 8; ++f) {
+  for (int f = 0; f < kNumDepartureFunctions; ++f) {
     if (weight[f] == 0.0) continue;
-    sources |= 1 << (6 + f);
+    const int source = kNumTermSets + f;
+    sources |= 1 << source;
     const DepartureFunction& fn = kDepartureFunctions[f];
-    for (int k = 0; k < fn.nTerms; ++k) n[6 + f][k] = weight[f] * fn.terms[k].n;
+    for (int k = 0; k < fn.nTerms; ++k) n[source][k] = weight[f] * fn.terms[k].n;
   }
   if (sources != kept) layOut(sources, m);
   for (int k = 0; k < m.nTerms; ++k) m.terms[k].n = n[m.termSource[k]][m.termIndex[k]];
